@@ -1,0 +1,38 @@
+#pragma once
+// What the loader and the refilter worker need of the window. The dialog implements it;
+// tests use a recording fake.
+//
+// Every operation may be called from any thread and must not wait for the user-interface
+// thread: the dialog posts each request to it, in call order. The heights are values the
+// user-interface thread keeps up to date for the workers to read.
+#include <cstdint>
+
+#include "platform/WStr.h"
+
+class LogRows;
+
+// Flags of SetItemCountEx.
+inline constexpr int LVSICF_NOINVALIDATEALL = 1;
+inline constexpr int LVSICF_NOSCROLL = 2;
+
+class ILogView {
+public:
+    virtual ~ILogView() = default;
+
+    // Deletes every row of the list and sets its row count to 0.
+    virtual void DeleteAllItems() = 0;
+    virtual void SetItemCountEx(int32_t count, int flags) = 0;
+    // Which array the list shows (m_pDisplayedLogs).
+    virtual void SetDisplayedLogs(const LogRows* rows) = 0;
+    // Clears the selection, then selects, focuses and scrolls to the last row, if any.
+    virtual void SelectLastRow() = 0;
+    virtual void SetStatusText(const WStr& text) = 0;
+    virtual void SetCaption(const WStr& text) = 0;
+    virtual void SetWaitCursor(bool show) = 0;
+    // Posts WM_REDRAW_MARKERS to the dialog.
+    virtual void PostRedrawMarkers() = 0;
+
+    // The height of one row and of the list window, in pixels, as last laid out.
+    virtual int GetRowHeight() const = 0;
+    virtual int GetListHeight() const = 0;
+};

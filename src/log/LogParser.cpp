@@ -1,0 +1,210 @@
+#include "log/LogParser.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/StrArena.h"
+
+namespace {
+
+bool IsDelimiter(char16_t c, std::u16string_view delimiters) {
+    return delimiters.find(c) != std::u16string_view::npos;
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Skips a run of characters accepted by `pred` from `pos`; returns how many were skipped.
+template <typename Pred>
+size_t SkipRun(std::u16string_view text, size_t& pos, Pred pred) {
+    const size_t start = pos;
+    while (pos < text.size() && pred(text[pos])) ++pos;
+    return pos - start;
+}
+
+// The threadtime shape after the time token:
+//   spaces, pid digits, spaces, tid digits, one space, level, one space, tag ": " message.
+// The thread id has no field of its own and is dropped.
+bool ParseThreadTimeTail(LogFields& record, std::u16string_view line, size_t pos) {
+    auto isSpace = [](char16_t c) { return c == u' '; };
+    if (SkipRun(line, pos, isSpace) == 0) return false;
+    const size_t pidStart = pos;
+    if (SkipRun(line, pos, IsDigit) == 0) return false;
+    const size_t pidEnd = pos;
+    if (SkipRun(line, pos, isSpace) == 0) return false;
+    if (SkipRun(line, pos, IsDigit) == 0) return false;
+    if (pos + 4 > line.size() || line[pos] != u' ' || line[pos + 1] == u' ' ||
+        line[pos + 2] != u' ')
+        return false;
+    const size_t levelPos = pos + 1;
+    const size_t tagStart = pos + 3;
+    const size_t colon = line.find(u": ", tagStart);
+    if (colon == std::u16string_view::npos) return false;
+    size_t tagEnd = colon;
+    while (tagEnd > tagStart && line[tagEnd - 1] == u' ') --tagEnd;
+    record.m_strLevel = line.substr(levelPos, 1);
+    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
+    record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
+    record.m_strMessage = line.substr(colon + 2);
+    return true;
+}
+
+// The steps after the header token, shared by both shapes.
+void ParseTail(LogFields& record, std::u16string_view line, int32_t p, bool timeFormat) {
+    if (record.m_strPid.empty()) {
+        const auto pid = NextToken(line, delim::kSlashParensColonSpace, p);
+        if (!pid.empty()) record.m_strPid = pid;
+    }
+    if (timeFormat && record.m_strTag.empty()) {
+        const auto tag = NextToken(line, delim::kSlashParensColonSpace, p);
+        if (!tag.empty()) record.m_strTag = tag;
+    }
+    std::u16string_view rest;
+    if (p == -1) rest = line;
+    else if (static_cast<size_t>(p) < line.size()) rest = line.substr(static_cast<size_t>(p));
+    if (rest.empty()) return;
+    record.m_strMessage = rest[0] == u':' ? rest.substr(std::min<size_t>(2, rest.size())) : rest;
+}
+
+}  // namespace
+
+std::u16string_view NextToken(std::u16string_view text, std::u16string_view delimiters,
+                              int32_t& position) {
+    if (position < 0 || static_cast<size_t>(position) >= text.size()) {
+        position = -1;
+        return {};
+    }
+    size_t start = static_cast<size_t>(position);
+    while (start < text.size() && IsDelimiter(text[start], delimiters)) ++start;
+    if (start >= text.size()) {
+        position = -1;
+        return {};
+    }
+    size_t end = start;
+    while (end < text.size() && !IsDelimiter(text[end], delimiters)) ++end;
+    position = static_cast<int32_t>(end + 1);
+    return text.substr(start, end - start);
+}
+
+bool IsTimeFormatLine(std::u16string_view line) {
+    return line.size() >= 15 && line[2] == u'-' && line[8] == u':' && line[11] == u':' &&
+           line[14] == u'.';
+}
+
+bool IsBriefFormatLine(std::u16string_view line) {
+    if (line.size() < 3 || line[1] != u'/') return false;
+    const char16_t c = line[0];
+    return c == u'D' || c == u'V' || c == u'I' || c == u'W' || c == u'E';
+}
+
+LineFormat GetLineFormat(std::u16string_view line) {
+    if (IsTimeFormatLine(line)) return LINE_FORMAT_TIME;
+    if (IsBriefFormatLine(line)) return LINE_FORMAT_BRIEF;
+    return LINE_FORMAT_OTHER;
+}
+
+void ParseHeaderToken(LogFields& record, std::u16string_view token) {
+    int32_t q = 0;
+    record.m_strLevel = NextToken(token, delim::kSlash, q);
+    const auto second = NextToken(token, delim::kSlash, q);
+    if (second.empty()) return;
+    int32_t r = 0;
+    if (second[0] == u'(') {
+        record.m_strPid = NextToken(second, delim::kSlashParens, r);
+        return;
+    }
+    const auto tag = NextToken(second, delim::kSlashParens, r);
+    if (!tag.empty()) record.m_strTag = tag;
+    const auto pid = NextToken(second, delim::kSlashParens, r);
+    if (!pid.empty()) record.m_strPid = pid;
+}
+
+void ParseTimeFormatLine(LogFields& record, std::u16string_view line) {
+    int32_t p = 0;
+    const auto date = NextToken(line, delim::kSpace, p);
+    if (!date.empty()) record.m_strDate = date;
+    const auto time = NextToken(line, delim::kSpace, p);
+    if (!time.empty()) record.m_strTime = time;
+    if (!time.empty()) {
+        const size_t afterTime = static_cast<size_t>(time.data() - line.data()) + time.size();
+        if (ParseThreadTimeTail(record, line, afterTime)) return;
+    }
+    const auto header = NextToken(line, delim::kSpace, p);
+    if (!header.empty()) ParseHeaderToken(record, header);
+    ParseTail(record, line, p, true);
+}
+
+void ParseBriefFormatLine(LogFields& record, std::u16string_view line) {
+    int32_t p = 0;
+    const auto header = NextToken(line, delim::kSpace, p);
+    if (!header.empty()) ParseHeaderToken(record, header);
+    ParseTail(record, line, p, false);
+}
+
+LogFields ParseLogFields(std::u16string_view line) {
+    LogFields record;
+    switch (GetLineFormat(line)) {
+        case LINE_FORMAT_TIME: ParseTimeFormatLine(record, line); break;
+        case LINE_FORMAT_BRIEF: ParseBriefFormatLine(record, line); break;
+        case LINE_FORMAT_OTHER: record.m_strMessage = line; break;
+    }
+    return record;
+}
+
+LogInfo ParseLogLine(const WStr& line) {
+    const std::u16string_view text = line.view();
+    const LogFields fields = ParseLogFields(text);
+    auto cut = [&](std::u16string_view part) {
+        return part.empty() ? WStr() : line.Mid(static_cast<size_t>(part.data() - text.data()),
+                                                part.size());
+    };
+    LogInfo record;
+    record.m_strDate = cut(fields.m_strDate);
+    record.m_strTime = cut(fields.m_strTime);
+    record.m_strLevel = cut(fields.m_strLevel);
+    record.m_strPid = cut(fields.m_strPid);
+    record.m_strTag = cut(fields.m_strTag);
+    record.m_strMessage = cut(fields.m_strMessage);
+    return record;
+}
+
+LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
+    const LogFields fields = ParseLogFields(line);
+    std::u16string_view LogFields::*const members[] = {
+        &LogFields::m_strDate, &LogFields::m_strTime, &LogFields::m_strLevel,
+        &LogFields::m_strPid,  &LogFields::m_strTag,  &LogFields::m_strMessage};
+    WStr LogInfo::*const targets[] = {&LogInfo::m_strDate,  &LogInfo::m_strTime,
+                                      &LogInfo::m_strLevel, &LogInfo::m_strPid,
+                                      &LogInfo::m_strTag,   &LogInfo::m_strMessage};
+    LogInfo record;
+    if (line.size() > WStr::kMaxChunkLength) {
+        // Too long for one chunk: each field gets a string of its own.
+        for (size_t f = 0; f < 6; ++f) record.*targets[f] = arena.Copy(fields.*members[f]);
+        return record;
+    }
+    // The fields usually cover the line without overlapping, so only they are copied,
+    // side by side; a message that is the whole line overlaps the others, and then the
+    // line is copied once and every field points into it.
+    size_t total = 0;
+    for (auto member : members) total += (fields.*member).size();
+    const bool overlapping = total > line.size();
+    char16_t* const out = arena.Reserve(line.size());
+    if (overlapping) {
+        std::memcpy(out, line.data(), line.size() * sizeof(char16_t));
+        arena.Commit(line.size());
+        for (size_t f = 0; f < 6; ++f) {
+            const auto part = fields.*members[f];
+            if (!part.empty()) record.*targets[f] = arena.Make(out + (part.data() - line.data()), part.size());
+        }
+        return record;
+    }
+    size_t used = 0;
+    for (size_t f = 0; f < 6; ++f) {
+        const auto part = fields.*members[f];
+        if (part.empty()) continue;
+        std::memcpy(out + used, part.data(), part.size() * sizeof(char16_t));
+        record.*targets[f] = arena.Make(out + used, part.size());
+        used += part.size();
+    }
+    arena.Commit(used);
+    return record;
+}

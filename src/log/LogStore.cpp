@@ -1,0 +1,70 @@
+#include "log/LogStore.h"
+
+namespace {
+
+void DestroyRecords(LogInfo* first, int32_t count) noexcept {
+    WStrReleaser releaser;
+    for (LogInfo* record = first; record != first + count; ++record) {
+        for (WStr* text : {&record->m_strMemo, &record->m_strDate, &record->m_strLine,
+                           &record->m_strTime, &record->m_strLevel, &record->m_strPid,
+                           &record->m_strTag, &record->m_strMessage})
+            releaser.Drop(*text);
+        record->~LogInfo();
+    }
+}
+
+}  // namespace
+
+void CLogStore::ResetLogStore() {
+    std::lock_guard rows(m_rowLock);
+    m_shownLogs.m_indexes.Clear();
+    m_allLogs.m_records.Clear(DestroyRecords);
+    m_allBookmarks.clear();
+    m_allErrors.clear();
+    m_shownBookmarks.clear();
+    m_shownErrors.clear();
+}
+
+void CLogStore::ResetShown() {
+    std::lock_guard rows(m_rowLock);
+    m_shownLogs.m_indexes.Clear();
+    m_shownBookmarks.clear();
+    m_shownErrors.clear();
+}
+
+int32_t CLogStore::AppendToAll(LogInfo record) {
+    const auto tagLength = static_cast<int32_t>(record.m_strTag.size());
+    const bool isError = IsErrorLevel(record.m_strLevel);
+    const int32_t n = m_allLogs.m_records.Add(std::move(record));
+    if (isError) {
+        std::lock_guard rows(m_rowLock);
+        m_allErrors[n] = n;
+    }
+    if (tagLength > m_nMaxTagLength.load(std::memory_order_relaxed))
+        m_nMaxTagLength.store(tagLength, std::memory_order_relaxed);
+    return n;
+}
+
+int32_t CLogStore::AppendToShown(int32_t nAllIndex) {
+    const LogInfo& record = m_allLogs.At(nAllIndex);
+    const int32_t n = m_shownLogs.m_indexes.Add(nAllIndex);
+    const bool isError = IsErrorLevel(record.m_strLevel);
+    if (record.m_bBookmark || isError) {
+        std::lock_guard rows(m_rowLock);
+        if (record.m_bBookmark) m_shownBookmarks[nAllIndex] = n;
+        if (isError) m_shownErrors[nAllIndex] = n;
+    }
+    return n;
+}
+
+bool CLogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row) const {
+    std::lock_guard rows(m_rowLock);
+    if (index < 0 || index >= array.GetSize()) return false;
+    row = array.At(index);
+    return true;
+}
+
+CIntMap CLogStore::CopyMap(const CIntMap& map) const {
+    std::lock_guard rows(m_rowLock);
+    return map;
+}

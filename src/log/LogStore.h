@@ -1,0 +1,107 @@
+#pragma once
+// The log store: every record of the current source, the records that pass the filter,
+// and the maps that tell the marker bars where bookmarks and error lines lie.
+//
+// Two locks keep readers responsive:
+//  - m_logLock excludes the writers from each other: a refilter pass holds it for its
+//    whole run, AppendLog for one record, a load or a clear for their whole work, the
+//    bookmark commands for one change.
+//  - a short row lock, taken inside the store, guards what readers see: copying a row,
+//    reading a map, and every change that frees or rewrites what a reader may be looking
+//    at. Appends publish new rows with an atomic size and take it only to touch a map.
+// So painting and copying wait at most for one short step, never for a whole pass, while
+// the writers still run one after another as the store's single lock would have them.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
+
+#include "log/LogInfo.h"
+#include "log/SegmentedArray.h"
+
+inline constexpr int32_t LOG_GROW_STEP = 100000;
+
+// A growable array of records; both arrays of the store are read through it.
+class LogRows {
+public:
+    virtual ~LogRows() = default;
+    virtual int32_t GetSize() const noexcept = 0;
+    // The record at `index` (below GetSize()); the caller holds a lock of the store.
+    virtual const LogInfo& At(int32_t index) const noexcept = 0;
+    // The index of that record in m_allLogs.
+    virtual int32_t LineIndexAt(int32_t index) const noexcept = 0;
+};
+
+// Every record of the source, in arrival order.
+class CAllLogs final : public LogRows {
+public:
+    int32_t GetSize() const noexcept override { return m_records.GetSize(); }
+    const LogInfo& At(int32_t index) const noexcept override { return m_records[index]; }
+    int32_t LineIndexAt(int32_t index) const noexcept override { return index; }
+    int64_t GetCapacity() const noexcept { return m_records.GetCapacity(); }
+
+private:
+    friend class CLogStore;
+    SegmentedArray<LogInfo, LOG_GROW_STEP> m_records;
+};
+
+// The records that pass the filter, in increasing line index. A row refers to its record
+// in CAllLogs instead of holding a copy: bookmark flags and memos are then the same in
+// both arrays by construction, and a pass that keeps millions of rows costs 4 bytes each.
+class CShownLogs final : public LogRows {
+public:
+    explicit CShownLogs(const CAllLogs& all) : m_all(all) {}
+    int32_t GetSize() const noexcept override { return m_indexes.GetSize(); }
+    const LogInfo& At(int32_t index) const noexcept override {
+        return m_all.At(m_indexes[index]);
+    }
+    int32_t LineIndexAt(int32_t index) const noexcept override { return m_indexes[index]; }
+    int64_t GetCapacity() const noexcept { return m_indexes.GetCapacity(); }
+
+private:
+    friend class CLogStore;
+    const CAllLogs& m_all;
+    SegmentedArray<int32_t, LOG_GROW_STEP> m_indexes;
+};
+
+// Line index to row index, for the marker bars.
+using CIntMap = std::unordered_map<int32_t, int32_t>;
+
+class CLogStore {
+public:
+    CLogStore() = default;
+    CLogStore(const CLogStore&) = delete;
+    CLogStore& operator=(const CLogStore&) = delete;
+
+    static bool IsErrorLevel(std::u16string_view level) noexcept {
+        return level == u"E" || level == u"ERROR";
+    }
+
+    // Writers: the caller holds m_logLock.
+    void ResetLogStore();
+    int32_t AppendToAll(LogInfo record);
+    // Appends the record at `nAllIndex` of m_allLogs to m_shownLogs.
+    int32_t AppendToShown(int32_t nAllIndex);
+    // Empties m_shownLogs and its two maps, as a refilter pass starts.
+    void ResetShown();
+
+    // Readers: any thread, no lock held. Copies row `index` of `array` into `row`; false
+    // when the index lies beyond the array's end.
+    bool GetRow(const LogRows& array, int32_t index, LogInfo& row) const;
+    // A copy of a map, taken while no writer changes it.
+    CIntMap CopyMap(const CIntMap& map) const;
+
+    CAllLogs m_allLogs;
+    CShownLogs m_shownLogs{m_allLogs};
+    CIntMap m_allBookmarks;
+    CIntMap m_allErrors;
+    CIntMap m_shownBookmarks;
+    CIntMap m_shownErrors;
+    std::mutex m_logLock;
+    // The longest tag ever appended, in UTF-16 units; never lowered.
+    std::atomic<int32_t> m_nMaxTagLength{0};
+
+private:
+    mutable std::mutex m_rowLock;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// A growable array whose elements never move: storage comes in segments of a fixed number
+// of elements, so appending never copies the array and a reader may keep reading the
+// elements below the published size while a writer appends above it.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "platform/HugeAlloc.h"
+
+template <typename T, int32_t kStep>
+class SegmentedArray {
+public:
+    SegmentedArray() : m_segments(new T*[kMaxSegments]()) {}
+    SegmentedArray(const SegmentedArray&) = delete;
+    SegmentedArray& operator=(const SegmentedArray&) = delete;
+    ~SegmentedArray() { Clear(); }
+
+    // The published size: elements below it are complete.
+    int32_t GetSize() const noexcept { return m_nSize.load(std::memory_order_acquire); }
+    // Segments taken so far, in elements (the storage the array holds).
+    int64_t GetCapacity() const noexcept { return int64_t(m_nSegments) * kStep; }
+
+    T& operator[](int32_t index) noexcept { return m_segments[index / kStep][index % kStep]; }
+    const T& operator[](int32_t index) const noexcept {
+        return m_segments[index / kStep][index % kStep];
+    }
+
+    // One writer at a time. The element is complete before the new size is published.
+    int32_t Add(T value) {
+        const int32_t n = m_nSize.load(std::memory_order_relaxed);
+        const int32_t segment = n / kStep;
+        if (segment == m_nSegments) {
+            m_segments[segment] = static_cast<T*>(HugeAlloc(kSegmentBytes));
+            ++m_nSegments;
+        }
+        new (&m_segments[segment][n % kStep]) T(std::move(value));
+        m_nSize.store(n + 1, std::memory_order_release);
+        return n;
+    }
+
+    // Destroys every element and frees the storage; no reader may be inside the array.
+    // `destroy(first, count)` ends the lifetime of a run of elements.
+    template <typename Destroy>
+    void Clear(Destroy destroy) noexcept {
+        const int32_t n = m_nSize.load(std::memory_order_relaxed);
+        m_nSize.store(0, std::memory_order_release);
+        for (int32_t s = 0; s < m_nSegments; ++s) {
+            const int32_t first = s * kStep;
+            if (first < n) destroy(m_segments[s], std::min(kStep, n - first));
+            HugeFree(m_segments[s], kSegmentBytes);
+            m_segments[s] = nullptr;
+        }
+        m_nSegments = 0;
+    }
+    void Clear() noexcept {
+        Clear([](T* first, int32_t count) { std::destroy_n(first, count); });
+    }
+
+private:
+    static constexpr int32_t kMaxSegments = INT32_MAX / kStep + 1;
+    static constexpr size_t kSegmentBytes = sizeof(T) * kStep;
+
+    std::unique_ptr<T*[]> m_segments;
+    int32_t m_nSegments = 0;
+    std::atomic<int32_t> m_nSize{0};
+};

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "log/LogParser.h"
+#include "platform/StrArena.h"
+
+namespace {
+
+struct Expected {
+    const char16_t* line;
+    LineFormat format;
+    const char16_t* date;
+    const char16_t* time;
+    const char16_t* level;
+    const char16_t* pid;
+    const char16_t* tag;
+    const char16_t* message;
+};
+
+constexpr LineFormat T = LINE_FORMAT_TIME;
+constexpr LineFormat B = LINE_FORMAT_BRIEF;
+constexpr LineFormat O = LINE_FORMAT_OTHER;
+
+// Every worked example of the parser, including the results that follow from its steps.
+const Expected kCases[] = {
+    {u"01-02 03:04:05.678 D/Tag( 1234): msg", T, u"01-02", u"03:04:05.678", u"D", u"1234", u"Tag", u"msg"},
+    {u"01-02 03:04:05.678 D/Tag(12345): msg", T, u"01-02", u"03:04:05.678", u"D", u"12345", u"Tag", u"msg"},
+    {u"09-23 14:15:02.345 I/MyService(  123): Start job 42 now", T, u"09-23", u"14:15:02.345", u"I", u"123", u"MyService", u"Start job 42 now"},
+    {u"01-02 03:04:05.678: E/Tag(1234): msg", T, u"01-02", u"03:04:05.678:", u"E", u"1234", u"Tag", u"msg"},
+    {u"01-02 03:04:05.678 ERROR/Tag(1234): msg", T, u"01-02", u"03:04:05.678", u"ERROR", u"1234", u"Tag", u"msg"},
+    {u"D/MyApp( 1234): started 10 items", B, u"", u"", u"D", u"1234", u"MyApp", u"started 10 items"},
+    {u"E/MyApp(  777): failed: timeout: 5 s", B, u"", u"", u"E", u"777", u"MyApp", u"failed: timeout: 5 s"},
+    {u"W/Tag(12345): a:b", B, u"", u"", u"W", u"12345", u"Tag", u"a:b"},
+    {u"01-02 03:04:05.678 D/Tag( 1234): a/b(c): d", T, u"01-02", u"03:04:05.678", u"D", u"1234", u"Tag", u"a/b(c): d"},
+    {u"F/Tag( 12): fatal", O, u"", u"", u"", u"", u"", u"F/Tag( 12): fatal"},
+    {u"===== separator =====", O, u"", u"", u"", u"", u"", u"===== separator ====="},
+    {u"01-02 03:04:05.678 D/Tag", T, u"01-02", u"03:04:05.678", u"D", u"", u"Tag", u"01-02 03:04:05.678 D/Tag"},
+    {u"01-02 03:04:05.678 D/Tag(123)", T, u"01-02", u"03:04:05.678", u"D", u"123", u"Tag", u""},
+    {u"01-02 03:04:05.678", T, u"01-02", u"03:04:05.678", u"", u"", u"", u"01-02 03:04:05.678"},
+    // threadtime: pid and tag padded, thread id dropped (the line the old rules misread)
+    {u"01-02 03:04:05.678  1234  5678 D Tag: msg", T, u"01-02", u"03:04:05.678", u"D", u"1234", u"Tag", u"msg"},
+    {u"I/( 1234): no tag", B, u"", u"", u"I", u"1234", u"", u"no tag"},
+    {u"01-02 03:04:05.678 I/( 1234): no tag", T, u"01-02", u"03:04:05.678", u"I", u"1234", u"no", u"tag"},
+    {u"D/My/Tag(123): msg", B, u"", u"", u"D", u"msg", u"My", u""},
+    {u"D/Tag(): hello world", B, u"", u"", u"D", u":", u"Tag", u"hello world"},
+    {u"D/x", B, u"", u"", u"D", u"", u"x", u"D/x"},
+    {u"D/(", B, u"", u"", u"D", u"", u"", u"D/("},
+    {u"I/Tag( 12):", B, u"", u"", u"I", u"12", u"Tag", u""},
+    {u"01-02 03:04:05.678 D/Tag( 1234):msg", T, u"01-02", u"03:04:05.678", u"D", u"1234", u"Tag", u"sg"},
+    {u"I/Tag( 1):   x", B, u"", u"", u"I", u"1", u"Tag", u"  x"},
+    {u"", O, u"", u"", u"", u"", u"", u""},
+    {u"ab-cd ef:gh:ij.klm X", T, u"ab-cd", u"ef:gh:ij.klm", u"X", u"", u"", u"ab-cd ef:gh:ij.klm X"},
+    // threadtime shapes seen on devices
+    {u"10-05 12:00:01.123  1711  1789 I ActivityManager: Start proc 42", T, u"10-05", u"12:00:01.123", u"I", u"1711", u"ActivityManager", u"Start proc 42"},
+    {u"10-05 12:00:01.123 12345 12346 W chatty  : uid=1000 expire", T, u"10-05", u"12:00:01.123", u"W", u"12345", u"chatty", u"uid=1000 expire"},
+    {u"10-05 12:00:01.123     0     0 I         : kernel line", T, u"10-05", u"12:00:01.123", u"I", u"0", u"", u"kernel line"},
+    {u"10-05 12:00:01.123   100   101 E a b/c: x: y", T, u"10-05", u"12:00:01.123", u"E", u"100", u"a b/c", u"x: y"},
+    // not threadtime: no ": " after the tag, so the old rules apply
+    {u"01-02 03:04:05.678  1 2 D Tag:x", T, u"01-02", u"03:04:05.678", u"1", u"2", u"D", u"Tag:x"},
+    // tabs are ordinary characters
+    {u"D/Tag\t( 1): a\tb", B, u"", u"", u"D", u"1", u"Tag\t", u"a\tb"},
+};
+
+class ParserTable : public testing::TestWithParam<Expected> {};
+
+void ExpectFields(const LogInfo& r, const Expected& e) {
+    EXPECT_EQ(r.m_strDate.view(), std::u16string_view(e.date));
+    EXPECT_EQ(r.m_strTime.view(), std::u16string_view(e.time));
+    EXPECT_EQ(r.m_strLevel.view(), std::u16string_view(e.level));
+    EXPECT_EQ(r.m_strPid.view(), std::u16string_view(e.pid));
+    EXPECT_EQ(r.m_strTag.view(), std::u16string_view(e.tag));
+    EXPECT_EQ(r.m_strMessage.view(), std::u16string_view(e.message));
+    EXPECT_FALSE(r.m_bBookmark);
+    EXPECT_TRUE(r.m_strMemo.empty());
+    EXPECT_TRUE(r.m_strLine.empty());
+}
+
+TEST_P(ParserTable, SharedAndArenaRecordsAgree) {
+    const Expected& e = GetParam();
+    EXPECT_EQ(GetLineFormat(e.line), e.format);
+    ExpectFields(ParseLogLine(WStr(e.line)), e);
+    StrArena arena;
+    ExpectFields(ParseLogLine(std::u16string_view(e.line), arena), e);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, ParserTable, testing::ValuesIn(kCases));
+
+TEST(LineFormat, ShapeTestsLookOnlyAtTheirPositions) {
+    EXPECT_TRUE(IsTimeFormatLine(u"xx-xxxxx:xx:xx."));   // 15 characters
+    EXPECT_FALSE(IsTimeFormatLine(u"xx-xxxxx:xx:xx"));   // 14
+    EXPECT_TRUE(IsBriefFormatLine(u"E/x"));
+    EXPECT_FALSE(IsBriefFormatLine(u"E/"));
+    EXPECT_EQ(GetLineFormat(u"E/"), LINE_FORMAT_OTHER);
+    for (const char16_t* line : {u"d/Tag: x", u"F/Tag: x", u"A/Tag: x", u"e/Tag: x"})
+        EXPECT_EQ(GetLineFormat(line), LINE_FORMAT_OTHER) << std::string(line, line + 8);
+}
+
+TEST(NextToken, SkipsLeadingDelimitersAndConsumesOneAfter) {
+    std::u16string_view text = u"  ab  cd";
+    int32_t p = 0;
+    EXPECT_EQ(NextToken(text, u" ", p), u"ab");
+    EXPECT_EQ(p, 5);
+    EXPECT_EQ(NextToken(text, u" ", p), u"cd");
+    EXPECT_EQ(p, 9);  // ran to the end: length plus one
+    EXPECT_EQ(NextToken(text, u" ", p), u"");
+    EXPECT_EQ(p, -1);
+    EXPECT_EQ(NextToken(text, u" ", p), u"");
+    EXPECT_EQ(p, -1);
+    p = 0;
+    EXPECT_EQ(NextToken(u"   ", u" ", p), u"");
+    EXPECT_EQ(p, -1);
+}
+
+TEST(ParseLogLine, ArenaRecordSurvivesTheArenaAndLongLines) {
+    LogInfo kept;
+    std::u16string longMessage(70000, u'x');
+    LogInfo longRecord;
+    {
+        StrArena arena;
+        kept = ParseLogLine(std::u16string_view(u"01-02 03:04:05.678 D/Tag( 1): hi"), arena);
+        longRecord = ParseLogLine(std::u16string_view(u"D/T( 1): " + longMessage), arena);
+    }
+    EXPECT_EQ(kept.m_strMessage, u"hi");
+    EXPECT_EQ(kept.m_strTag, u"Tag");
+    EXPECT_EQ(longRecord.m_strMessage.view(), longMessage);
+    EXPECT_EQ(longRecord.m_strTag, u"T");
+}
+
+}  // namespace
