@@ -1,1 +1,116 @@
-int main() { return 0; }
+// pellucor-cli: loads a log as the viewer does, filters it with one refilter pass and
+// prints the rows the list would show, one record a line, fields separated by tabs.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "cli/HeadlessView.h"
+#include "filter/LogEngine.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pellucor-cli [--codepage N] [--levels MASK] [--tag-show TEXT] [--tag-remove TEXT]\n"
+    "                    [--find TEXT] [--remove TEXT] [--count] FILE\n";
+
+struct Options {
+    int codePage = 65001;
+    int levels = kAllLevels;
+    std::string tagShow, tagRemove, find, remove, file;
+    bool count = false;
+};
+
+bool ParseInt(const char* text, int& value) {
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0') return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (arg == "--count") options.count = true;
+        else if (arg == "--codepage") { if (!(v = value()) || !ParseInt(v, options.codePage)) return false; }
+        else if (arg == "--levels") { if (!(v = value()) || !ParseInt(v, options.levels)) return false; }
+        else if (arg == "--tag-show") { if (!(v = value())) return false; options.tagShow = v; }
+        else if (arg == "--tag-remove") { if (!(v = value())) return false; options.tagRemove = v; }
+        else if (arg == "--find") { if (!(v = value())) return false; options.find = v; }
+        else if (arg == "--remove") { if (!(v = value())) return false; options.remove = v; }
+        else if (arg.size() > 1 && arg[0] == '-') return false;
+        else if (options.file.empty()) options.file = argv[i];
+        else return false;
+    }
+    return !options.file.empty();
+}
+
+// Writes fields with tabs, line ends and backslashes escaped, through one large buffer.
+class RecordWriter {
+public:
+    ~RecordWriter() { Flush(); }
+    void Write(const LogInfo& r) {
+        const WStr* fields[] = {&r.m_strLine, &r.m_strDate,  &r.m_strTime,   &r.m_strLevel,
+                                &r.m_strPid,  &r.m_strTag,   &r.m_strMessage};
+        for (size_t f = 0; f < std::size(fields); ++f) {
+            if (f) m_buffer += '\t';
+            for (const char c : fields[f]->ToUtf8()) {
+                switch (c) {
+                    case '\t': m_buffer += "\\t"; break;
+                    case '\r': m_buffer += "\\r"; break;
+                    case '\n': m_buffer += "\\n"; break;
+                    case '\\': m_buffer += "\\\\"; break;
+                    default: m_buffer += c;
+                }
+            }
+        }
+        m_buffer += '\n';
+        if (m_buffer.size() > (1 << 20)) Flush();
+    }
+    void Flush() {
+        std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout);
+        m_buffer.clear();
+    }
+
+private:
+    std::string m_buffer;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    CHeadlessView view;
+    CLogEngine engine(view);
+    engine.m_nCodePage = options.codePage;
+    engine.m_criteria.m_nLevelMask = options.levels;
+    engine.m_criteria.SetTagShow(WStr::FromUtf8(options.tagShow));
+    engine.m_criteria.SetTagRemove(WStr::FromUtf8(options.tagRemove));
+    engine.m_criteria.SetWordFind(WStr::FromUtf8(options.find));
+    engine.m_criteria.SetWordRemove(WStr::FromUtf8(options.remove));
+    engine.StartRefilterThread();
+    engine.LoadLogFile(WStr::FromUtf8(options.file));
+    if (!view.Opened()) {
+        std::fprintf(stderr, "pellucor-cli: cannot open %s\n", options.file.c_str());
+        return 1;
+    }
+    const LogRows* rows = view.WaitForPass();
+    engine.StopRefilterThread();
+    if (options.count) {
+        std::printf("%d\n", rows->GetSize());
+        return 0;
+    }
+    RecordWriter writer;
+    LogInfo row;
+    for (int32_t i = 0; i < rows->GetSize(); ++i)
+        if (engine.GetRow(*rows, i, row)) writer.Write(row);
+    return 0;
+}

@@ -57,6 +57,28 @@ int32_t CLogStore::AppendToShown(int32_t nAllIndex) {
     return n;
 }
 
+bool CLogStore::SetRecordBookmark(int32_t lineIndex, bool flag, int32_t rowIndex,
+                                  bool shownToo) {
+    if (lineIndex < 0 || lineIndex >= m_allLogs.GetSize()) return false;
+    std::lock_guard rows(m_rowLock);
+    m_allLogs.m_records[lineIndex].m_bBookmark = flag;
+    if (flag) {
+        m_allBookmarks[lineIndex] = rowIndex;
+        if (shownToo) m_shownBookmarks[lineIndex] = rowIndex;
+    } else {
+        m_allBookmarks.erase(lineIndex);
+        if (shownToo) m_shownBookmarks.erase(lineIndex);
+    }
+    return true;
+}
+
+bool CLogStore::SetRecordMemo(int32_t lineIndex, const WStr& memo) {
+    if (lineIndex < 0 || lineIndex >= m_allLogs.GetSize()) return false;
+    std::lock_guard rows(m_rowLock);
+    m_allLogs.m_records[lineIndex].m_strMemo = memo;
+    return true;
+}
+
 bool CLogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row) const {
     std::lock_guard rows(m_rowLock);
     if (index < 0 || index >= array.GetSize()) return false;

@@ -1,0 +1,161 @@
+// Refilter benchmark: loads a file, then times refilter passes, the first published
+// screenful, the stop of a running pass and how long a painting reader waits meanwhile.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "filter/LogEngine.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A window of 40 rows that notes when the first rows and the end of a pass arrive.
+class TimingView : public ILogView {
+public:
+    void DeleteAllItems() override {}
+    void SetItemCountEx(int32_t count, int) override {
+        std::lock_guard lock(m_mutex);
+        if (count > 0 && m_firstRows == Clock::time_point{}) m_firstRows = Clock::now();
+        m_nCount = count;
+    }
+    void SetDisplayedLogs(const LogRows* rows) override { m_pRows = rows; }
+    void SelectLastRow() override {}
+    void SetStatusText(const WStr&) override {}
+    void SetCaption(const WStr&) override {}
+    void SetWaitCursor(bool) override {}
+    void PostRedrawMarkers() override {
+        std::lock_guard lock(m_mutex);
+        m_passEnd = Clock::now();
+        ++m_nPasses;
+        m_changed.notify_all();
+    }
+    int GetRowHeight() const override { return 16; }
+    int GetListHeight() const override { return 40 * 16; }
+
+    void Reset() {
+        std::lock_guard lock(m_mutex);
+        m_firstRows = m_passEnd = {};
+    }
+    void WaitPasses(int count) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_nPasses >= count; });
+    }
+    int Passes() {
+        std::lock_guard lock(m_mutex);
+        return m_nPasses;
+    }
+    Clock::time_point FirstRows() {
+        std::lock_guard lock(m_mutex);
+        return m_firstRows;
+    }
+    Clock::time_point PassEnd() {
+        std::lock_guard lock(m_mutex);
+        return m_passEnd;
+    }
+    int32_t Count() {
+        std::lock_guard lock(m_mutex);
+        return m_nCount;
+    }
+    std::atomic<const LogRows*> m_pRows{nullptr};
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Clock::time_point m_firstRows, m_passEnd;
+    int32_t m_nCount = 0;
+    int m_nPasses = 0;
+};
+
+struct Filter {
+    const char* name;
+    int levels;
+    const char16_t* tagShow;
+    const char16_t* tagRemove;
+    const char16_t* find;
+};
+
+double RunPass(CLogEngine& engine, TimingView& view, const Filter& f) {
+    engine.m_criteria.m_nLevelMask = f.levels;
+    engine.m_criteria.SetTagShow(WStr(f.tagShow));
+    engine.m_criteria.SetTagRemove(WStr(f.tagRemove));
+    engine.m_criteria.SetWordFind(WStr(f.find));
+    view.Reset();
+    const int passes = view.Passes();
+    const auto start = Clock::now();
+    engine.RequestRefilter();
+    view.WaitPasses(passes + 1);
+    const double total = Ms(view.PassEnd() - start);
+    std::printf("pass %-40s %8.1f ms, %d rows", f.name, total, view.Count());
+    if (view.FirstRows() != Clock::time_point{})
+        std::printf(", first screenful after %.2f ms", Ms(view.FirstRows() - start));
+    std::printf("\n");
+    return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: pellucor-bench-filter FILE\n");
+        return 2;
+    }
+    TimingView view;
+    CLogEngine engine(view);
+    engine.StartRefilterThread();
+    const auto loadStart = Clock::now();
+    engine.LoadLogFile(WStr::FromUtf8(argv[1]));
+    view.WaitPasses(1);
+    std::printf("load %.0f ms, %d records\n", Ms(Clock::now() - loadStart),
+                engine.m_allLogs.GetSize());
+
+    const Filter filters[] = {
+        {"Find \"timeout\"", kAllLevels, u"", u"", u"timeout"},
+        {"levels W+E, Tag Show Wifi, Remove dalvikvm", 8 | 16, u"Wifi", u"dalvikvm", u""},
+        {"Find \"e\" (dense)", kAllLevels, u"", u"", u"e"},
+    };
+    for (const Filter& f : filters) RunPass(engine, view, f);
+    RunPass(engine, view, filters[0]);  // again, with the page cache and store warm
+
+    // A newer request during a dense pass: how long until the running pass gives up.
+    for (int round = 0; round < 3; ++round) {
+        engine.m_criteria.SetWordFind(WStr(u"e"));
+        const int passes = view.Passes();
+        engine.RequestRefilter();
+        while (engine.m_nRefilterState != REFILTER_RUNNING) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let it run a while
+        engine.m_criteria.SetWordFind(WStr(u"timeout"));
+        const auto request = Clock::now();
+        engine.RequestRefilter();
+        view.WaitPasses(passes + 1);
+        std::printf("cut short: running pass ended %.3f ms after the newer request\n",
+                    Ms(view.PassEnd() - request));
+        view.WaitPasses(passes + 2);
+    }
+
+    // A painter copying 60 rows every 16 ms while a full pass runs.
+    std::atomic<bool> painting{true};
+    double worstWait = 0;
+    std::thread painter([&] {
+        LogInfo row;
+        while (painting) {
+            const auto start = Clock::now();
+            const LogRows* rows = view.m_pRows.load();
+            for (int32_t i = 0; rows && i < 60; ++i) engine.GetRow(*rows, i, row);
+            worstWait = std::max(worstWait, Ms(Clock::now() - start));
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+    });
+    RunPass(engine, view, filters[2]);
+    RunPass(engine, view, filters[0]);
+    painting = false;
+    painter.join();
+    std::printf("painter: longest wait for 60 rows during passes %.3f ms\n", worstWait);
+    return 0;
+}

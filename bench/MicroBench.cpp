@@ -1,0 +1,51 @@
+// Micro benchmarks of the per-line hot paths: decoding, parsing and word search.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "filter/TextSearch.h"
+#include "log/LogParser.h"
+#include "platform/StrArena.h"
+#include "platform/Utf8.h"
+
+namespace {
+
+const std::u16string kTimeLine =
+    u"09-23 14:15:02.345 I/ActivityManager(  123): Start proc 4242:com.example.app/u0a77 "
+    u"for activity com.example.app/.MainActivity";
+const std::u16string kThreadTimeLine =
+    u"09-23 14:15:02.345  1711  1789 I ActivityManager: Start proc 4242:com.example.app/u0a77 "
+    u"for activity com.example.app/.MainActivity";
+
+void BM_ParseTimeLine(benchmark::State& state) {
+    StrArena arena;
+    for (auto _ : state) benchmark::DoNotOptimize(ParseLogLine(kTimeLine, arena));
+    state.SetBytesProcessed(state.iterations() * int64_t(kTimeLine.size()));
+}
+BENCHMARK(BM_ParseTimeLine);
+
+void BM_ParseThreadTimeLine(benchmark::State& state) {
+    StrArena arena;
+    for (auto _ : state) benchmark::DoNotOptimize(ParseLogLine(kThreadTimeLine, arena));
+    state.SetBytesProcessed(state.iterations() * int64_t(kThreadTimeLine.size()));
+}
+BENCHMARK(BM_ParseThreadTimeLine);
+
+void BM_DecodeUtf8Ascii(benchmark::State& state) {
+    const std::string line(110, 'a');
+    std::u16string out(line.size(), u'\0');
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeUtf8(line.data(), line.size(), out.data()));
+    state.SetBytesProcessed(state.iterations() * int64_t(line.size()));
+}
+BENCHMARK(BM_DecodeUtf8Ascii);
+
+void BM_ContainsTextMiss(benchmark::State& state) {
+    const std::u16string_view message = std::u16string_view(kTimeLine).substr(45);
+    for (auto _ : state) benchmark::DoNotOptimize(ContainsText(message, u"timeout"));
+    state.SetBytesProcessed(state.iterations() * int64_t(message.size() * 2));
+}
+BENCHMARK(BM_ContainsTextMiss);
+
+}  // namespace
+
+BENCHMARK_MAIN();

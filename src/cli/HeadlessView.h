@@ -1,0 +1,49 @@
+#pragma once
+// The window of the command-line tool: it keeps what the workers asked for and lets the
+// caller wait for the end of a refilter pass.
+#include <condition_variable>
+#include <mutex>
+
+#include "log/ILogView.h"
+
+class CHeadlessView : public ILogView {
+public:
+    void DeleteAllItems() override {}
+    void SetItemCountEx(int32_t, int) override {}
+    void SetDisplayedLogs(const LogRows* rows) override {
+        std::lock_guard lock(m_mutex);
+        m_pDisplayed = rows;
+    }
+    void SelectLastRow() override {}
+    void SetStatusText(const WStr&) override {}
+    void SetCaption(const WStr&) override {
+        std::lock_guard lock(m_mutex);
+        m_bOpened = true;
+    }
+    void SetWaitCursor(bool) override {}
+    void PostRedrawMarkers() override {
+        std::lock_guard lock(m_mutex);
+        ++m_nPasses;
+        m_changed.notify_all();
+    }
+    // No window: nothing is published before a pass ends.
+    int GetRowHeight() const override { return 1; }
+    int GetListHeight() const override { return 0; }
+
+    bool Opened() {
+        std::lock_guard lock(m_mutex);
+        return m_bOpened;
+    }
+    const LogRows* WaitForPass() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_nPasses > 0; });
+        return m_pDisplayed;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    const LogRows* m_pDisplayed = nullptr;
+    bool m_bOpened = false;
+    int m_nPasses = 0;
+};

@@ -1,0 +1,109 @@
+#include "filter/FilterCriteria.h"
+
+#include "filter/TextSearch.h"
+
+namespace {
+
+// The two texts each level bit accepts, in bit order 1, 2, 4, 8, 16.
+constexpr std::u16string_view kLevelTexts[5][2] = {
+    {u"V", u"VERBOSE"}, {u"D", u"DEBUG"}, {u"I", u"INFO"}, {u"W", u"WARN"}, {u"E", u"ERROR"}};
+
+}  // namespace
+
+std::vector<std::u16string_view> SplitTerms(std::u16string_view text) {
+    std::vector<std::u16string_view> terms;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t bar = text.find(u'|', start);
+        if (bar == std::u16string_view::npos) bar = text.size();
+        if (bar > start) terms.push_back(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+    return terms;
+}
+
+void FilterSnapshot::Terms::Assign(const WStr& source) {
+    text = source;
+    terms = SplitTerms(text.view());
+}
+
+bool FilterSnapshot::MatchLevel(const LogInfo& record) const {
+    if (m_nLevelMask == kAllLevels) return true;
+    const std::u16string_view level = record.m_strLevel.view();
+    for (int bit = 0; bit < 5; ++bit) {
+        if ((m_nLevelMask & (1 << bit)) &&
+            (level == kLevelTexts[bit][0] || level == kLevelTexts[bit][1]))
+            return true;
+    }
+    return false;
+}
+
+bool FilterSnapshot::MatchTagShow(const LogInfo& record) const {
+    if (m_tagShow.text.empty()) return true;
+    for (const auto term : m_tagShow.terms)
+        if (ContainsText(record.m_strTag.view(), term)) return true;
+    return false;
+}
+
+bool FilterSnapshot::MatchTagRemove(const LogInfo& record) const {
+    if (m_tagRemove.text.empty()) return true;
+    for (const auto term : m_tagRemove.terms)
+        if (record.m_strTag.view() == term) return false;
+    return true;
+}
+
+bool FilterSnapshot::MatchWordFind(const LogInfo& record) const {
+    if (m_wordFind.text.empty()) return true;
+    for (const auto term : m_wordFind.terms)
+        if (ContainsText(record.m_strMessage.view(), term)) return true;
+    return false;
+}
+
+bool FilterSnapshot::MatchWordRemove(const LogInfo& record) const {
+    if (m_wordRemove.text.empty()) return true;
+    for (const auto term : m_wordRemove.terms)
+        if (ContainsText(record.m_strMessage.view(), term)) return false;
+    return true;
+}
+
+bool FilterSnapshot::PassesFilter(const LogInfo& record) const {
+    if (m_bBookmarkOnly) return record.m_bBookmark;
+    return MatchLevel(record) && MatchTagShow(record) && MatchTagRemove(record) &&
+           MatchWordFind(record) && MatchWordRemove(record);
+}
+
+bool FilterSnapshot::IsFilterActive() const {
+    return m_bBookmarkOnly || m_nLevelMask != kAllLevels || !m_tagShow.text.empty() ||
+           !m_tagRemove.text.empty() || !m_wordFind.text.empty() || !m_wordRemove.text.empty();
+}
+
+WStr CFilterCriteria::Get(const WStr& text) const {
+    std::lock_guard lock(m_textLock);
+    return text;
+}
+
+void CFilterCriteria::Set(WStr& text, const WStr& value) {
+    std::lock_guard lock(m_textLock);
+    text = value;
+}
+
+WStr CFilterCriteria::GetWordFind() const { return Get(m_strWordFind); }
+WStr CFilterCriteria::GetWordRemove() const { return Get(m_strWordRemove); }
+WStr CFilterCriteria::GetTagShow() const { return Get(m_strTagShow); }
+WStr CFilterCriteria::GetTagRemove() const { return Get(m_strTagRemove); }
+void CFilterCriteria::SetWordFind(const WStr& text) { Set(m_strWordFind, text); }
+void CFilterCriteria::SetWordRemove(const WStr& text) { Set(m_strWordRemove, text); }
+void CFilterCriteria::SetTagShow(const WStr& text) { Set(m_strTagShow, text); }
+void CFilterCriteria::SetTagRemove(const WStr& text) { Set(m_strTagRemove, text); }
+
+FilterSnapshot CFilterCriteria::Snapshot() const {
+    FilterSnapshot snapshot;
+    snapshot.m_nLevelMask = m_nLevelMask.load(std::memory_order_acquire);
+    snapshot.m_bBookmarkOnly = IsBookmarkOnly();
+    std::lock_guard lock(m_textLock);
+    snapshot.m_tagShow.Assign(m_strTagShow);
+    snapshot.m_tagRemove.Assign(m_strTagRemove);
+    snapshot.m_wordFind.Assign(m_strWordFind);
+    snapshot.m_wordRemove.Assign(m_strWordRemove);
+    return snapshot;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The filter criteria and the tests a record must pass.
+//
+// The user-interface thread writes the criteria while workers apply them, so every value
+// here can be read from any thread without waiting for the user-interface thread: the
+// level mask and the bookmark-only state are atomics, and each term text is read as a
+// whole copy of its shared string under a lock that nothing else is taken under.
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "log/LogInfo.h"
+
+inline constexpr int32_t kAllLevels = 31;
+
+// A term list split at "|": runs of bars count as one, empty terms never occur.
+std::vector<std::u16string_view> SplitTerms(std::u16string_view text);
+
+// The criteria as one pass applies them, taken at once so that a pass sees one consistent
+// set; the term lists are split once instead of for every record.
+class FilterSnapshot {
+public:
+    bool MatchLevel(const LogInfo& record) const;
+    bool MatchTagShow(const LogInfo& record) const;
+    bool MatchTagRemove(const LogInfo& record) const;
+    bool MatchWordFind(const LogInfo& record) const;
+    bool MatchWordRemove(const LogInfo& record) const;
+    bool PassesFilter(const LogInfo& record) const;
+    bool IsFilterActive() const;
+
+private:
+    friend class CFilterCriteria;
+    struct Terms {
+        WStr text;  // keeps the characters the views point into
+        std::vector<std::u16string_view> terms;
+        void Assign(const WStr& source);
+    };
+    int32_t m_nLevelMask = kAllLevels;
+    bool m_bBookmarkOnly = false;
+    Terms m_tagShow, m_tagRemove, m_wordFind, m_wordRemove;
+};
+
+class CFilterCriteria {
+public:
+    std::atomic<int32_t> m_nLevelMask{kAllLevels};
+
+    WStr GetWordFind() const;
+    WStr GetWordRemove() const;
+    WStr GetTagShow() const;
+    WStr GetTagRemove() const;
+    void SetWordFind(const WStr& text);
+    void SetWordRemove(const WStr& text);
+    void SetTagShow(const WStr& text);
+    void SetTagRemove(const WStr& text);
+
+    // Mirrors the check state of the bookmarked-lines-only box.
+    bool IsBookmarkOnly() const { return m_bBookmarkOnly.load(std::memory_order_acquire); }
+    void SetBookmarkOnly(bool only) { m_bBookmarkOnly.store(only, std::memory_order_release); }
+
+    FilterSnapshot Snapshot() const;
+    bool IsFilterActive() const { return Snapshot().IsFilterActive(); }
+
+private:
+    WStr Get(const WStr& text) const;
+    void Set(WStr& text, const WStr& value);
+
+    mutable std::mutex m_textLock;
+    WStr m_strWordFind, m_strWordRemove, m_strTagShow, m_strTagRemove;
+    std::atomic<bool> m_bBookmarkOnly{false};
+};

@@ -1,0 +1,134 @@
+#include "filter/LogEngine.h"
+
+#include "log/CStdioFileEx.h"
+#include "log/LogLoader.h"
+
+namespace {
+
+const WStr& TextParsing() {
+    static const WStr text(u"Parsing...");
+    return text;
+}
+const WStr& TextComplete() {
+    static const WStr text(u"Complete");
+    return text;
+}
+
+constexpr int kCountFlags = LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL;
+
+}  // namespace
+
+CLogEngine::CLogEngine(ILogView& view) : m_view(view) {}
+
+CLogEngine::~CLogEngine() { StopRefilterThread(); }
+
+void CLogEngine::StartRefilterThread() {
+    if (m_hRefilterThread.joinable()) return;
+    m_bRefilterRun = true;
+    m_hRefilterThread = std::thread([this] { RefilterThread(); });
+}
+
+void CLogEngine::StopRefilterThread() {
+    if (!m_hRefilterThread.joinable()) return;
+    m_bRefilterRun = false;
+    m_refilterEvent.Set();
+    // The worker never waits for the caller's thread, so joining cannot deadlock.
+    m_hRefilterThread.join();
+}
+
+void CLogEngine::RequestRefilter() {
+    m_nRefilterState = REFILTER_REQUESTED;
+    m_refilterEvent.Set();
+}
+
+void CLogEngine::RefilterThread() {
+    while (m_bRefilterRun) {
+        m_refilterEvent.Wait();
+        if (!m_bRefilterRun) break;
+        RunPass();
+    }
+}
+
+void CLogEngine::RunPass() {
+    m_nRefilterState = REFILTER_RUNNING;
+    {
+        std::lock_guard lock(m_logLock);
+        const int32_t n = m_allLogs.GetSize();
+        const int rowHeight = m_view.GetRowHeight();
+        const int listHeight = m_view.GetListHeight();
+        m_view.DeleteAllItems();
+        ResetShown();
+        const FilterSnapshot criteria = m_criteria.Snapshot();
+        if (!criteria.IsFilterActive()) {
+            m_view.SetDisplayedLogs(&m_allLogs);
+            m_view.SetItemCountEx(m_allLogs.GetSize(), kCountFlags);
+        } else {
+            m_view.SetStatusText(TextParsing());
+            for (int32_t i = 0; i < n; ++i) {
+                // A newer request, or the worker being stopped, ends the pass here.
+                if (m_nRefilterState.load(std::memory_order_relaxed) == REFILTER_REQUESTED ||
+                    !m_bRefilterRun.load(std::memory_order_relaxed))
+                    break;
+                if (!criteria.PassesFilter(m_allLogs.At(i))) continue;
+                const int32_t shown = AppendToShown(i) + 1;
+                if (int64_t(shown) * rowHeight <= listHeight) {
+                    m_view.SetDisplayedLogs(&m_shownLogs);
+                    m_view.SetItemCountEx(shown, kCountFlags);
+                }
+            }
+            m_view.SetDisplayedLogs(&m_shownLogs);
+            m_view.SetItemCountEx(m_shownLogs.GetSize(), kCountFlags);
+        }
+        if (m_bJumpToEnd) m_view.SelectLastRow();
+        m_bJumpToEnd = false;
+    }
+    m_nRefilterState = REFILTER_DONE;
+    m_view.SetStatusText(TextComplete());
+    m_view.PostRedrawMarkers();
+}
+
+void CLogEngine::AppendLog(LogInfo record) {
+    std::lock_guard lock(m_logLock);
+    const int32_t index = AppendToAll(std::move(record));
+    const FilterSnapshot criteria = m_criteria.Snapshot();
+    if (criteria.IsFilterActive() && criteria.PassesFilter(m_allLogs.At(index)))
+        AppendToShown(index);
+}
+
+void CLogEngine::LoadLogFile(WStr path) {
+    m_view.DeleteAllItems();
+    // Held for the whole load: a pass or a capture line waits until the store is whole.
+    std::unique_lock lock(m_logLock);
+    ResetLogStore();
+    m_view.SetStatusText(TextParsing());
+    CStdioFileEx file;
+    if (file.Open(path.ToUtf8(), CStdioFile::modeRead | CStdioFile::shareDenyNone |
+                                     CStdioFile::typeText)) {
+        m_view.SetCaption(path);
+        file.m_nFileCodePage = m_nCodePage;
+        m_view.SetWaitCursor(true);
+        LoadRecords(file, *this, DefaultParseThreads());
+        lock.unlock();
+        m_view.SetWaitCursor(false);
+        m_refilterEvent.Set();
+        file.Close();
+        m_strFilePath = path;
+    }
+    m_view.SetStatusText(TextComplete());
+}
+
+void CLogEngine::ClearLogs() {
+    m_view.DeleteAllItems();
+    std::lock_guard lock(m_logLock);
+    ResetLogStore();
+}
+
+void CLogEngine::SetBookmarkFlag(int32_t lineIndex, bool flag, int32_t rowIndex) {
+    std::lock_guard lock(m_logLock);
+    SetRecordBookmark(lineIndex, flag, rowIndex, m_criteria.IsFilterActive());
+}
+
+void CLogEngine::SetBookmarkMemo(int32_t lineIndex, const WStr& memo) {
+    std::lock_guard lock(m_logLock);
+    SetRecordMemo(lineIndex, memo);
+}

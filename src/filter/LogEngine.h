@@ -1,0 +1,58 @@
+#pragma once
+// The engine the main dialog drives: the log store, the filter criteria, the file load,
+// the refilter worker and AppendLog. It knows the window only through ILogView.
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "filter/FilterCriteria.h"
+#include "log/ILogView.h"
+#include "log/LogStore.h"
+#include "platform/AutoResetEvent.h"
+
+// Values of m_nRefilterState.
+enum RefilterState : int32_t {
+    REFILTER_REQUESTED = 0,
+    REFILTER_RUNNING = 1,
+    REFILTER_DONE = 2,
+    REFILTER_NEVER_RAN = 3,
+};
+
+class CLogEngine : public CLogStore {
+public:
+    explicit CLogEngine(ILogView& view);
+    ~CLogEngine();
+
+    // The worker's start and stop steps; Stop returns once the worker has ended.
+    void StartRefilterThread();
+    void StopRefilterThread();
+    // Asks for a pass with the current criteria; a running pass is cut short.
+    void RequestRefilter();
+    // Appends one record of a live capture, and shows it when it passes the filter.
+    void AppendLog(LogInfo record);
+    // Empties the store and reads `path` with m_nCodePage; runs to its end on the caller.
+    void LoadLogFile(WStr path);
+    // Empties the view and the store, excluding a running pass and AppendLog.
+    void ClearLogs();
+    // Bookmark changes of one record; an index outside m_allLogs changes nothing.
+    void SetBookmarkFlag(int32_t lineIndex, bool flag, int32_t rowIndex);
+    void SetBookmarkMemo(int32_t lineIndex, const WStr& memo);
+
+    CFilterCriteria m_criteria;
+    std::atomic<int32_t> m_nRefilterState{REFILTER_NEVER_RAN};
+    std::atomic<bool> m_bJumpToEnd{false};
+    std::atomic<bool> m_bRefilterRun{false};
+    // Code page for files without the UTF-16 mark; written by the user-interface thread.
+    std::atomic<int32_t> m_nCodePage{65001};
+    WStr m_strFilePath;
+
+protected:
+    ILogView& m_view;
+
+private:
+    void RefilterThread();
+    void RunPass();
+
+    CAutoResetEvent m_refilterEvent;
+    std::thread m_hRefilterThread;
+};

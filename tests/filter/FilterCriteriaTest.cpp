@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "filter/FilterCriteria.h"
+#include "filter/TextSearch.h"
+
+namespace {
+
+struct Criteria {
+    int32_t mask = kAllLevels;
+    const char16_t* tagShow = u"";
+    const char16_t* tagRemove = u"";
+    const char16_t* wordFind = u"";
+    const char16_t* wordRemove = u"";
+    bool bookmarkOnly = false;
+};
+
+struct Case {
+    const char* name;
+    const char16_t* tag;
+    const char16_t* message;
+    const char16_t* level;
+    Criteria criteria;
+    bool passes;
+};
+
+const Case kCases[] = {
+    {"tag show is a substring test", u"ActivityManager", u"Start proc", u"I", {.tagShow = u"Activity"}, true},
+    {"tag remove compares whole tags", u"dalvikvm-heap", u"Grow heap", u"D", {.tagRemove = u"dalvikvm"}, true},
+    {"tag remove removes the exact tag", u"dalvikvm", u"GC_CONCURRENT freed", u"D", {.tagRemove = u"dalvikvm"}, false},
+    {"find searches messages, case-sensitive", u"WifiService", u"wifi up", u"I", {.wordFind = u"Wifi"}, false},
+    {"find terms are alternatives", u"A", u"timeout error", u"I", {.wordFind = u"fail|timeout"}, true},
+    {"remove overrides find", u"A", u"timeout error", u"I", {.wordFind = u"fail|timeout", .wordRemove = u"error"}, false},
+    {"spaces belong to terms", u"A", u"no space here", u"I", {.wordFind = u" here"}, true},
+    {"a find text without terms admits nothing", u"A", u"anything", u"I", {.wordFind = u"|"}, false},
+    {"a remove text without terms removes nothing", u"A", u"anything", u"I", {.wordRemove = u"||"}, true},
+    {"unknown level fails a partial mask", u"A", u"x", u"F", {.mask = 30}, false},
+    {"E passes the error bit", u"A", u"x", u"E", {.mask = 16}, true},
+    {"e is not E", u"A", u"x", u"e", {.mask = 16}, false},
+    {"full names pass their bit", u"A", u"x", u"WARN", {.mask = 8}, true},
+    {"all levels pass anything", u"A", u"x", u"", {.mask = kAllLevels}, true},
+    {"no level passes mask 0", u"A", u"x", u"I", {.mask = 0}, false},
+    {"tag show terms are alternatives", u"xbx", u"m", u"I", {.tagShow = u"a|b"}, true},
+    {"tag remove terms are whole tags", u"ab", u"m", u"I", {.tagRemove = u"a|b"}, true},
+    {"trailing space must be there", u"A", u"here", u"I", {.wordFind = u"here "}, false},
+    {"tabs are matched as stored", u"A", u"a\tb", u"I", {.wordFind = u"a    b"}, false},
+    {"bookmark only ignores the rest", u"A", u"x", u"F", {.mask = 0, .wordFind = u"zzz", .bookmarkOnly = true}, true},
+};
+
+void Apply(CFilterCriteria& c, const Criteria& k) {
+    c.m_nLevelMask = k.mask;
+    c.SetTagShow(WStr(k.tagShow));
+    c.SetTagRemove(WStr(k.tagRemove));
+    c.SetWordFind(WStr(k.wordFind));
+    c.SetWordRemove(WStr(k.wordRemove));
+    c.SetBookmarkOnly(k.bookmarkOnly);
+}
+
+TEST(Filter, WorkedExamples) {
+    for (const Case& c : kCases) {
+        CFilterCriteria criteria;
+        Apply(criteria, c.criteria);
+        LogInfo record;
+        record.m_strTag = WStr(c.tag);
+        record.m_strMessage = WStr(c.message);
+        record.m_strLevel = WStr(c.level);
+        record.m_bBookmark = c.criteria.bookmarkOnly;
+        EXPECT_EQ(criteria.Snapshot().PassesFilter(record), c.passes) << c.name;
+        EXPECT_TRUE(criteria.IsFilterActive() ||
+                    (c.criteria.mask == kAllLevels && !*c.criteria.wordFind &&
+                     !*c.criteria.tagShow && !*c.criteria.tagRemove && !*c.criteria.wordRemove))
+            << c.name;
+    }
+}
+
+TEST(Filter, BookmarkOnlyAdmitsExactlyBookmarks) {
+    CFilterCriteria criteria;
+    criteria.SetBookmarkOnly(true);
+    LogInfo record;
+    EXPECT_FALSE(criteria.Snapshot().PassesFilter(record));
+    record.m_bBookmark = true;
+    EXPECT_TRUE(criteria.Snapshot().PassesFilter(record));
+}
+
+TEST(Filter, ActiveWhenAnyCriterionIsSet) {
+    CFilterCriteria criteria;
+    EXPECT_FALSE(criteria.IsFilterActive());
+    criteria.SetWordRemove(WStr(u"|"));
+    EXPECT_TRUE(criteria.IsFilterActive());
+    criteria.SetWordRemove(WStr());
+    criteria.m_nLevelMask = 30;
+    EXPECT_TRUE(criteria.IsFilterActive());
+    criteria.m_nLevelMask = kAllLevels;
+    criteria.SetBookmarkOnly(true);
+    EXPECT_TRUE(criteria.IsFilterActive());
+}
+
+TEST(Filter, SplitTerms) {
+    using V = std::vector<std::u16string_view>;
+    EXPECT_EQ(SplitTerms(u"a|b"), (V{u"a", u"b"}));
+    EXPECT_EQ(SplitTerms(u"||a|||b||"), (V{u"a", u"b"}));
+    EXPECT_EQ(SplitTerms(u"|||"), V{});
+    EXPECT_EQ(SplitTerms(u" a | b"), (V{u" a ", u" b"}));
+}
+
+TEST(TextSearch, AgreesWithTheNaiveSearchAtEveryOffset) {
+    // Terms placed at every offset of texts of many lengths, across the 8-unit blocks.
+    const std::u16string terms[] = {u"t", u"ti", u"timeout", u"abcdefghijklmnopq"};
+    for (const auto& term : terms) {
+        for (size_t length = 0; length < 40; ++length) {
+            for (size_t at = 0; at + term.size() <= length; ++at) {
+                std::u16string text(length, u'x');
+                text.replace(at, term.size(), term);
+                EXPECT_TRUE(ContainsText(text, term));
+                text[at + term.size() - 1] = u'y';
+                EXPECT_EQ(ContainsText(text, term), text.find(term) != std::u16string::npos);
+            }
+        }
+    }
+    EXPECT_FALSE(ContainsText(u"timeou", u"timeout"));
+    EXPECT_TRUE(ContainsText(u"한글 timeout", u"글 t"));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "filter/LogEngine.h"
+#include "filter/RecordingView.h"
+
+namespace {
+
+LogInfo Record(int32_t line, std::u16string_view level, std::u16string_view message) {
+    LogInfo r;
+    r.m_strLine = WStr::FromUtf8(std::to_string(line));
+    r.m_strLevel = WStr(level);
+    r.m_strTag = WStr(u"Tag");
+    r.m_strMessage = WStr(message);
+    return r;
+}
+
+class EngineTest : public testing::Test {
+protected:
+    void SetUp() override { engine.StartRefilterThread(); }
+    void Fill(int count, std::u16string_view everyTenth) {
+        std::lock_guard lock(engine.m_logLock);
+        for (int i = 1; i <= count; ++i)
+            engine.AppendToAll(Record(i, i % 7 == 0 ? u"E" : u"I",
+                                      i % 10 == 0 ? everyTenth : u"plain"));
+    }
+    void Pass() {
+        const size_t before = view.Passes();
+        engine.RequestRefilter();
+        ASSERT_TRUE(view.WaitForPasses(before + 1));
+    }
+    std::vector<int64_t> Counts() {
+        std::vector<int64_t> counts;
+        for (const auto& c : view.Calls())
+            if (c.what == "count") counts.push_back(c.value);
+        return counts;
+    }
+    std::vector<std::string> Statuses() {
+        std::vector<std::string> texts;
+        for (const auto& c : view.Calls())
+            if (c.what.rfind("status:", 0) == 0) texts.push_back(c.what.substr(7));
+        return texts;
+    }
+
+    RecordingView view;
+    CLogEngine engine{view};
+};
+
+TEST_F(EngineTest, WithoutFilterTheListShowsAllRecords) {
+    Fill(100, u"timeout");
+    Pass();
+    EXPECT_EQ(view.Displayed(), &engine.m_allLogs);
+    EXPECT_EQ(Counts(), (std::vector<int64_t>{100}));
+    EXPECT_EQ(Statuses(), (std::vector<std::string>{"Complete"}));
+    EXPECT_EQ(engine.m_shownLogs.GetSize(), 0);
+    EXPECT_EQ(engine.m_nRefilterState, REFILTER_DONE);
+}
+
+TEST_F(EngineTest, FirstScreenfulIsPublishedMatchByMatchThenTheFinalCount) {
+    Fill(1000, u"timeout");  // 100 matches
+    view.m_nRowHeight = 16;
+    view.m_nListHeight = 80;  // five rows fit
+    engine.m_criteria.SetWordFind(WStr(u"timeout"));
+    Pass();
+    EXPECT_EQ(view.Displayed(), &engine.m_shownLogs);
+    EXPECT_EQ(Counts(), (std::vector<int64_t>{1, 2, 3, 4, 5, 100}));
+    EXPECT_EQ(Statuses(), (std::vector<std::string>{"Parsing...", "Complete"}));
+    LogInfo row;
+    ASSERT_TRUE(engine.GetRow(engine.m_shownLogs, 99, row));
+    EXPECT_EQ(row.m_strLine, u"1000");
+    // Error lines that pass land in the shown error map under their line index.
+    EXPECT_EQ(engine.m_shownErrors.size(), engine.m_allErrors.size() / 10);
+    EXPECT_EQ(engine.m_shownErrors.at(69), 6);
+}
+
+TEST_F(EngineTest, NothingMatchesShowsNoRows) {
+    Fill(50, u"x");
+    engine.m_criteria.SetWordFind(WStr(u"|"));
+    Pass();
+    EXPECT_EQ(Counts(), (std::vector<int64_t>{0}));
+    EXPECT_EQ(Statuses().back(), "Complete");
+}
+
+TEST_F(EngineTest, BookmarksCarryIntoTheShownMap) {
+    Fill(100, u"timeout");
+    engine.SetBookmarkFlag(19, true, 19);
+    engine.SetBookmarkFlag(20, true, 20);
+    engine.SetBookmarkFlag(100, true, 0);  // outside the store: nothing
+    EXPECT_TRUE(engine.m_shownBookmarks.empty());  // no filter active
+    engine.m_criteria.SetWordFind(WStr(u"timeout"));
+    Pass();
+    EXPECT_EQ(engine.m_shownBookmarks, (CIntMap{{19, 1}}));
+    EXPECT_EQ(engine.m_allBookmarks, (CIntMap{{19, 19}, {20, 20}}));
+    engine.SetBookmarkFlag(19, false, 1);
+    EXPECT_TRUE(engine.m_shownBookmarks.empty());
+    EXPECT_EQ(engine.m_allBookmarks, (CIntMap{{20, 20}}));
+    engine.m_criteria.SetWordFind(WStr());
+    engine.m_criteria.SetBookmarkOnly(true);
+    Pass();
+    EXPECT_EQ(engine.m_shownLogs.GetSize(), 1);
+    LogInfo row;
+    ASSERT_TRUE(engine.GetRow(engine.m_shownLogs, 0, row));
+    EXPECT_EQ(row.m_strLine, u"21");
+}
+
+TEST_F(EngineTest, JumpToEndSelectsTheLastRowOnce) {
+    Fill(10, u"x");
+    engine.m_bJumpToEnd = true;
+    Pass();
+    Pass();
+    size_t lasts = 0;
+    for (const auto& c : view.Calls()) lasts += c.what == "last";
+    EXPECT_EQ(lasts, 1u);
+    EXPECT_FALSE(engine.m_bJumpToEnd);
+}
+
+TEST_F(EngineTest, AppendLogShowsPassingRecordsWhenFiltered) {
+    engine.AppendLog(Record(1, u"I", u"timeout"));
+    EXPECT_EQ(engine.m_shownLogs.GetSize(), 0);  // no filter: the list shows m_allLogs
+    engine.m_criteria.SetWordFind(WStr(u"timeout"));
+    engine.AppendLog(Record(2, u"E", u"a timeout"));
+    engine.AppendLog(Record(3, u"I", u"other"));
+    EXPECT_EQ(engine.m_shownLogs.GetSize(), 1);
+    EXPECT_EQ(engine.m_shownErrors, (CIntMap{{1, 0}}));
+    engine.m_criteria.SetBookmarkOnly(true);
+    engine.AppendLog(Record(4, u"I", u"timeout"));
+    EXPECT_EQ(engine.m_shownLogs.GetSize(), 1);
+    EXPECT_EQ(engine.m_allLogs.GetSize(), 4);
+}
+
+TEST_F(EngineTest, ClearEmptiesViewAndStore) {
+    Fill(10, u"x");
+    engine.SetBookmarkFlag(1, true, 1);
+    engine.ClearLogs();
+    EXPECT_EQ(engine.m_allLogs.GetSize(), 0);
+    EXPECT_TRUE(engine.m_allBookmarks.empty());
+    EXPECT_TRUE(engine.m_allErrors.empty());
+    EXPECT_EQ(view.Calls().front().what, "delete");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// Runs the store, the refilter worker, AppendLog and readers together; built under
+// ThreadSanitizer by the test script, so a data race fails it as well as a broken invariant.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "filter/LogEngine.h"
+#include "filter/RecordingView.h"
+
+namespace {
+
+const char16_t* const kLevels[] = {u"V", u"D", u"I", u"W", u"E", u"ERROR", u"F"};
+const char16_t* const kWords[] = {u"", u"timeout", u"a", u"net|disk", u"|", u"x"};
+const char16_t* const kMessages[] = {u"net timeout", u"disk full", u"all good", u"a b c"};
+
+LogInfo MakeRecord(int32_t line) {
+    LogInfo r;
+    r.m_strLine = WStr::FromUtf8(std::to_string(line));
+    r.m_strLevel = WStr(kLevels[line % 7]);
+    r.m_strTag = WStr(line % 3 ? u"Net" : u"Disk");
+    r.m_strMessage = WStr(kMessages[line % 4]);
+    return r;
+}
+
+void ExpectInvariants(CLogEngine& engine) {
+    std::lock_guard lock(engine.m_logLock);
+    const FilterSnapshot criteria = engine.m_criteria.Snapshot();
+    const int32_t total = engine.m_allLogs.GetSize();
+    CIntMap errors;
+    std::vector<int32_t> passing;
+    for (int32_t i = 0; i < total; ++i) {
+        const LogInfo& r = engine.m_allLogs.At(i);
+        ASSERT_EQ(r.m_strLine.ToUtf8(), std::to_string(i + 1));
+        if (CLogStore::IsErrorLevel(r.m_strLevel)) errors[i] = i;
+        if (criteria.PassesFilter(r)) passing.push_back(i);
+    }
+    EXPECT_EQ(engine.m_allErrors, errors);
+    if (!criteria.IsFilterActive()) return;
+    std::vector<int32_t> shown;
+    CIntMap shownErrors, shownBookmarks;
+    for (int32_t row = 0; row < engine.m_shownLogs.GetSize(); ++row) {
+        const int32_t index = engine.m_shownLogs.LineIndexAt(row);
+        if (!shown.empty()) {
+            ASSERT_LT(shown.back(), index) << "rows out of order or repeated";
+        }
+        shown.push_back(index);
+        const LogInfo& r = engine.m_allLogs.At(index);
+        if (CLogStore::IsErrorLevel(r.m_strLevel)) shownErrors[index] = row;
+        if (r.m_bBookmark) shownBookmarks[index] = row;
+    }
+    EXPECT_EQ(shown, passing);
+    EXPECT_EQ(engine.m_shownErrors, shownErrors);
+    EXPECT_EQ(engine.m_shownBookmarks, shownBookmarks);
+}
+
+TEST(RefilterStress, WorkersAppendersAndReadersKeepTheStoreWhole) {
+    RecordingView view;
+    CLogEngine engine(view);
+    engine.StartRefilterThread();
+    constexpr int32_t kLines = 60000;
+
+    std::atomic<bool> appending{true};
+    std::thread follower([&] {
+        for (int32_t line = 1; line <= kLines; ++line) engine.AppendLog(MakeRecord(line));
+        appending = false;
+    });
+    std::thread painter([&] {
+        std::mt19937 random(7);
+        LogInfo row;
+        while (appending) {
+            const LogRows* rows = view.Displayed();
+            if (!rows) rows = &engine.m_allLogs;
+            const int32_t size = rows->GetSize();
+            for (int i = 0; i < 60 && size > 0; ++i)
+                engine.GetRow(*rows, static_cast<int32_t>(random() % size), row);
+            engine.CopyMap(engine.m_shownBookmarks);
+        }
+    });
+    std::mt19937 random(11);
+    while (appending) {
+        engine.m_criteria.SetWordFind(WStr(kWords[random() % 6]));
+        engine.m_criteria.m_nLevelMask = random() % 2 ? kAllLevels : static_cast<int32_t>(random() % 32);
+        engine.m_criteria.SetBookmarkOnly(random() % 10 == 0);
+        engine.RequestRefilter();
+        const int32_t size = engine.m_allLogs.GetSize();
+        for (int i = 0; i < 20 && size > 0; ++i) {
+            const auto line = static_cast<int32_t>(random() % size);
+            engine.SetBookmarkFlag(line, random() % 2, line);
+        }
+    }
+    follower.join();
+    painter.join();
+
+    // A fresh worker runs the last pass, so no older pass can end after it.
+    engine.StopRefilterThread();
+    engine.m_criteria.SetWordFind(WStr(u"timeout|full"));
+    engine.m_criteria.m_nLevelMask = 2 | 8 | 16;
+    engine.m_criteria.SetBookmarkOnly(false);
+    engine.StartRefilterThread();
+    const size_t passes = view.Passes();
+    engine.RequestRefilter();
+    ASSERT_TRUE(view.WaitForPasses(passes + 1));
+    EXPECT_EQ(engine.m_allLogs.GetSize(), kLines);
+    ExpectInvariants(engine);
+}
+
+TEST(RefilterStress, StoppingTheWorkerCutsARunningPassShort) {
+    RecordingView view;
+    CLogEngine engine(view);
+    {
+        std::lock_guard lock(engine.m_logLock);
+        for (int32_t line = 1; line <= 1000000; ++line) engine.AppendToAll(MakeRecord(line));
+    }
+    engine.StartRefilterThread();
+    engine.m_criteria.SetWordFind(WStr(u"no such word in any message"));
+    engine.RequestRefilter();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (engine.m_nRefilterState != REFILTER_RUNNING && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(engine.m_nRefilterState, REFILTER_RUNNING);
+    auto stopped = std::async(std::launch::async, [&] { engine.StopRefilterThread(); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(1)), std::future_status::ready);
+}
+
+}  // namespace
