@@ -82,7 +82,10 @@ void CLogEngine::RunPass() {
         if (m_bJumpToEnd) m_view.SelectLastRow();
         m_bJumpToEnd = false;
     }
-    m_nRefilterState = REFILTER_DONE;
+    // A request that came during the pass keeps its state: its pass is still to come, and
+    // the capture follower must keep waiting for it.
+    int32_t running = REFILTER_RUNNING;
+    m_nRefilterState.compare_exchange_strong(running, REFILTER_DONE);
     m_view.SetStatusText(TextComplete());
     m_view.PostRedrawMarkers();
 }

@@ -1,5 +1,6 @@
 #include "log/LogLoader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "log/CStdioFileEx.h"
+#include "log/LineEnd.h"
 #include "log/LogParser.h"
 #include "log/LogStore.h"
 #include "platform/StrArena.h"
@@ -18,76 +20,112 @@ namespace {
 
 // Lines read in one go and parsed by one thread: big enough that handing batches over
 // costs nothing next to parsing them.
-constexpr size_t kBatchUnits = size_t(1) << 20;
+constexpr size_t kBatchBytes = size_t(2) << 20;
 
+// One batch of lines, as the reader left them: byte pieces still to be decoded, or lines of
+// a UTF-16 file already decoded. Its records go straight into their slots of m_allLogs,
+// which the reader reserved, since it knows how many lines came before.
 struct Batch {
-    std::u16string text;           // the decoded lines, back to back
-    std::vector<uint32_t> ends;    // where each line ends in text
-    std::vector<LogInfo> records;  // filled by the parser
+    std::string bytes;
+    std::u16string units;
+    std::vector<uint32_t> ends;  // where each piece or line ends
+    int32_t firstIndex = 0;
+    // Filled by the parser:
+    std::vector<int32_t> errorLines;
+    int32_t maxTagLength = 0;
     bool parsed = false;
+
+    int32_t Count() const { return static_cast<int32_t>(ends.size()); }
 };
 
-// Numbers records and appends them; line numbers share chunks of their own.
-class Appender {
+class BatchReader {
 public:
-    explicit Appender(CLogStore& store) : m_store(store) {}
-    void Append(LogInfo& record) {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, ++m_nCount).ptr;
-        const size_t length = static_cast<size_t>(end - digits);
-        char16_t* text = m_arena.Reserve(length);
-        for (size_t i = 0; i < length; ++i) text[i] = static_cast<char16_t>(digits[i]);
-        m_arena.Commit(length);
-        record.m_bBookmark = false;
-        record.m_strLine = m_arena.Make(text, length);
-        m_store.AppendToAll(std::move(record));
+    explicit BatchReader(CStdioFileEx& file) : m_file(file) {}
+
+    // Fills `batch` with the next lines; false when there were none.
+    bool Read(Batch& batch) {
+        batch.bytes.clear();
+        batch.units.clear();
+        batch.ends.clear();
+        batch.errorLines.clear();
+        batch.maxTagLength = 0;
+        batch.parsed = false;
+        if (m_file.m_bUnicodeText) {
+            while (batch.units.size() < kBatchBytes / 2 && m_file.ReadString(m_line)) {
+                batch.units += m_line;
+                batch.ends.push_back(static_cast<uint32_t>(batch.units.size()));
+            }
+        } else {
+            const size_t piece = CStdioFileEx::kMaxPieceBytes;
+            batch.bytes.resize(kBatchBytes + piece);
+            size_t used = 0;
+            while (used < kBatchBytes) {
+                const size_t got = m_file.ReadLineBytes(batch.bytes.data() + used, piece);
+                if (got == 0) break;
+                used += got;
+                batch.ends.push_back(static_cast<uint32_t>(used));
+            }
+            batch.bytes.resize(used);
+        }
+        return !batch.ends.empty();
     }
-    int64_t Count() const { return m_nCount; }
 
 private:
-    CLogStore& m_store;
-    StrArena m_arena;
-    int64_t m_nCount = 0;
+    CStdioFileEx& m_file;
+    std::u16string m_line;
 };
 
-bool ReadBatch(CStdioFileEx& file, Batch& batch, std::u16string& line) {
-    batch.text.clear();
-    batch.ends.clear();
-    batch.parsed = false;
-    while (batch.text.size() < kBatchUnits && file.ReadString(line)) {
-        batch.text += line;
-        batch.ends.push_back(static_cast<uint32_t>(batch.text.size()));
-    }
-    return !batch.ends.empty();
-}
+// Decodes, parses and numbers the lines of a batch into their slots.
+class BatchParser {
+public:
+    BatchParser(CLogStore& store, int codePage) : m_store(store), m_nCodePage(codePage) {}
 
-void ParseBatch(Batch& batch, StrArena& arena) {
-    batch.records.clear();
-    batch.records.reserve(batch.ends.size());
-    uint32_t start = 0;
-    const std::u16string_view text = batch.text;
-    for (const uint32_t end : batch.ends) {
-        batch.records.push_back(ParseLogLine(text.substr(start, end - start), arena));
-        start = end;
+    void Parse(Batch& batch) {
+        uint32_t start = 0;
+        for (int32_t k = 0; k < batch.Count(); ++k) {
+            const uint32_t end = batch.ends[static_cast<size_t>(k)];
+            std::u16string_view line;
+            if (!batch.bytes.empty()) {
+                const size_t units = DecodeToUnicode(m_nCodePage, batch.bytes.data() + start,
+                                                     end - start, m_decoded);
+                line = TrimLineEnd(std::u16string_view(m_decoded, units));
+            } else {
+                line = std::u16string_view(batch.units).substr(start, end - start);
+            }
+            start = end;
+            const int32_t index = batch.firstIndex + k;
+            LogInfo* slot = new (m_store.AllSlot(index)) LogInfo(ParseLogLine(line, m_arena));
+            slot->m_strLine = Number(index + 1);
+            if (CLogStore::IsErrorLevel(slot->m_strLevel)) batch.errorLines.push_back(index);
+            batch.maxTagLength =
+                std::max(batch.maxTagLength, static_cast<int32_t>(slot->m_strTag.size()));
+        }
     }
-}
 
-int64_t LoadOnOneThread(CStdioFileEx& file, Appender& appender) {
-    StrArena arena;
-    std::u16string line;
-    while (file.ReadString(line)) {
-        LogInfo record = ParseLogLine(line, arena);
-        appender.Append(record);
+private:
+    WStr Number(int32_t number) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        const auto length = static_cast<size_t>(end - digits);
+        char16_t* text = m_arena.Reserve(length);
+        std::copy(digits, end, text);
+        m_arena.Commit(length);
+        return m_arena.Make(text, length);
     }
-    return appender.Count();
-}
 
-// Batches travel: reader -> parse threads -> back to the reader, who appends them in the
-// order they were read.
+    CLogStore& m_store;
+    int m_nCodePage;
+    StrArena m_arena;
+    char16_t m_decoded[kDecodeUnits];
+};
+
+// Batches travel from the reader to the parse threads and back to the reader, who
+// publishes them in the order they were read.
 class ParsePipeline {
 public:
-    explicit ParsePipeline(int threads) {
-        for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { Work(); });
+    ParsePipeline(int threads, CLogStore& store, int codePage) {
+        for (int i = 0; i < threads; ++i)
+            m_threads.emplace_back([this, &store, codePage] { Work(store, codePage); });
     }
     ~ParsePipeline() {
         {
@@ -115,14 +153,10 @@ public:
         m_inOrder.pop_front();
         return oldest;
     }
-    size_t InFlight() {
-        std::lock_guard lock(m_mutex);
-        return m_inOrder.size();
-    }
 
 private:
-    void Work() {
-        StrArena arena;
+    void Work(CLogStore& store, int codePage) {
+        auto parser = std::make_unique<BatchParser>(store, codePage);
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [&] { return m_bStop || !m_todo.empty(); });
@@ -130,7 +164,7 @@ private:
             Batch* batch = m_todo.front();
             m_todo.pop_front();
             lock.unlock();
-            ParseBatch(*batch, arena);
+            parser->Parse(*batch);
             lock.lock();
             batch->parsed = true;
             m_done.notify_all();
@@ -152,34 +186,50 @@ int DefaultParseThreads() {
 }
 
 int64_t LoadRecords(CStdioFileEx& file, CLogStore& store, int parseThreads) {
-    Appender appender(store);
-    if (parseThreads <= 0) return LoadOnOneThread(file, appender);
+    BatchReader reader(file);
+    int32_t next = store.m_allLogs.GetSize();
+    auto reserve = [&](Batch& batch) {
+        batch.firstIndex = next;
+        next += batch.Count();
+        store.ReserveAll(next);
+    };
+    auto publish = [&](const Batch& batch) {
+        store.PublishAll(batch.firstIndex + batch.Count(), batch.errorLines, batch.maxTagLength);
+    };
+    const int32_t first = next;
+
+    if (parseThreads <= 0) {
+        auto parser = std::make_unique<BatchParser>(store, file.m_nFileCodePage);
+        Batch batch;
+        while (reader.Read(batch)) {
+            reserve(batch);
+            parser->Parse(batch);
+            publish(batch);
+        }
+        return next - first;
+    }
 
     // Enough batches that every parse thread has one while the reader fills the next.
-    const size_t poolSize = static_cast<size_t>(parseThreads) * 2 + 1;
     std::vector<std::unique_ptr<Batch>> pool;
     std::vector<Batch*> idle;
-    for (size_t i = 0; i < poolSize; ++i) {
+    for (int i = 0; i < parseThreads * 2 + 1; ++i) {
         pool.push_back(std::make_unique<Batch>());
         idle.push_back(pool.back().get());
     }
-    auto appendBatch = [&](Batch* batch) {
-        for (LogInfo& record : batch->records) appender.Append(record);
-        batch->records.clear();
+    ParsePipeline pipeline(parseThreads, store, file.m_nFileCodePage);
+    auto publishOldest = [&] {
+        Batch* batch = pipeline.TakeOldest();
+        publish(*batch);
         idle.push_back(batch);
     };
-    std::u16string line;
-    ParsePipeline pipeline(parseThreads);
-    bool more = true;
-    while (more) {
-        while (idle.empty()) appendBatch(pipeline.TakeOldest());
+    for (;;) {
+        if (idle.empty()) publishOldest();
         Batch* batch = idle.back();
-        more = ReadBatch(file, *batch, line);
-        if (more) {
-            idle.pop_back();
-            pipeline.Submit(batch);
-        }
+        if (!reader.Read(*batch)) break;
+        idle.pop_back();
+        reserve(*batch);
+        pipeline.Submit(batch);
     }
-    while (Batch* batch = pipeline.TakeOldest()) appendBatch(batch);
-    return appender.Count();
+    while (idle.size() < pool.size()) publishOldest();
+    return next - first;
 }

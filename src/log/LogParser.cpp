@@ -7,10 +7,6 @@
 
 namespace {
 
-bool IsDelimiter(char16_t c, std::u16string_view delimiters) {
-    return delimiters.find(c) != std::u16string_view::npos;
-}
-
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Skips a run of characters accepted by `pred` from `pos`; returns how many were skipped.
@@ -67,20 +63,20 @@ void ParseTail(LogFields& record, std::u16string_view line, int32_t p, bool time
 
 }  // namespace
 
-std::u16string_view NextToken(std::u16string_view text, std::u16string_view delimiters,
+std::u16string_view NextToken(std::u16string_view text, DelimiterSet delimiters,
                               int32_t& position) {
     if (position < 0 || static_cast<size_t>(position) >= text.size()) {
         position = -1;
         return {};
     }
     size_t start = static_cast<size_t>(position);
-    while (start < text.size() && IsDelimiter(text[start], delimiters)) ++start;
+    while (start < text.size() && delimiters.Contains(text[start])) ++start;
     if (start >= text.size()) {
         position = -1;
         return {};
     }
     size_t end = start;
-    while (end < text.size() && !IsDelimiter(text[end], delimiters)) ++end;
+    while (end < text.size() && !delimiters.Contains(text[end])) ++end;
     position = static_cast<int32_t>(end + 1);
     return text.substr(start, end - start);
 }

@@ -14,17 +14,29 @@ struct LogFields {
     std::u16string_view m_strDate, m_strTime, m_strLevel, m_strPid, m_strTag, m_strMessage;
 };
 
-// Delimiter sets of the field cutter.
+// A set of delimiter characters of the field cutter. All of them are below U+0040, so the
+// set is a bit mask and testing a character costs one shift.
+class DelimiterSet {
+public:
+    constexpr explicit DelimiterSet(std::u16string_view chars) {
+        for (const char16_t c : chars) m_mask |= uint64_t(1) << c;
+    }
+    constexpr bool Contains(char16_t c) const { return c < 64 && ((m_mask >> c) & 1) != 0; }
+
+private:
+    uint64_t m_mask = 0;
+};
+
 namespace delim {
-inline constexpr std::u16string_view kSpace = u" ";
-inline constexpr std::u16string_view kSlash = u"/";
-inline constexpr std::u16string_view kSlashParens = u"/()";
-inline constexpr std::u16string_view kSlashParensColonSpace = u"/(): ";
+inline constexpr DelimiterSet kSpace{u" "};
+inline constexpr DelimiterSet kSlash{u"/"};
+inline constexpr DelimiterSet kSlashParens{u"/()"};
+inline constexpr DelimiterSet kSlashParensColonSpace{u"/(): "};
 }  // namespace delim
 
 // Cuts the next token: skips delimiters, takes the run up to the next delimiter and moves
 // `position` past that one delimiter; -1 marks an exhausted position.
-std::u16string_view NextToken(std::u16string_view text, std::u16string_view delimiters,
+std::u16string_view NextToken(std::u16string_view text, DelimiterSet delimiters,
                               int32_t& position);
 
 bool IsTimeFormatLine(std::u16string_view line);

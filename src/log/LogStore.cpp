@@ -45,6 +45,17 @@ int32_t CLogStore::AppendToAll(LogInfo record) {
     return n;
 }
 
+void CLogStore::PublishAll(int32_t size, const std::vector<int32_t>& errorLines,
+                           int32_t maxTagLength) {
+    if (!errorLines.empty()) {
+        std::lock_guard rows(m_rowLock);
+        for (const int32_t line : errorLines) m_allErrors[line] = line;
+    }
+    if (maxTagLength > m_nMaxTagLength.load(std::memory_order_relaxed))
+        m_nMaxTagLength.store(maxTagLength, std::memory_order_relaxed);
+    m_allLogs.m_records.Publish(size);
+}
+
 int32_t CLogStore::AppendToShown(int32_t nAllIndex) {
     const LogInfo& record = m_allLogs.At(nAllIndex);
     const int32_t n = m_shownLogs.m_indexes.Add(nAllIndex);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "log/LogInfo.h"
 #include "log/SegmentedArray.h"
@@ -71,6 +72,7 @@ using CIntMap = std::unordered_map<int32_t, int32_t>;
 class CLogStore {
 public:
     CLogStore() = default;
+    ~CLogStore() { ResetLogStore(); }
     CLogStore(const CLogStore&) = delete;
     CLogStore& operator=(const CLogStore&) = delete;
 
@@ -83,6 +85,12 @@ public:
     int32_t AppendToAll(LogInfo record);
     // Appends the record at `nAllIndex` of m_allLogs to m_shownLogs.
     int32_t AppendToShown(int32_t nAllIndex);
+    // Bulk appends for the loader: the caller reserves slots at the end of m_allLogs, fills
+    // them on any thread with complete records (numbered, flag false), then publishes them
+    // in order with the line indexes of the error lines among them and their longest tag.
+    void ReserveAll(int32_t count) { m_allLogs.m_records.Reserve(count); }
+    LogInfo* AllSlot(int32_t index) noexcept { return m_allLogs.m_records.Slot(index); }
+    void PublishAll(int32_t size, const std::vector<int32_t>& errorLines, int32_t maxTagLength);
     // Empties m_shownLogs and its two maps, as a refilter pass starts.
     void ResetShown();
     // Sets the bookmark flag of the record at `lineIndex` and its entry in m_allBookmarks,

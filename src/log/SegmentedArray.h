@@ -31,15 +31,22 @@ public:
     // One writer at a time. The element is complete before the new size is published.
     int32_t Add(T value) {
         const int32_t n = m_nSize.load(std::memory_order_relaxed);
-        const int32_t segment = n / kStep;
-        if (segment == m_nSegments) {
-            m_segments[segment] = static_cast<T*>(HugeAlloc(kSegmentBytes));
-            ++m_nSegments;
-        }
-        new (&m_segments[segment][n % kStep]) T(std::move(value));
-        m_nSize.store(n + 1, std::memory_order_release);
+        Reserve(n + 1);
+        new (Slot(n)) T(std::move(value));
+        Publish(n + 1);
         return n;
     }
+
+    // Bulk filling: the writer makes room for `count` elements, any thread constructs them
+    // in their slots, and the writer publishes them, in order, once they are complete.
+    void Reserve(int32_t count) {
+        while (int64_t(m_nSegments) * kStep < count) {
+            m_segments[m_nSegments] = static_cast<T*>(HugeAlloc(kSegmentBytes));
+            ++m_nSegments;
+        }
+    }
+    T* Slot(int32_t index) noexcept { return &m_segments[index / kStep][index % kStep]; }
+    void Publish(int32_t size) noexcept { m_nSize.store(size, std::memory_order_release); }
 
     // Destroys every element and frees the storage; no reader may be inside the array.
     // `destroy(first, count)` ends the lifetime of a run of elements.

@@ -22,7 +22,9 @@ public:
     WStr(const char16_t* text) : WStr(std::u16string_view(text)) {}  // NOLINT
     WStr(const WStr& other) noexcept : m_bits(other.m_bits) { AddRef(); }
     WStr(WStr&& other) noexcept : m_bits(other.m_bits) { other.m_bits = 0; }
-    ~WStr() { Release(); }
+    ~WStr() {
+        if (m_bits != 0) Release();
+    }
 
     WStr& operator=(const WStr& other) noexcept;
     WStr& operator=(WStr&& other) noexcept;

@@ -96,15 +96,17 @@ TEST(RefilterStress, WorkersAppendersAndReadersKeepTheStoreWhole) {
     follower.join();
     painter.join();
 
-    // A fresh worker runs the last pass, so no older pass can end after it.
-    engine.StopRefilterThread();
     engine.m_criteria.SetWordFind(WStr(u"timeout|full"));
     engine.m_criteria.m_nLevelMask = 2 | 8 | 16;
     engine.m_criteria.SetBookmarkOnly(false);
-    engine.StartRefilterThread();
     const size_t passes = view.Passes();
     engine.RequestRefilter();
     ASSERT_TRUE(view.WaitForPasses(passes + 1));
+    // Only a pass that started after the request leaves the state at "done".
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (engine.m_nRefilterState != REFILTER_DONE && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(engine.m_nRefilterState, REFILTER_DONE);
     EXPECT_EQ(engine.m_allLogs.GetSize(), kLines);
     ExpectInvariants(engine);
 }

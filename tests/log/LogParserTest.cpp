@@ -99,16 +99,16 @@ TEST(LineFormat, ShapeTestsLookOnlyAtTheirPositions) {
 TEST(NextToken, SkipsLeadingDelimitersAndConsumesOneAfter) {
     std::u16string_view text = u"  ab  cd";
     int32_t p = 0;
-    EXPECT_EQ(NextToken(text, u" ", p), u"ab");
+    EXPECT_EQ(NextToken(text, delim::kSpace, p), u"ab");
     EXPECT_EQ(p, 5);
-    EXPECT_EQ(NextToken(text, u" ", p), u"cd");
+    EXPECT_EQ(NextToken(text, delim::kSpace, p), u"cd");
     EXPECT_EQ(p, 9);  // ran to the end: length plus one
-    EXPECT_EQ(NextToken(text, u" ", p), u"");
+    EXPECT_EQ(NextToken(text, delim::kSpace, p), u"");
     EXPECT_EQ(p, -1);
-    EXPECT_EQ(NextToken(text, u" ", p), u"");
+    EXPECT_EQ(NextToken(text, delim::kSpace, p), u"");
     EXPECT_EQ(p, -1);
     p = 0;
-    EXPECT_EQ(NextToken(u"   ", u" ", p), u"");
+    EXPECT_EQ(NextToken(u"   ", delim::kSpace, p), u"");
     EXPECT_EQ(p, -1);
 }
 

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "filter/LogEngine.h"
+#include "filter/RecordingView.h"
+#include "log/TempDir.h"
+
+namespace {
+
+class LoadTest : public testing::Test {
+protected:
+    void SetUp() override {
+        engine.StartRefilterThread();
+        engine.m_strFilePath = WStr(u"\"the command line\"");
+    }
+    std::vector<std::string> Calls() {
+        std::vector<std::string> names;
+        for (const auto& c : view.Calls()) names.push_back(c.what);
+        return names;
+    }
+    RecordingView view;
+    CLogEngine engine{view};
+    TempDir dir;
+};
+
+TEST_F(LoadTest, NumbersEveryLineAndMarksExactErrorLevels) {
+    const std::string path = dir.Write(
+        "three.log", "01-02 03:04:05.678 I/A( 1): one\nE/B( 2): two\r\n01-02 03:04:05.678 e/C( 3): x\n");
+    engine.SetBookmarkFlag(0, false, 0);
+    engine.LoadLogFile(WStr::FromUtf8(path));
+    ASSERT_EQ(engine.m_allLogs.GetSize(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(engine.m_allLogs.At(i).m_strLine.ToUtf8(), std::to_string(i + 1));
+        EXPECT_FALSE(engine.m_allLogs.At(i).m_bBookmark);
+    }
+    EXPECT_EQ(engine.m_allErrors, (CIntMap{{1, 1}}));
+    EXPECT_EQ(engine.m_strFilePath.ToUtf8(), path);
+    const std::vector<std::string> expected = {"delete", "status:Parsing...", "caption:" + path,
+                                               "wait", "wait", "status:Complete"};
+    // The worker's own calls may come between the load's last two.
+    auto calls = Calls();
+    auto next = expected.begin();
+    for (const auto& call : calls)
+        if (next != expected.end() && call == *next) ++next;
+    EXPECT_EQ(next, expected.end());
+    calls.resize(5);
+    EXPECT_EQ(calls, std::vector<std::string>(expected.begin(), expected.begin() + 5));
+    // The load wakes the worker, which shows all three rows.
+    ASSERT_TRUE(view.WaitForPasses(1));
+    EXPECT_EQ(view.Displayed(), &engine.m_allLogs);
+}
+
+TEST_F(LoadTest, UnopenablePathsEmptyTheStoreAndKeepThePath) {
+    {
+        std::lock_guard lock(engine.m_logLock);
+        LogInfo help;
+        help.m_strLine = WStr(u"1");
+        engine.AppendToAll(help);
+    }
+    for (const std::string& path : {dir.Path("missing.log"), dir.Path("")}) {
+        view.Forget();
+        engine.LoadLogFile(WStr::FromUtf8(path));
+        EXPECT_EQ(engine.m_allLogs.GetSize(), 0);
+        EXPECT_EQ(engine.m_strFilePath, u"\"the command line\"");
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"delete", "status:Parsing...",
+                                                     "status:Complete"}));
+    }
+    EXPECT_EQ(view.Passes(), 0u);  // the worker was not woken
+}
+
+TEST_F(LoadTest, EmptyFileOpensWithNoRecords) {
+    const std::string path = dir.Write("empty.log", "");
+    engine.LoadLogFile(WStr::FromUtf8(path));
+    EXPECT_EQ(engine.m_allLogs.GetSize(), 0);
+    EXPECT_EQ(engine.m_strFilePath.ToUtf8(), path);
+    ASSERT_TRUE(view.WaitForPasses(1));
+}
+
+TEST_F(LoadTest, ReloadingGivesFreshRecords) {
+    const std::string path = dir.Write("a.log", "E/A( 1): x\nI/B( 2): y\n");
+    engine.LoadLogFile(WStr::FromUtf8(path));
+    engine.SetBookmarkFlag(1, true, 1);
+    engine.SetBookmarkMemo(1, WStr(u"memo"));
+    engine.LoadLogFile(WStr::FromUtf8(path));
+    EXPECT_TRUE(engine.m_allBookmarks.empty());
+    EXPECT_FALSE(engine.m_allLogs.At(1).m_bBookmark);
+    EXPECT_TRUE(engine.m_allLogs.At(1).m_strMemo.empty());
+}
+
+}  // namespace
