@@ -1,6 +1,9 @@
 #include "filter/LogEngine.h"
 
+#include <algorithm>
+
 #include "log/CStdioFileEx.h"
+#include "filter/PassMatcher.h"
 #include "log/LogLoader.h"
 
 namespace {
@@ -18,7 +21,9 @@ constexpr int kCountFlags = LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL;
 
 }  // namespace
 
-CLogEngine::CLogEngine(ILogView& view) : m_view(view) {}
+CLogEngine::CLogEngine(ILogView& view)
+    : m_nHelperThreads(std::max(0, static_cast<int>(std::thread::hardware_concurrency()) - 1)),
+      m_view(view) {}
 
 CLogEngine::~CLogEngine() { StopRefilterThread(); }
 
@@ -64,18 +69,23 @@ void CLogEngine::RunPass() {
             m_view.SetItemCountEx(m_allLogs.GetSize(), kCountFlags);
         } else {
             m_view.SetStatusText(TextParsing());
-            for (int32_t i = 0; i < n; ++i) {
-                // A newer request, or the worker being stopped, ends the pass here.
-                if (m_nRefilterState.load(std::memory_order_relaxed) == REFILTER_REQUESTED ||
-                    !m_bRefilterRun.load(std::memory_order_relaxed))
-                    break;
-                if (!criteria.PassesFilter(m_allLogs.At(i))) continue;
-                const int32_t shown = AppendToShown(i) + 1;
-                if (int64_t(shown) * rowHeight <= listHeight) {
-                    m_view.SetDisplayedLogs(&m_shownLogs);
-                    m_view.SetItemCountEx(shown, kCountFlags);
-                }
-            }
+            // A newer request, or the worker being stopped, ends the pass where it is.
+            const CPassMatcher matcher(m_allLogs, criteria, [this] {
+                return m_nRefilterState.load(std::memory_order_relaxed) == REFILTER_REQUESTED ||
+                       !m_bRefilterRun.load(std::memory_order_relaxed);
+            });
+            matcher.Run(
+                n,
+                [&](int32_t index) {
+                    const int32_t shown = AppendToShown(index) + 1;
+                    // The first screenful appears match by match; later matches only
+                    // with the final count.
+                    if (int64_t(shown) * rowHeight <= listHeight) {
+                        m_view.SetDisplayedLogs(&m_shownLogs);
+                        m_view.SetItemCountEx(shown, kCountFlags);
+                    }
+                },
+                m_nHelperThreads);
             m_view.SetDisplayedLogs(&m_shownLogs);
             m_view.SetItemCountEx(m_shownLogs.GetSize(), kCountFlags);
         }

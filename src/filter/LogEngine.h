@@ -45,6 +45,8 @@ public:
     // Code page for files without the UTF-16 mark; written by the user-interface thread.
     std::atomic<int32_t> m_nCodePage{65001};
     WStr m_strFilePath;
+    // Threads that match records beside the worker during a pass.
+    int m_nHelperThreads;
 
 protected:
     ILogView& m_view;

@@ -19,17 +19,17 @@ void CLogStore::ResetLogStore() {
     std::lock_guard rows(m_rowLock);
     m_shownLogs.m_indexes.Clear();
     m_allLogs.m_records.Clear(DestroyRecords);
-    m_allBookmarks.clear();
-    m_allErrors.clear();
-    m_shownBookmarks.clear();
-    m_shownErrors.clear();
+    m_allBookmarks.RemoveAll();
+    m_allErrors.RemoveAll();
+    m_shownBookmarks.RemoveAll();
+    m_shownErrors.RemoveAll();
 }
 
 void CLogStore::ResetShown() {
     std::lock_guard rows(m_rowLock);
     m_shownLogs.m_indexes.Clear();
-    m_shownBookmarks.clear();
-    m_shownErrors.clear();
+    m_shownBookmarks.RemoveAll();
+    m_shownErrors.RemoveAll();
 }
 
 int32_t CLogStore::AppendToAll(LogInfo record) {
@@ -38,7 +38,7 @@ int32_t CLogStore::AppendToAll(LogInfo record) {
     const int32_t n = m_allLogs.m_records.Add(std::move(record));
     if (isError) {
         std::lock_guard rows(m_rowLock);
-        m_allErrors[n] = n;
+        m_allErrors.SetAt(n, n);
     }
     if (tagLength > m_nMaxTagLength.load(std::memory_order_relaxed))
         m_nMaxTagLength.store(tagLength, std::memory_order_relaxed);
@@ -49,7 +49,7 @@ void CLogStore::PublishAll(int32_t size, const std::vector<int32_t>& errorLines,
                            int32_t maxTagLength) {
     if (!errorLines.empty()) {
         std::lock_guard rows(m_rowLock);
-        for (const int32_t line : errorLines) m_allErrors[line] = line;
+        for (const int32_t line : errorLines) m_allErrors.SetAt(line, line);
     }
     if (maxTagLength > m_nMaxTagLength.load(std::memory_order_relaxed))
         m_nMaxTagLength.store(maxTagLength, std::memory_order_relaxed);
@@ -62,8 +62,8 @@ int32_t CLogStore::AppendToShown(int32_t nAllIndex) {
     const bool isError = IsErrorLevel(record.m_strLevel);
     if (record.m_bBookmark || isError) {
         std::lock_guard rows(m_rowLock);
-        if (record.m_bBookmark) m_shownBookmarks[nAllIndex] = n;
-        if (isError) m_shownErrors[nAllIndex] = n;
+        if (record.m_bBookmark) m_shownBookmarks.SetAt(nAllIndex, n);
+        if (isError) m_shownErrors.SetAt(nAllIndex, n);
     }
     return n;
 }
@@ -74,11 +74,11 @@ bool CLogStore::SetRecordBookmark(int32_t lineIndex, bool flag, int32_t rowIndex
     std::lock_guard rows(m_rowLock);
     m_allLogs.m_records[lineIndex].m_bBookmark = flag;
     if (flag) {
-        m_allBookmarks[lineIndex] = rowIndex;
-        if (shownToo) m_shownBookmarks[lineIndex] = rowIndex;
+        m_allBookmarks.SetAt(lineIndex, rowIndex);
+        if (shownToo) m_shownBookmarks.SetAt(lineIndex, rowIndex);
     } else {
-        m_allBookmarks.erase(lineIndex);
-        if (shownToo) m_shownBookmarks.erase(lineIndex);
+        m_allBookmarks.RemoveKey(lineIndex);
+        if (shownToo) m_shownBookmarks.RemoveKey(lineIndex);
     }
     return true;
 }

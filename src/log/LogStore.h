@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
+#include "log/IntMap.h"
 #include "log/LogInfo.h"
 #include "log/SegmentedArray.h"
 
@@ -65,9 +65,6 @@ private:
     const CAllLogs& m_all;
     SegmentedArray<int32_t, LOG_GROW_STEP> m_indexes;
 };
-
-// Line index to row index, for the marker bars.
-using CIntMap = std::unordered_map<int32_t, int32_t>;
 
 class CLogStore {
 public:

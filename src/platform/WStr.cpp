@@ -61,17 +61,9 @@ WStr& WStr::operator=(WStr&& other) noexcept {
     return *this;
 }
 
-const char16_t* WStr::data() const noexcept {
-    if (m_bits == 0) return u"";
-    if (IsHeap()) return AsHeap(m_bits)->chars;
-    return reinterpret_cast<const char16_t*>(m_bits & kPointerMask);
-}
+const char16_t* WStr::HeapData() const noexcept { return AsHeap(m_bits)->chars; }
 
-size_t WStr::size() const noexcept {
-    if (m_bits == 0) return 0;
-    if (IsHeap()) return AsHeap(m_bits)->length;
-    return static_cast<size_t>(m_bits >> kLengthShift);
-}
+size_t WStr::HeapSize() const noexcept { return AsHeap(m_bits)->length; }
 
 void WStr::AddRef() const noexcept {
     if (m_bits == 0) return;

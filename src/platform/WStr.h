@@ -33,8 +33,15 @@ public:
     static WStr FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
 
-    const char16_t* data() const noexcept;
-    size_t size() const noexcept;
+    const char16_t* data() const noexcept {
+        if (m_bits == 0) return u"";
+        if (IsHeap()) return HeapData();
+        return reinterpret_cast<const char16_t*>(m_bits & kPointerMask);
+    }
+    size_t size() const noexcept {
+        if (IsHeap()) return HeapSize();
+        return static_cast<size_t>(m_bits >> kLengthShift);
+    }
     bool empty() const noexcept { return m_bits == 0; }
     std::u16string_view view() const noexcept { return {data(), size()}; }
     operator std::u16string_view() const noexcept { return view(); }  // NOLINT
@@ -60,6 +67,8 @@ private:
     static constexpr uint64_t kPointerMask = (uint64_t(1) << kLengthShift) - 1;
 
     bool IsHeap() const noexcept { return (m_bits & kHeapTag) != 0; }
+    const char16_t* HeapData() const noexcept;
+    size_t HeapSize() const noexcept;
     void AddRef() const noexcept;
     void Release() noexcept;
 

@@ -83,7 +83,7 @@ TEST_F(LoadTest, ReloadingGivesFreshRecords) {
     engine.SetBookmarkFlag(1, true, 1);
     engine.SetBookmarkMemo(1, WStr(u"memo"));
     engine.LoadLogFile(WStr::FromUtf8(path));
-    EXPECT_TRUE(engine.m_allBookmarks.empty());
+    EXPECT_TRUE(engine.m_allBookmarks.IsEmpty());
     EXPECT_FALSE(engine.m_allLogs.At(1).m_bBookmark);
     EXPECT_TRUE(engine.m_allLogs.At(1).m_strMemo.empty());
 }

@@ -70,8 +70,10 @@ TEST_F(EngineTest, FirstScreenfulIsPublishedMatchByMatchThenTheFinalCount) {
     ASSERT_TRUE(engine.GetRow(engine.m_shownLogs, 99, row));
     EXPECT_EQ(row.m_strLine, u"1000");
     // Error lines that pass land in the shown error map under their line index.
-    EXPECT_EQ(engine.m_shownErrors.size(), engine.m_allErrors.size() / 10);
-    EXPECT_EQ(engine.m_shownErrors.at(69), 6);
+    EXPECT_EQ(engine.m_shownErrors.GetCount(), engine.m_allErrors.GetCount() / 10);
+    int32_t errorRow = -1;
+    EXPECT_TRUE(engine.m_shownErrors.Lookup(69, errorRow));
+    EXPECT_EQ(errorRow, 6);
 }
 
 TEST_F(EngineTest, NothingMatchesShowsNoRows) {
@@ -87,13 +89,13 @@ TEST_F(EngineTest, BookmarksCarryIntoTheShownMap) {
     engine.SetBookmarkFlag(19, true, 19);
     engine.SetBookmarkFlag(20, true, 20);
     engine.SetBookmarkFlag(100, true, 0);  // outside the store: nothing
-    EXPECT_TRUE(engine.m_shownBookmarks.empty());  // no filter active
+    EXPECT_TRUE(engine.m_shownBookmarks.IsEmpty());  // no filter active
     engine.m_criteria.SetWordFind(WStr(u"timeout"));
     Pass();
     EXPECT_EQ(engine.m_shownBookmarks, (CIntMap{{19, 1}}));
     EXPECT_EQ(engine.m_allBookmarks, (CIntMap{{19, 19}, {20, 20}}));
     engine.SetBookmarkFlag(19, false, 1);
-    EXPECT_TRUE(engine.m_shownBookmarks.empty());
+    EXPECT_TRUE(engine.m_shownBookmarks.IsEmpty());
     EXPECT_EQ(engine.m_allBookmarks, (CIntMap{{20, 20}}));
     engine.m_criteria.SetWordFind(WStr());
     engine.m_criteria.SetBookmarkOnly(true);
@@ -134,8 +136,8 @@ TEST_F(EngineTest, ClearEmptiesViewAndStore) {
     engine.SetBookmarkFlag(1, true, 1);
     engine.ClearLogs();
     EXPECT_EQ(engine.m_allLogs.GetSize(), 0);
-    EXPECT_TRUE(engine.m_allBookmarks.empty());
-    EXPECT_TRUE(engine.m_allErrors.empty());
+    EXPECT_TRUE(engine.m_allBookmarks.IsEmpty());
+    EXPECT_TRUE(engine.m_allErrors.IsEmpty());
     EXPECT_EQ(view.Calls().front().what, "delete");
 }
 

@@ -60,7 +60,7 @@ TEST(LogLoader, ParallelLoadEqualsOneThreadLoad) {
             << "record " << i;
     }
     EXPECT_EQ(one.m_allErrors, two.m_allErrors);
-    EXPECT_FALSE(one.m_allErrors.empty());
+    EXPECT_FALSE(one.m_allErrors.IsEmpty());
     EXPECT_EQ(one.m_nMaxTagLength, two.m_nMaxTagLength);
 }
 

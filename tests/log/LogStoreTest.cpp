@@ -67,8 +67,28 @@ TEST(LogStore, ShownRowsReferToTheirRecordsAndFillTheShownMaps) {
     EXPECT_FALSE(store.GetRow(store.m_allLogs, -1, row));
     store.ResetShown();
     EXPECT_EQ(store.m_shownLogs.GetSize(), 0);
-    EXPECT_TRUE(store.m_shownBookmarks.empty());
-    EXPECT_EQ(store.m_allErrors.size(), 1u);
+    EXPECT_TRUE(store.m_shownBookmarks.IsEmpty());
+    EXPECT_EQ(store.m_allErrors.GetCount(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IntMap, KeepsKeysSortedWhateverTheInsertOrder) {
+    CIntMap map;
+    for (int32_t key : {5, 9, 1, 7, 9, 3}) map.SetAt(key, key * 10);
+    map.SetAt(7, 70000);
+    map.RemoveKey(3);
+    map.RemoveKey(4);  // not there: nothing happens
+    std::vector<CIntMap::Entry> entries(map.begin(), map.end());
+    EXPECT_EQ(entries, (std::vector<CIntMap::Entry>{{1, 10}, {5, 50}, {7, 70000}, {9, 90}}));
+    int32_t value = 0;
+    EXPECT_TRUE(map.Lookup(9, value));
+    EXPECT_EQ(value, 90);
+    EXPECT_FALSE(map.Lookup(3, value));
+    map.RemoveAll();
+    EXPECT_TRUE(map.IsEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "filter/PassMatcher.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+enum BlockState : int { kPending, kDone, kCut };
+
+struct Block {
+    std::vector<int32_t> matches;
+    std::atomic<int> state{kPending};
+};
+
+}  // namespace
+
+bool CPassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) const {
+    const int32_t blockCount = (count + kBlockRecords - 1) / kBlockRecords;
+    auto blocks = std::make_unique<Block[]>(static_cast<size_t>(blockCount));
+    std::atomic<int32_t> nextBlock{0};
+
+    // Matches the next block nobody took yet; false when none is left or it was cut short.
+    // Blocks are taken in order, so every block before a taken one is taken too.
+    auto matchNextBlock = [&] {
+        const int32_t b = nextBlock.fetch_add(1);
+        if (b >= blockCount) return false;
+        Block& block = blocks[b];
+        const int32_t end = std::min(count, (b + 1) * kBlockRecords);
+        int state = kDone;
+        for (int32_t i = b * kBlockRecords; i < end; ++i) {
+            if (m_cancelled()) {
+                state = kCut;
+                break;
+            }
+            if (m_criteria.PassesFilter(m_all.At(i))) block.matches.push_back(i);
+        }
+        block.state.store(state, std::memory_order_release);
+        block.state.notify_all();
+        return state == kDone;
+    };
+
+    std::vector<std::thread> helpers;
+    if (blockCount > 1)
+        for (int t = 0; t < helperThreads; ++t)
+            helpers.emplace_back([&] { while (matchNextBlock()) {} });
+
+    // Hands over finished blocks in order, up to and including the first one cut short.
+    int32_t handed = 0;
+    bool whole = true;
+    auto handOver = [&](bool wait) {
+        while (whole && handed < blockCount) {
+            Block& block = blocks[handed];
+            if (wait) block.state.wait(kPending, std::memory_order_acquire);
+            const int state = block.state.load(std::memory_order_acquire);
+            if (state == kPending) return;
+            for (const int32_t index : block.matches) onMatch(index);
+            whole = state == kDone;
+            ++handed;
+        }
+    };
+    // This thread matches too and hands over after each block, so the first matches
+    // appear as soon as the first block is done.
+    while (matchNextBlock()) handOver(false);
+    handOver(true);
+    for (auto& helper : helpers) helper.join();
+    return whole;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Matches the records of a refilter pass on every core while handing the matches back
+// in line order, so that the pass publishes exactly what a one-thread walk would.
+//
+// The records are cut into blocks that the threads take in turn; the calling thread hands
+// over the matches of each block as soon as all blocks before it are done. A pass that is
+// cut short stops every thread within one record, and its matches end where the first
+// interrupted block was interrupted, as a single walk stopped there would end.
+#include <cstdint>
+#include <functional>
+
+#include "filter/FilterCriteria.h"
+#include "log/LogStore.h"
+
+class CPassMatcher {
+public:
+    using Cancelled = std::function<bool()>;
+    using OnMatch = std::function<void(int32_t)>;
+
+    CPassMatcher(const CAllLogs& all, const FilterSnapshot& criteria, Cancelled cancelled)
+        : m_all(all), m_criteria(criteria), m_cancelled(std::move(cancelled)) {}
+
+    // Calls `onMatch` with the index of each passing record among the first `count`, in
+    // increasing order; false when the pass was cut short.
+    bool Run(int32_t count, const OnMatch& onMatch, int helperThreads) const;
+
+    static constexpr int32_t kBlockRecords = 16384;
+
+private:
+    const CAllLogs& m_all;
+    const FilterSnapshot& m_criteria;
+    Cancelled m_cancelled;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// Line index to row index, for the marker bars.
+//
+// Error lines and shown rows are entered in increasing line order, so the map is a sorted
+// array that appends in constant time, empties without freeing entry by entry and walks
+// in line order; only a bookmark set between existing keys moves entries.
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+class CIntMap {
+public:
+    using Entry = std::pair<int32_t, int32_t>;
+
+    CIntMap() = default;
+    CIntMap(std::initializer_list<Entry> entries) {
+        for (const auto& [key, value] : entries) SetAt(key, value);
+    }
+
+    void SetAt(int32_t key, int32_t value) {
+        if (m_entries.empty() || m_entries.back().first < key) {
+            m_entries.emplace_back(key, value);
+            return;
+        }
+        const auto at = Find(key);
+        if (at != m_entries.end() && at->first == key) at->second = value;
+        else m_entries.insert(at, Entry(key, value));
+    }
+    void RemoveKey(int32_t key) {
+        const auto at = Find(key);
+        if (at != m_entries.end() && at->first == key) m_entries.erase(at);
+    }
+    bool Lookup(int32_t key, int32_t& value) const {
+        const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), Entry(key, INT32_MIN));
+        if (at == m_entries.end() || at->first != key) return false;
+        value = at->second;
+        return true;
+    }
+    void RemoveAll() { m_entries.clear(); }
+    size_t GetCount() const { return m_entries.size(); }
+    bool IsEmpty() const { return m_entries.empty(); }
+
+    // Entries in increasing key order.
+    auto begin() const { return m_entries.begin(); }
+    auto end() const { return m_entries.end(); }
+
+    friend bool operator==(const CIntMap&, const CIntMap&) = default;
+
+private:
+    std::vector<Entry>::iterator Find(int32_t key) {
+        return std::lower_bound(m_entries.begin(), m_entries.end(), Entry(key, INT32_MIN));
+    }
+
+    std::vector<Entry> m_entries;
+};

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "filter/PassMatcher.h"
+
+namespace {
+
+class PassMatcherTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::lock_guard lock(store.m_logLock);
+        for (int32_t i = 0; i < kRecords; ++i) {
+            LogInfo r;
+            r.m_strLine = WStr::FromUtf8(std::to_string(i + 1));
+            r.m_strMessage = WStr(i % 3 == 0 || i % 1000 < 5 ? u"a timeout" : u"fine");
+            store.AppendToAll(r);
+        }
+        criteria.SetWordFind(WStr(u"timeout"));
+        for (int32_t i = 0; i < kRecords; ++i)
+            if (i % 3 == 0 || i % 1000 < 5) expected.push_back(i);
+    }
+    static constexpr int32_t kRecords = 5 * CPassMatcher::kBlockRecords + 123;
+    CLogStore store;
+    CFilterCriteria criteria;
+    std::vector<int32_t> expected;
+};
+
+TEST_F(PassMatcherTest, HandsOverEveryMatchInLineOrder) {
+    const FilterSnapshot snapshot = criteria.Snapshot();
+    for (int helpers : {0, 1, 3}) {
+        std::vector<int32_t> got;
+        const CPassMatcher matcher(store.m_allLogs, snapshot, [] { return false; });
+        EXPECT_TRUE(matcher.Run(kRecords, [&](int32_t i) { got.push_back(i); }, helpers));
+        EXPECT_EQ(got, expected) << helpers << " helpers";
+    }
+    std::vector<int32_t> none;
+    const CPassMatcher matcher(store.m_allLogs, snapshot, [] { return false; });
+    EXPECT_TRUE(matcher.Run(0, [&](int32_t i) { none.push_back(i); }, 1));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(PassMatcherTest, ACutPassHandsOverAPrefixOfTheMatches) {
+    const FilterSnapshot snapshot = criteria.Snapshot();
+    for (int cutAfter : {0, 10, 20000, 70000}) {
+        std::atomic<int> looks{0};
+        std::vector<int32_t> got;
+        const CPassMatcher matcher(store.m_allLogs, snapshot,
+                                   [&] { return looks.fetch_add(1) >= cutAfter; });
+        EXPECT_FALSE(matcher.Run(kRecords, [&](int32_t i) { got.push_back(i); }, 2));
+        ASSERT_LE(got.size(), expected.size());
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin())) << cutAfter;
+    }
+}
+
+}  // namespace
