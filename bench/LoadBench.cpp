@@ -18,9 +18,12 @@ int main(int argc, char** argv) {
     int codePage = 65001;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) threads = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--codepage") && i + 1 < argc) codePage = std::atoi(argv[++i]);
-        else path = argv[i];
+        if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
+            threads = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--codepage") && i + 1 < argc)
+            codePage = std::atoi(argv[++i]);
+        else
+            path = argv[i];
     }
     struct stat info {};
     if (!path || stat(path, &info) != 0) {
@@ -40,7 +43,7 @@ int main(int argc, char** argv) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double bytes = static_cast<double>(info.st_size);
     const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;

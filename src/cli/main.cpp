@@ -35,16 +35,30 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const std::string_view arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* v = nullptr;
-        if (arg == "--count") options.count = true;
-        else if (arg == "--codepage") { if (!(v = value()) || !ParseInt(v, options.codePage)) return false; }
-        else if (arg == "--levels") { if (!(v = value()) || !ParseInt(v, options.levels)) return false; }
-        else if (arg == "--tag-show") { if (!(v = value())) return false; options.tagShow = v; }
-        else if (arg == "--tag-remove") { if (!(v = value())) return false; options.tagRemove = v; }
-        else if (arg == "--find") { if (!(v = value())) return false; options.find = v; }
-        else if (arg == "--remove") { if (!(v = value())) return false; options.remove = v; }
-        else if (arg.size() > 1 && arg[0] == '-') return false;
-        else if (options.file.empty()) options.file = argv[i];
-        else return false;
+        if (arg == "--count")
+            options.count = true;
+        else if (arg == "--codepage") {
+            if (!(v = value()) || !ParseInt(v, options.codePage)) return false;
+        } else if (arg == "--levels") {
+            if (!(v = value()) || !ParseInt(v, options.levels)) return false;
+        } else if (arg == "--tag-show") {
+            if (!(v = value())) return false;
+            options.tagShow = v;
+        } else if (arg == "--tag-remove") {
+            if (!(v = value())) return false;
+            options.tagRemove = v;
+        } else if (arg == "--find") {
+            if (!(v = value())) return false;
+            options.find = v;
+        } else if (arg == "--remove") {
+            if (!(v = value())) return false;
+            options.remove = v;
+        } else if (arg.size() > 1 && arg[0] == '-')
+            return false;
+        else if (options.file.empty())
+            options.file = argv[i];
+        else
+            return false;
     }
     return !options.file.empty();
 }
@@ -54,17 +68,26 @@ class RecordWriter {
 public:
     ~RecordWriter() { Flush(); }
     void Write(const LogInfo& r) {
-        const WStr* fields[] = {&r.m_strLine, &r.m_strDate,  &r.m_strTime,   &r.m_strLevel,
-                                &r.m_strPid,  &r.m_strTag,   &r.m_strMessage};
+        const WStr* fields[] = {&r.m_strLine, &r.m_strDate, &r.m_strTime,   &r.m_strLevel,
+                                &r.m_strPid,  &r.m_strTag,  &r.m_strMessage};
         for (size_t f = 0; f < std::size(fields); ++f) {
             if (f) m_buffer += '\t';
             for (const char c : fields[f]->ToUtf8()) {
                 switch (c) {
-                    case '\t': m_buffer += "\\t"; break;
-                    case '\r': m_buffer += "\\r"; break;
-                    case '\n': m_buffer += "\\n"; break;
-                    case '\\': m_buffer += "\\\\"; break;
-                    default: m_buffer += c;
+                    case '\t':
+                        m_buffer += "\\t";
+                        break;
+                    case '\r':
+                        m_buffer += "\\r";
+                        break;
+                    case '\n':
+                        m_buffer += "\\n";
+                        break;
+                    case '\\':
+                        m_buffer += "\\\\";
+                        break;
+                    default:
+                        m_buffer += c;
                 }
             }
         }

@@ -87,14 +87,30 @@ void CFilterCriteria::Set(WStr& text, const WStr& value) {
     text = value;
 }
 
-WStr CFilterCriteria::GetWordFind() const { return Get(m_strWordFind); }
-WStr CFilterCriteria::GetWordRemove() const { return Get(m_strWordRemove); }
-WStr CFilterCriteria::GetTagShow() const { return Get(m_strTagShow); }
-WStr CFilterCriteria::GetTagRemove() const { return Get(m_strTagRemove); }
-void CFilterCriteria::SetWordFind(const WStr& text) { Set(m_strWordFind, text); }
-void CFilterCriteria::SetWordRemove(const WStr& text) { Set(m_strWordRemove, text); }
-void CFilterCriteria::SetTagShow(const WStr& text) { Set(m_strTagShow, text); }
-void CFilterCriteria::SetTagRemove(const WStr& text) { Set(m_strTagRemove, text); }
+WStr CFilterCriteria::GetWordFind() const {
+    return Get(m_strWordFind);
+}
+WStr CFilterCriteria::GetWordRemove() const {
+    return Get(m_strWordRemove);
+}
+WStr CFilterCriteria::GetTagShow() const {
+    return Get(m_strTagShow);
+}
+WStr CFilterCriteria::GetTagRemove() const {
+    return Get(m_strTagRemove);
+}
+void CFilterCriteria::SetWordFind(const WStr& text) {
+    Set(m_strWordFind, text);
+}
+void CFilterCriteria::SetWordRemove(const WStr& text) {
+    Set(m_strWordRemove, text);
+}
+void CFilterCriteria::SetTagShow(const WStr& text) {
+    Set(m_strTagShow, text);
+}
+void CFilterCriteria::SetTagRemove(const WStr& text) {
+    Set(m_strTagRemove, text);
+}
 
 FilterSnapshot CFilterCriteria::Snapshot() const {
     FilterSnapshot snapshot;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "log/CStdioFileEx.h"
 #include "filter/PassMatcher.h"
+#include "log/CStdioFileEx.h"
 #include "log/LogLoader.h"
 
 namespace {
@@ -25,7 +25,9 @@ CLogEngine::CLogEngine(ILogView& view)
     : m_nHelperThreads(std::max(0, static_cast<int>(std::thread::hardware_concurrency()) - 1)),
       m_view(view) {}
 
-CLogEngine::~CLogEngine() { StopRefilterThread(); }
+CLogEngine::~CLogEngine() {
+    StopRefilterThread();
+}
 
 void CLogEngine::StartRefilterThread() {
     if (m_hRefilterThread.joinable()) return;
@@ -115,8 +117,8 @@ void CLogEngine::LoadLogFile(WStr path) {
     ResetLogStore();
     m_view.SetStatusText(TextParsing());
     CStdioFileEx file;
-    if (file.Open(path.ToUtf8(), CStdioFile::modeRead | CStdioFile::shareDenyNone |
-                                     CStdioFile::typeText)) {
+    if (file.Open(path.ToUtf8(),
+                  CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText)) {
         m_view.SetCaption(path);
         file.m_nFileCodePage = m_nCodePage;
         m_view.SetWaitCursor(true);

@@ -45,7 +45,10 @@ bool CPassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads)
     std::vector<std::thread> helpers;
     if (blockCount > 1)
         for (int t = 0; t < helperThreads; ++t)
-            helpers.emplace_back([&] { while (matchNextBlock()) {} });
+            helpers.emplace_back([&] {
+                while (matchNextBlock()) {
+                }
+            });
 
     // Hands over finished blocks in order, up to and including the first one cut short.
     int32_t handed = 0;

@@ -25,8 +25,10 @@ public:
             return;
         }
         const auto at = Find(key);
-        if (at != m_entries.end() && at->first == key) at->second = value;
-        else m_entries.insert(at, Entry(key, value));
+        if (at != m_entries.end() && at->first == key)
+            at->second = value;
+        else
+            m_entries.insert(at, Entry(key, value));
     }
     void RemoveKey(int32_t key) {
         const auto at = Find(key);

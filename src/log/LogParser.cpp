@@ -7,7 +7,9 @@
 
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 // Skips a run of characters accepted by `pred` from `pos`; returns how many were skipped.
 template <typename Pred>
@@ -55,8 +57,10 @@ void ParseTail(LogFields& record, std::u16string_view line, int32_t p, bool time
         if (!tag.empty()) record.m_strTag = tag;
     }
     std::u16string_view rest;
-    if (p == -1) rest = line;
-    else if (static_cast<size_t>(p) < line.size()) rest = line.substr(static_cast<size_t>(p));
+    if (p == -1)
+        rest = line;
+    else if (static_cast<size_t>(p) < line.size())
+        rest = line.substr(static_cast<size_t>(p));
     if (rest.empty()) return;
     record.m_strMessage = rest[0] == u':' ? rest.substr(std::min<size_t>(2, rest.size())) : rest;
 }
@@ -139,9 +143,15 @@ void ParseBriefFormatLine(LogFields& record, std::u16string_view line) {
 LogFields ParseLogFields(std::u16string_view line) {
     LogFields record;
     switch (GetLineFormat(line)) {
-        case LINE_FORMAT_TIME: ParseTimeFormatLine(record, line); break;
-        case LINE_FORMAT_BRIEF: ParseBriefFormatLine(record, line); break;
-        case LINE_FORMAT_OTHER: record.m_strMessage = line; break;
+        case LINE_FORMAT_TIME:
+            ParseTimeFormatLine(record, line);
+            break;
+        case LINE_FORMAT_BRIEF:
+            ParseBriefFormatLine(record, line);
+            break;
+        case LINE_FORMAT_OTHER:
+            record.m_strMessage = line;
+            break;
     }
     return record;
 }
@@ -150,8 +160,8 @@ LogInfo ParseLogLine(const WStr& line) {
     const std::u16string_view text = line.view();
     const LogFields fields = ParseLogFields(text);
     auto cut = [&](std::u16string_view part) {
-        return part.empty() ? WStr() : line.Mid(static_cast<size_t>(part.data() - text.data()),
-                                                part.size());
+        return part.empty() ? WStr()
+                            : line.Mid(static_cast<size_t>(part.data() - text.data()), part.size());
     };
     LogInfo record;
     record.m_strDate = cut(fields.m_strDate);
@@ -189,7 +199,8 @@ LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
         arena.Commit(line.size());
         for (size_t f = 0; f < 6; ++f) {
             const auto part = fields.*members[f];
-            if (!part.empty()) record.*targets[f] = arena.Make(out + (part.data() - line.data()), part.size());
+            if (!part.empty())
+                record.*targets[f] = arena.Make(out + (part.data() - line.data()), part.size());
         }
         return record;
     }

@@ -36,8 +36,7 @@ inline constexpr DelimiterSet kSlashParensColonSpace{u"/(): "};
 
 // Cuts the next token: skips delimiters, takes the run up to the next delimiter and moves
 // `position` past that one delimiter; -1 marks an exhausted position.
-std::u16string_view NextToken(std::u16string_view text, DelimiterSet delimiters,
-                              int32_t& position);
+std::u16string_view NextToken(std::u16string_view text, DelimiterSet delimiters, int32_t& position);
 
 bool IsTimeFormatLine(std::u16string_view line);
 bool IsBriefFormatLine(std::u16string_view line);

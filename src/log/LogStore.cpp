@@ -5,9 +5,9 @@ namespace {
 void DestroyRecords(LogInfo* first, int32_t count) noexcept {
     WStrReleaser releaser;
     for (LogInfo* record = first; record != first + count; ++record) {
-        for (WStr* text : {&record->m_strMemo, &record->m_strDate, &record->m_strLine,
-                           &record->m_strTime, &record->m_strLevel, &record->m_strPid,
-                           &record->m_strTag, &record->m_strMessage})
+        for (WStr* text :
+             {&record->m_strMemo, &record->m_strDate, &record->m_strLine, &record->m_strTime,
+              &record->m_strLevel, &record->m_strPid, &record->m_strTag, &record->m_strMessage})
             releaser.Drop(*text);
         record->~LogInfo();
     }
@@ -68,8 +68,7 @@ int32_t CLogStore::AppendToShown(int32_t nAllIndex) {
     return n;
 }
 
-bool CLogStore::SetRecordBookmark(int32_t lineIndex, bool flag, int32_t rowIndex,
-                                  bool shownToo) {
+bool CLogStore::SetRecordBookmark(int32_t lineIndex, bool flag, int32_t rowIndex, bool shownToo) {
     if (lineIndex < 0 || lineIndex >= m_allLogs.GetSize()) return false;
     std::lock_guard rows(m_rowLock);
     m_allLogs.m_records[lineIndex].m_bBookmark = flag;

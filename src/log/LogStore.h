@@ -54,9 +54,7 @@ class CShownLogs final : public LogRows {
 public:
     explicit CShownLogs(const CAllLogs& all) : m_all(all) {}
     int32_t GetSize() const noexcept override { return m_indexes.GetSize(); }
-    const LogInfo& At(int32_t index) const noexcept override {
-        return m_all.At(m_indexes[index]);
-    }
+    const LogInfo& At(int32_t index) const noexcept override { return m_all.At(m_indexes[index]); }
     int32_t LineIndexAt(int32_t index) const noexcept override { return m_indexes[index]; }
     int64_t GetCapacity() const noexcept { return m_indexes.GetCapacity(); }
 

@@ -40,7 +40,9 @@ void AddRef(const char16_t* chars) noexcept {
     HeaderOf(chars)->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Release(const char16_t* chars) noexcept { ReleaseMany(HeaderOf(chars), 1); }
+void Release(const char16_t* chars) noexcept {
+    ReleaseMany(HeaderOf(chars), 1);
+}
 
 void ReleaseMany(Header* header, int64_t count) noexcept {
     if (header->refs.fetch_sub(count, std::memory_order_acq_rel) == count) Unmap(header);
@@ -48,7 +50,9 @@ void ReleaseMany(Header* header, int64_t count) noexcept {
 
 }  // namespace strchunk
 
-StrArena::~StrArena() { Retire(); }
+StrArena::~StrArena() {
+    Retire();
+}
 
 void StrArena::Retire() noexcept {
     if (!m_pBegin) return;

@@ -8,7 +8,9 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+inline bool IsContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 // Decodes one non-ASCII sequence at s[0]; returns the bytes consumed (at least 1).
 size_t DecodeSequence(const unsigned char* s, size_t left, char16_t*& out) {

@@ -17,7 +17,9 @@ struct HeapText {
     char16_t chars[1];
 };
 
-HeapText* AsHeap(uint64_t bits) { return reinterpret_cast<HeapText*>(bits & ~uint64_t(1)); }
+HeapText* AsHeap(uint64_t bits) {
+    return reinterpret_cast<HeapText*>(bits & ~uint64_t(1));
+}
 
 }  // namespace
 
@@ -61,14 +63,20 @@ WStr& WStr::operator=(WStr&& other) noexcept {
     return *this;
 }
 
-const char16_t* WStr::HeapData() const noexcept { return AsHeap(m_bits)->chars; }
+const char16_t* WStr::HeapData() const noexcept {
+    return AsHeap(m_bits)->chars;
+}
 
-size_t WStr::HeapSize() const noexcept { return AsHeap(m_bits)->length; }
+size_t WStr::HeapSize() const noexcept {
+    return AsHeap(m_bits)->length;
+}
 
 void WStr::AddRef() const noexcept {
     if (m_bits == 0) return;
-    if (IsHeap()) AsHeap(m_bits)->refs.fetch_add(1, std::memory_order_relaxed);
-    else strchunk::AddRef(data());
+    if (IsHeap())
+        AsHeap(m_bits)->refs.fetch_add(1, std::memory_order_relaxed);
+    else
+        strchunk::AddRef(data());
 }
 
 void WStr::Release() noexcept {
@@ -101,7 +109,9 @@ WStr WStr::FromUtf8(std::string_view utf8) {
     return WStr(std::u16string_view(wide));
 }
 
-std::string WStr::ToUtf8() const { return EncodeUtf8(view()); }
+std::string WStr::ToUtf8() const {
+    return EncodeUtf8(view());
+}
 
 void WStrReleaser::Drop(WStr& text) noexcept {
     if (text.m_bits == 0) return;

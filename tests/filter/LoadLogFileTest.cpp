@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "TempDir.h"
 #include "filter/LogEngine.h"
 #include "filter/RecordingView.h"
-#include "log/TempDir.h"
 
 namespace {
 
@@ -26,7 +26,8 @@ protected:
 
 TEST_F(LoadTest, NumbersEveryLineAndMarksExactErrorLevels) {
     const std::string path = dir.Write(
-        "three.log", "01-02 03:04:05.678 I/A( 1): one\nE/B( 2): two\r\n01-02 03:04:05.678 e/C( 3): x\n");
+        "three.log",
+        "01-02 03:04:05.678 I/A( 1): one\nE/B( 2): two\r\n01-02 03:04:05.678 e/C( 3): x\n");
     engine.SetBookmarkFlag(0, false, 0);
     engine.LoadLogFile(WStr::FromUtf8(path));
     ASSERT_EQ(engine.m_allLogs.GetSize(), 3);
@@ -36,8 +37,8 @@ TEST_F(LoadTest, NumbersEveryLineAndMarksExactErrorLevels) {
     }
     EXPECT_EQ(engine.m_allErrors, (CIntMap{{1, 1}}));
     EXPECT_EQ(engine.m_strFilePath.ToUtf8(), path);
-    const std::vector<std::string> expected = {"delete", "status:Parsing...", "caption:" + path,
-                                               "wait", "wait", "status:Complete"};
+    const std::vector<std::string> expected = {
+        "delete", "status:Parsing...", "caption:" + path, "wait", "wait", "status:Complete"};
     // The worker's own calls may come between the load's last two.
     auto calls = Calls();
     auto next = expected.begin();
@@ -63,8 +64,8 @@ TEST_F(LoadTest, UnopenablePathsEmptyTheStoreAndKeepThePath) {
         engine.LoadLogFile(WStr::FromUtf8(path));
         EXPECT_EQ(engine.m_allLogs.GetSize(), 0);
         EXPECT_EQ(engine.m_strFilePath, u"\"the command line\"");
-        EXPECT_EQ(Calls(), (std::vector<std::string>{"delete", "status:Parsing...",
-                                                     "status:Complete"}));
+        EXPECT_EQ(Calls(),
+                  (std::vector<std::string>{"delete", "status:Parsing...", "status:Complete"}));
     }
     EXPECT_EQ(view.Passes(), 0u);  // the worker was not woken
 }

@@ -22,8 +22,8 @@ protected:
     void Fill(int count, std::u16string_view everyTenth) {
         std::lock_guard lock(engine.m_logLock);
         for (int i = 1; i <= count; ++i)
-            engine.AppendToAll(Record(i, i % 7 == 0 ? u"E" : u"I",
-                                      i % 10 == 0 ? everyTenth : u"plain"));
+            engine.AppendToAll(
+                Record(i, i % 7 == 0 ? u"E" : u"I", i % 10 == 0 ? everyTenth : u"plain"));
     }
     void Pass() {
         const size_t before = view.Passes();
@@ -88,7 +88,7 @@ TEST_F(EngineTest, BookmarksCarryIntoTheShownMap) {
     Fill(100, u"timeout");
     engine.SetBookmarkFlag(19, true, 19);
     engine.SetBookmarkFlag(20, true, 20);
-    engine.SetBookmarkFlag(100, true, 0);  // outside the store: nothing
+    engine.SetBookmarkFlag(100, true, 0);            // outside the store: nothing
     EXPECT_TRUE(engine.m_shownBookmarks.IsEmpty());  // no filter active
     engine.m_criteria.SetWordFind(WStr(u"timeout"));
     Pass();

@@ -33,12 +33,14 @@ TEST_F(PassMatcherTest, HandsOverEveryMatchInLineOrder) {
     for (int helpers : {0, 1, 3}) {
         std::vector<int32_t> got;
         const CPassMatcher matcher(store.m_allLogs, snapshot, [] { return false; });
-        EXPECT_TRUE(matcher.Run(kRecords, [&](int32_t i) { got.push_back(i); }, helpers));
+        EXPECT_TRUE(matcher.Run(
+            kRecords, [&](int32_t i) { got.push_back(i); }, helpers));
         EXPECT_EQ(got, expected) << helpers << " helpers";
     }
     std::vector<int32_t> none;
     const CPassMatcher matcher(store.m_allLogs, snapshot, [] { return false; });
-    EXPECT_TRUE(matcher.Run(0, [&](int32_t i) { none.push_back(i); }, 1));
+    EXPECT_TRUE(matcher.Run(
+        0, [&](int32_t i) { none.push_back(i); }, 1));
     EXPECT_TRUE(none.empty());
 }
 
@@ -49,7 +51,8 @@ TEST_F(PassMatcherTest, ACutPassHandsOverAPrefixOfTheMatches) {
         std::vector<int32_t> got;
         const CPassMatcher matcher(store.m_allLogs, snapshot,
                                    [&] { return looks.fetch_add(1) >= cutAfter; });
-        EXPECT_FALSE(matcher.Run(kRecords, [&](int32_t i) { got.push_back(i); }, 2));
+        EXPECT_FALSE(matcher.Run(
+            kRecords, [&](int32_t i) { got.push_back(i); }, 2));
         ASSERT_LE(got.size(), expected.size());
         EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin())) << cutAfter;
     }

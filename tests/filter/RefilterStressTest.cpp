@@ -84,7 +84,8 @@ TEST(RefilterStress, WorkersAppendersAndReadersKeepTheStoreWhole) {
     std::mt19937 random(11);
     while (appending) {
         engine.m_criteria.SetWordFind(WStr(kWords[random() % 6]));
-        engine.m_criteria.m_nLevelMask = random() % 2 ? kAllLevels : static_cast<int32_t>(random() % 32);
+        engine.m_criteria.m_nLevelMask =
+            random() % 2 ? kAllLevels : static_cast<int32_t>(random() % 32);
         engine.m_criteria.SetBookmarkOnly(random() % 10 == 0);
         engine.RequestRefilter();
         const int32_t size = engine.m_allLogs.GetSize();
@@ -122,7 +123,8 @@ TEST(RefilterStress, StoppingTheWorkerCutsARunningPassShort) {
     engine.m_criteria.SetWordFind(WStr(u"no such word in any message"));
     engine.RequestRefilter();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (engine.m_nRefilterState != REFILTER_RUNNING && std::chrono::steady_clock::now() < deadline)
+    while (engine.m_nRefilterState != REFILTER_RUNNING &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     ASSERT_EQ(engine.m_nRefilterState, REFILTER_RUNNING);
     auto stopped = std::async(std::launch::async, [&] { engine.StopRefilterThread(); });

@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
+#include "TempDir.h"
 #include "log/CStdioFileEx.h"
 #include "log/LogLoader.h"
 #include "log/LogStore.h"
-#include "log/TempDir.h"
 
 namespace {
 
@@ -19,14 +19,30 @@ std::string MixedLog(size_t lines) {
     std::string text;
     for (size_t i = 0; i < lines; ++i) {
         switch (random() % 8) {
-            case 0: text += "01-02 03:04:05.678 E/Tag( 12): failed " + std::to_string(i); break;
-            case 1: text += "01-02 03:04:05.678  1234  5678 I Wifi: 연결 시간 초과"; break;
-            case 2: text += "D/" + std::string(random() % 60, 't') + "( 1): x"; break;
-            case 3: text += std::string(4095 + random() % 9000, 'L'); break;
-            case 4: text += std::string("W/Nul( 2): a\0b", 14); break;
-            case 5: text += "ERROR/Bad( 3): \xFF\xFE bytes"; break;
-            case 6: text += "plain line\r"; break;
-            default: text += "\r"; break;
+            case 0:
+                text += "01-02 03:04:05.678 E/Tag( 12): failed " + std::to_string(i);
+                break;
+            case 1:
+                text += "01-02 03:04:05.678  1234  5678 I Wifi: 연결 시간 초과";
+                break;
+            case 2:
+                text += "D/" + std::string(random() % 60, 't') + "( 1): x";
+                break;
+            case 3:
+                text += std::string(4095 + random() % 9000, 'L');
+                break;
+            case 4:
+                text += std::string("W/Nul( 2): a\0b", 14);
+                break;
+            case 5:
+                text += "ERROR/Bad( 3): \xFF\xFE bytes";
+                break;
+            case 6:
+                text += "plain line\r";
+                break;
+            default:
+                text += "\r";
+                break;
         }
         text += random() % 3 ? "\n" : "\r\n";
     }

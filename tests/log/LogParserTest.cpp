@@ -24,38 +24,55 @@ constexpr LineFormat O = LINE_FORMAT_OTHER;
 
 // Every worked example of the parser, including the results that follow from its steps.
 const Expected kCases[] = {
-    {u"01-02 03:04:05.678 D/Tag( 1234): msg", T, u"01-02", u"03:04:05.678", u"D", u"1234", u"Tag", u"msg"},
-    {u"01-02 03:04:05.678 D/Tag(12345): msg", T, u"01-02", u"03:04:05.678", u"D", u"12345", u"Tag", u"msg"},
-    {u"09-23 14:15:02.345 I/MyService(  123): Start job 42 now", T, u"09-23", u"14:15:02.345", u"I", u"123", u"MyService", u"Start job 42 now"},
-    {u"01-02 03:04:05.678: E/Tag(1234): msg", T, u"01-02", u"03:04:05.678:", u"E", u"1234", u"Tag", u"msg"},
-    {u"01-02 03:04:05.678 ERROR/Tag(1234): msg", T, u"01-02", u"03:04:05.678", u"ERROR", u"1234", u"Tag", u"msg"},
-    {u"D/MyApp( 1234): started 10 items", B, u"", u"", u"D", u"1234", u"MyApp", u"started 10 items"},
-    {u"E/MyApp(  777): failed: timeout: 5 s", B, u"", u"", u"E", u"777", u"MyApp", u"failed: timeout: 5 s"},
+    {u"01-02 03:04:05.678 D/Tag( 1234): msg", T, u"01-02", u"03:04:05.678", u"D", u"1234", u"Tag",
+     u"msg"},
+    {u"01-02 03:04:05.678 D/Tag(12345): msg", T, u"01-02", u"03:04:05.678", u"D", u"12345", u"Tag",
+     u"msg"},
+    {u"09-23 14:15:02.345 I/MyService(  123): Start job 42 now", T, u"09-23", u"14:15:02.345", u"I",
+     u"123", u"MyService", u"Start job 42 now"},
+    {u"01-02 03:04:05.678: E/Tag(1234): msg", T, u"01-02", u"03:04:05.678:", u"E", u"1234", u"Tag",
+     u"msg"},
+    {u"01-02 03:04:05.678 ERROR/Tag(1234): msg", T, u"01-02", u"03:04:05.678", u"ERROR", u"1234",
+     u"Tag", u"msg"},
+    {u"D/MyApp( 1234): started 10 items", B, u"", u"", u"D", u"1234", u"MyApp",
+     u"started 10 items"},
+    {u"E/MyApp(  777): failed: timeout: 5 s", B, u"", u"", u"E", u"777", u"MyApp",
+     u"failed: timeout: 5 s"},
     {u"W/Tag(12345): a:b", B, u"", u"", u"W", u"12345", u"Tag", u"a:b"},
-    {u"01-02 03:04:05.678 D/Tag( 1234): a/b(c): d", T, u"01-02", u"03:04:05.678", u"D", u"1234", u"Tag", u"a/b(c): d"},
+    {u"01-02 03:04:05.678 D/Tag( 1234): a/b(c): d", T, u"01-02", u"03:04:05.678", u"D", u"1234",
+     u"Tag", u"a/b(c): d"},
     {u"F/Tag( 12): fatal", O, u"", u"", u"", u"", u"", u"F/Tag( 12): fatal"},
     {u"===== separator =====", O, u"", u"", u"", u"", u"", u"===== separator ====="},
-    {u"01-02 03:04:05.678 D/Tag", T, u"01-02", u"03:04:05.678", u"D", u"", u"Tag", u"01-02 03:04:05.678 D/Tag"},
+    {u"01-02 03:04:05.678 D/Tag", T, u"01-02", u"03:04:05.678", u"D", u"", u"Tag",
+     u"01-02 03:04:05.678 D/Tag"},
     {u"01-02 03:04:05.678 D/Tag(123)", T, u"01-02", u"03:04:05.678", u"D", u"123", u"Tag", u""},
     {u"01-02 03:04:05.678", T, u"01-02", u"03:04:05.678", u"", u"", u"", u"01-02 03:04:05.678"},
     // threadtime: pid and tag padded, thread id dropped (the line the old rules misread)
-    {u"01-02 03:04:05.678  1234  5678 D Tag: msg", T, u"01-02", u"03:04:05.678", u"D", u"1234", u"Tag", u"msg"},
+    {u"01-02 03:04:05.678  1234  5678 D Tag: msg", T, u"01-02", u"03:04:05.678", u"D", u"1234",
+     u"Tag", u"msg"},
     {u"I/( 1234): no tag", B, u"", u"", u"I", u"1234", u"", u"no tag"},
-    {u"01-02 03:04:05.678 I/( 1234): no tag", T, u"01-02", u"03:04:05.678", u"I", u"1234", u"no", u"tag"},
+    {u"01-02 03:04:05.678 I/( 1234): no tag", T, u"01-02", u"03:04:05.678", u"I", u"1234", u"no",
+     u"tag"},
     {u"D/My/Tag(123): msg", B, u"", u"", u"D", u"msg", u"My", u""},
     {u"D/Tag(): hello world", B, u"", u"", u"D", u":", u"Tag", u"hello world"},
     {u"D/x", B, u"", u"", u"D", u"", u"x", u"D/x"},
     {u"D/(", B, u"", u"", u"D", u"", u"", u"D/("},
     {u"I/Tag( 12):", B, u"", u"", u"I", u"12", u"Tag", u""},
-    {u"01-02 03:04:05.678 D/Tag( 1234):msg", T, u"01-02", u"03:04:05.678", u"D", u"1234", u"Tag", u"sg"},
+    {u"01-02 03:04:05.678 D/Tag( 1234):msg", T, u"01-02", u"03:04:05.678", u"D", u"1234", u"Tag",
+     u"sg"},
     {u"I/Tag( 1):   x", B, u"", u"", u"I", u"1", u"Tag", u"  x"},
     {u"", O, u"", u"", u"", u"", u"", u""},
-    {u"ab-cd ef:gh:ij.klm X", T, u"ab-cd", u"ef:gh:ij.klm", u"X", u"", u"", u"ab-cd ef:gh:ij.klm X"},
+    {u"ab-cd ef:gh:ij.klm X", T, u"ab-cd", u"ef:gh:ij.klm", u"X", u"", u"",
+     u"ab-cd ef:gh:ij.klm X"},
     // threadtime shapes seen on devices
-    {u"10-05 12:00:01.123  1711  1789 I ActivityManager: Start proc 42", T, u"10-05", u"12:00:01.123", u"I", u"1711", u"ActivityManager", u"Start proc 42"},
-    {u"10-05 12:00:01.123 12345 12346 W chatty  : uid=1000 expire", T, u"10-05", u"12:00:01.123", u"W", u"12345", u"chatty", u"uid=1000 expire"},
-    {u"10-05 12:00:01.123     0     0 I         : kernel line", T, u"10-05", u"12:00:01.123", u"I", u"0", u"", u"kernel line"},
-    {u"10-05 12:00:01.123   100   101 E a b/c: x: y", T, u"10-05", u"12:00:01.123", u"E", u"100", u"a b/c", u"x: y"},
+    {u"10-05 12:00:01.123  1711  1789 I ActivityManager: Start proc 42", T, u"10-05",
+     u"12:00:01.123", u"I", u"1711", u"ActivityManager", u"Start proc 42"},
+    {u"10-05 12:00:01.123 12345 12346 W chatty  : uid=1000 expire", T, u"10-05", u"12:00:01.123",
+     u"W", u"12345", u"chatty", u"uid=1000 expire"},
+    {u"10-05 12:00:01.123     0     0 I         : kernel line", T, u"10-05", u"12:00:01.123", u"I",
+     u"0", u"", u"kernel line"},
+    {u"10-05 12:00:01.123   100   101 E a b/c: x: y", T, u"10-05", u"12:00:01.123", u"E", u"100",
+     u"a b/c", u"x: y"},
     // not threadtime: no ": " after the tag, so the old rules apply
     {u"01-02 03:04:05.678  1 2 D Tag:x", T, u"01-02", u"03:04:05.678", u"1", u"2", u"D", u"Tag:x"},
     // tabs are ordinary characters
@@ -87,8 +104,8 @@ TEST_P(ParserTable, SharedAndArenaRecordsAgree) {
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, ParserTable, testing::ValuesIn(kCases));
 
 TEST(LineFormat, ShapeTestsLookOnlyAtTheirPositions) {
-    EXPECT_TRUE(IsTimeFormatLine(u"xx-xxxxx:xx:xx."));   // 15 characters
-    EXPECT_FALSE(IsTimeFormatLine(u"xx-xxxxx:xx:xx"));   // 14
+    EXPECT_TRUE(IsTimeFormatLine(u"xx-xxxxx:xx:xx."));  // 15 characters
+    EXPECT_FALSE(IsTimeFormatLine(u"xx-xxxxx:xx:xx"));  // 14
     EXPECT_TRUE(IsBriefFormatLine(u"E/x"));
     EXPECT_FALSE(IsBriefFormatLine(u"E/"));
     EXPECT_EQ(GetLineFormat(u"E/"), LINE_FORMAT_OTHER);

@@ -36,7 +36,9 @@ TEST(WStr, LongTextsLiveOnTheirOwnAndSliceByCopy) {
 TEST(WStr, Utf8RoundTripAndReplacement) {
     EXPECT_EQ(WStr::FromUtf8("한글 ok 😀").ToUtf8(), "한글 ok 😀");
     const char16_t lone[] = {u'a', 0xD800, u'b'};
-    EXPECT_EQ(EncodeUtf8(std::u16string_view(lone, 3)), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(EncodeUtf8(std::u16string_view(lone, 3)),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 TEST(WStr, StringsOutliveTheirArenaAndThreads) {
@@ -64,14 +66,19 @@ struct Utf8Case {
 
 TEST(Utf8, DecodesAndReplacesMaximalInvalidSubparts) {
     const Utf8Case cases[] = {
-        {"plain ascii text that is longer than sixteen bytes", u"plain ascii text that is longer than sixteen bytes"},
+        {"plain ascii text that is longer than sixteen bytes",
+         u"plain ascii text that is longer than sixteen bytes"},
         {"\xED\x95\x9C\xEA\xB8\x80", u"한글"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
-        {"a\xFF" "b", u"a\uFFFDb"},
-        {"\xE2\x82", u"\uFFFD"},                   // truncated sequence: one replacement
-        {"\xE2\x82" "a", u"\uFFFDa"},
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},             // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},   // encoded surrogate
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"\xE2\x82", u"\uFFFD"},  // truncated sequence: one replacement
+        {"\xE2\x82"
+         "a",
+         u"\uFFFDa"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
         {std::string(20, 'x') + "\xEA\xB0\x80" + std::string(20, 'y'),

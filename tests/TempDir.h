@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 class TempDir {
 public:
@@ -25,6 +26,10 @@ public:
         return file.string();
     }
     std::string Path(const std::string& name) const { return (m_path / name).string(); }
+    static void Append(const std::string& path, std::string_view bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::app)
+            .write(bytes.data(), std::streamsize(bytes.size()));
+    }
 
 private:
     std::filesystem::path m_path;

@@ -1,0 +1,67 @@
+#pragma once
+// A buffered file for reading text as the Windows C run-time's streams read it: lines of
+// bytes with CR LF folded into LF (text mode), or lines of UTF-16 units as they stand.
+//
+// The end of the data is never final: once the buffer is used up, every read asks the file
+// again, so a file that another program is still writing yields what was appended since.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CStdioFile {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareDenyNone = 0x0040,  // files are never locked here; accepted for the callers' sake
+        modeCreate = 0x1000,     // create, or truncate an existing file
+        typeText = 0x4000,
+        typeBinary = 0x8000,
+    };
+
+    static constexpr size_t kDefaultBufferBytes = size_t(1) << 20;
+
+    // `bufferBytes` (at least 2) is the size of a single read(2).
+    explicit CStdioFile(size_t bufferBytes = kDefaultBufferBytes);
+    CStdioFile(const CStdioFile&) = delete;
+    CStdioFile& operator=(const CStdioFile&) = delete;
+    virtual ~CStdioFile();
+
+    // Opens a regular file (never a folder, pipe or device); `path` is in the file system's
+    // bytes. Text mode unless `flags` hold typeBinary. An open file is closed first.
+    virtual bool Open(const std::string& path, unsigned flags);
+    void Close() noexcept;
+    bool IsOpen() const noexcept { return m_fd >= 0; }
+
+    // Bytes from the start of the file up to the first one not yet handed out.
+    uint64_t GetPosition() const noexcept { return m_nFileOffset - (m_nEnd - m_nPos); }
+
+    // Raw bytes, no folding; fewer than `count` only at the end of the data.
+    size_t Read(void* buffer, size_t count);
+
+    // Bytes up to and including the first LF, at most `maxBytes` of them; in text mode each
+    // CR LF pair arrives as one LF, and a CR that is the last byte allowed still folds with
+    // an LF behind it. Returns 0 only when no byte is left.
+    size_t ReadLineBytes(char* buffer, size_t maxBytes);
+
+    // Replaces `line` with little-endian units up to and including the first U+000A, or up to
+    // the end of the data; no length limit, no folding. A lone last byte waits in the buffer
+    // until its partner is written. False when not a single unit was there.
+    bool ReadUtf16Line(std::u16string& line);
+
+private:
+    // Keeps the bytes not handed out yet, moved to the front, and reads more behind them.
+    // False when the file gave nothing (end of data or error).
+    bool Fill();
+    size_t Available() const noexcept { return m_nEnd - m_nPos; }
+
+    int m_fd = -1;
+    bool m_bTextMode = true;
+    size_t m_nBufferBytes;
+    std::unique_ptr<char[]> m_pBuffer;
+    size_t m_nPos = 0;
+    size_t m_nEnd = 0;
+    uint64_t m_nFileOffset = 0;  // of the byte after the buffer's last one
+};
