@@ -59,7 +59,15 @@ bool CPassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads)
             if (wait) block.state.wait(kPending, std::memory_order_acquire);
             const int state = block.state.load(std::memory_order_acquire);
             if (state == kPending) return;
-            for (const int32_t index : block.matches) onMatch(index);
+            // A dense block holds thousands of matches: a newer request stops the hand-over
+            // too, leaving a prefix of the matches as a walk stopped there would.
+            for (const int32_t index : block.matches) {
+                if (m_cancelled()) {
+                    whole = false;
+                    return;
+                }
+                onMatch(index);
+            }
             whole = state == kDone;
             ++handed;
         }
