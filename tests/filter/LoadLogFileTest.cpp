@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TempDir.h"
+#include "TestSupport.h"
 #include "filter/LogEngine.h"
 #include "filter/RecordingView.h"
 

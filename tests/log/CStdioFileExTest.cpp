@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <locale.h>
-#include "TempDir.h"
+#include "TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,15 +22,6 @@ constexpr unsigned kLoadFlags =
 const std::string kMark = "\xFF\xFE";
 // "한글 로그" in code page 949.
 const std::string kKorean949 = "\xC7\xD1\xB1\xDB \xB7\xCE\xB1\xD7";
-
-std::string LittleEndian(std::u16string_view units) {
-    std::string bytes;
-    for (const char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
 
 class CStdioFileExTest : public testing::Test {
 protected:
@@ -55,25 +46,6 @@ protected:
     }
 
     TempDir m_dir;
-};
-
-// Makes LC_CTYPE of `name` the calling thread's locale for the scope.
-class ThreadCType {
-public:
-    explicit ThreadCType(const char* name)
-        : m_locale(newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0))) {
-        if (m_locale) m_previous = uselocale(m_locale);
-    }
-    ~ThreadCType() {
-        if (!m_locale) return;
-        uselocale(m_previous);
-        freelocale(m_locale);
-    }
-    bool ok() const { return m_locale != static_cast<locale_t>(0); }
-
-private:
-    locale_t m_locale;
-    locale_t m_previous = static_cast<locale_t>(0);
 };
 
 TEST_F(CStdioFileExTest, OnlyTheLittleEndianMarkCounts) {

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "TempDir.h"
+#include "TestSupport.h"
 #include "log/CStdioFileEx.h"
 #include "log/LogLoader.h"
 #include "log/LogStore.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include "TempDir.h"
+#include "TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,15 +53,6 @@ std::vector<std::u16string> ReadUtf16Lines(CStdioFile& file) {
     while (lines.size() < 1000 && file.ReadUtf16Line(line)) lines.push_back(line);
     EXPECT_TRUE(line.empty()) << "a false return leaves no text behind";
     return lines;
-}
-
-std::string LittleEndian(std::u16string_view units) {
-    std::string bytes;
-    for (const char16_t unit : units) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
 }
 
 TEST_F(CStdioFileTest, OpensOnlyRegularFiles) {

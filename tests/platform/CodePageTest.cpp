@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 #include <iconv.h>
 #include <locale.h>
 
@@ -12,26 +14,6 @@
 #include "platform/CodePage.h"
 
 namespace {
-
-// Makes LC_CTYPE of `name` the calling thread's locale for the scope; ok() is false when the
-// locale is not installed.
-class ThreadCType {
-public:
-    explicit ThreadCType(const char* name)
-        : m_locale(newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0))) {
-        if (m_locale) m_previous = uselocale(m_locale);
-    }
-    ~ThreadCType() {
-        if (!m_locale) return;
-        uselocale(m_previous);
-        freelocale(m_locale);
-    }
-    bool ok() const { return m_locale != static_cast<locale_t>(0); }
-
-private:
-    locale_t m_locale;
-    locale_t m_previous = static_cast<locale_t>(0);
-};
 
 std::u16string Decode(int codePage, std::string_view bytes) {
     std::vector<char16_t> output(kDecodeUnits, u'#');

@@ -1,13 +1,15 @@
 #pragma once
-// A folder of its own for each test's fixtures, removed afterwards.
+// Helpers that several test programs share: fixture folders, locales, UTF-16 bytes.
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <unistd.h>
 
+// A folder of its own for each test's fixtures, removed afterwards.
 class TempDir {
 public:
     TempDir() {
@@ -34,3 +36,33 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// Makes LC_CTYPE of `name` the calling thread's locale for the scope; ok() is false when the
+// locale is not installed.
+class ThreadCType {
+public:
+    explicit ThreadCType(const char* name)
+        : m_locale(newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0))) {
+        if (m_locale) m_previous = uselocale(m_locale);
+    }
+    ~ThreadCType() {
+        if (!m_locale) return;
+        uselocale(m_previous);
+        freelocale(m_locale);
+    }
+    bool ok() const { return m_locale != static_cast<locale_t>(0); }
+
+private:
+    locale_t m_locale;
+    locale_t m_previous = static_cast<locale_t>(0);
+};
+
+// The bytes of UTF-16 little-endian text.
+inline std::string LittleEndian(std::u16string_view units) {
+    std::string bytes;
+    for (const char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
