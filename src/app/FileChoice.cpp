@@ -1,0 +1,36 @@
+// What the window shows from a saved file: a dropped file, and the code page it is read with.
+#include <QComboBox>
+#include <QMimeData>
+#include <QUrl>
+
+#include "app/NimbrelDlg.h"
+#include "platform/CodePage.h"
+#include "platform/qt/ComboBox.h"
+#include "platform/qt/QtText.h"
+
+void CNimbrelDlg::OnDropFiles(const QMimeData& drop) {
+    const QList<QUrl> urls = drop.urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile()) return;
+    StopCapture();
+    LoadLogFile(ToWStr(urls.front().toLocalFile()));
+}
+
+void CNimbrelDlg::FillCodePageCombo() {
+    const int32_t nUserCodePage = GetACP();
+    AddCodePageEntry(949, QStringLiteral("Korean"), nUserCodePage);
+    AddCodePageEntry(65001, QStringLiteral("UTF-8"), nUserCodePage);
+    if (m_strLocaleEntry.isEmpty())
+        AddCodePageEntry(nUserCodePage, QStringLiteral("Unknown"), nUserCodePage);
+    m_comboCodePage->setCurrentIndex(ComboFindString(*m_comboCodePage, QStringLiteral("UTF-8")));
+    m_nCodePage = 65001;
+}
+
+void CNimbrelDlg::AddCodePageEntry(int32_t nCodePage, const QString& name, int32_t nUserCodePage) {
+    QString text = name + QStringLiteral(" - ") + QString::number(nCodePage);
+    if (nCodePage == nUserCodePage) {
+        text += QStringLiteral(" (this locale)");
+        m_strLocaleEntry = text;
+    }
+    m_codePageMap[text] = nCodePage;
+    ComboAddString(*m_comboCodePage, text);
+}

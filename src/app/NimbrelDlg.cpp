@@ -1,0 +1,245 @@
+#include "app/NimbrelDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <string>
+
+#include "app/EventTable.h"
+#include "app/HelpText.h"
+#include "list/NimbrelList.h"
+#include "platform/qt/DialogBuilder.h"
+#include "res/Resource.h"
+#include "res/StringTable.h"
+
+namespace {
+
+struct ColumnSetup {
+    const char* heading;
+    int nWidth;
+};
+
+// The log list's columns, by index.
+constexpr ColumnSetup kLogColumns[] = {
+    {"Line", 50}, {"Date", 50}, {"Time", 100},     {"Log LV", 20},
+    {"Pid", 50},  {"Tag", 100}, {"Bookmark", 100}, {"Message", 800},
+};
+
+constexpr int kDeviceColumnWidth = 160;
+
+const DlgTemplate& MainTemplate() {
+    return *FindDlgTemplate(IDD_NIMBREL_DIALOG);
+}
+
+}  // namespace
+
+CNimbrelDlg::CNimbrelDlg(QWidget* parent)
+    : QDialog(parent),
+      CLogEngine(m_logView),
+      m_hAppIcon(LoadResIcon(IDR_MAINFRAME)),
+      m_logView(*this),
+      m_sysMenu(*this, [this](int nId) {
+          DispatchWindowMessage(*this, DlgEvent::SysCommand, {nullptr, nId});
+      }) {}
+
+CNimbrelDlg::~CNimbrelDlg() {
+    // The worker reaches the window through m_logView, which goes before the engine does.
+    StopRefilterThread();
+    qApp->removeEventFilter(this);
+}
+
+void CNimbrelDlg::Create() {
+    CreateDialogFromTemplate(*this, MainTemplate(),
+                             [](const DlgItem& item, QWidget& parent) -> QWidget* {
+                                 if (item.nId != IDC_LIST_LOG) return nullptr;
+                                 return new NimbrelList(&parent);
+                             });
+    qApp->installEventFilter(this);
+    ConnectControlEvents(*this);
+    OnInitDialog();
+}
+
+int CNimbrelDlg::DoModal() {
+    Create();
+    return exec();
+}
+
+void CNimbrelDlg::DoDataExchange() {
+    DDX_Control(*this, IDC_TAB_LOG, m_tab);
+    DDX_Control(*this, IDC_LIST_LOG, m_list);
+    DDX_Control(*this, IDC_CHK_DEBUG, m_chkDebug);
+    DDX_Control(*this, IDC_CHK_VERBOSE, m_chkVerbose);
+    DDX_Control(*this, IDC_CHK_INFO, m_chkInfo);
+    DDX_Control(*this, IDC_CHK_WARN, m_chkWarn);
+    DDX_Control(*this, IDC_CHK_ERROR, m_chkError);
+    DDX_Control(*this, IDC_EDIT_WORD_FIND, m_editWordFind);
+    DDX_Control(*this, IDC_EDIT_WORD_REMOVE, m_editWordRemove);
+    DDX_Control(*this, IDC_CHK_COPY_BOOKMARK, m_chkCopyBookmark);
+    DDX_Control(*this, IDC_CHK_COPY_LINE, m_chkCopyLine);
+    DDX_Control(*this, IDC_CHK_COPY_DATE, m_chkCopyDate);
+    DDX_Control(*this, IDC_CHK_COPY_TIME, m_chkCopyTime);
+    DDX_Control(*this, IDC_CHK_COPY_LEVEL, m_chkCopyLevel);
+    DDX_Control(*this, IDC_CHK_COPY_PID, m_chkCopyPid);
+    DDX_Control(*this, IDC_CHK_COPY_TAG, m_chkCopyTag);
+    DDX_Control(*this, IDC_CHK_COPY_MESSAGE, m_chkCopyMessage);
+    DDX_Control(*this, IDC_EDIT_GOTO_LINE, m_editGotoLine);
+    DDX_Control(*this, IDC_CHK_BOOKMARK_ONLY, m_chkBookmarkOnly);
+    DDX_Control(*this, IDC_CHK_SHOW_BOOKMARK, m_chkShowBookmark);
+    DDX_Control(*this, IDC_CHK_SHOW_LINE, m_chkShowLine);
+    DDX_Control(*this, IDC_CHK_SHOW_DATE, m_chkShowDate);
+    DDX_Control(*this, IDC_CHK_SHOW_TIME, m_chkShowTime);
+    DDX_Control(*this, IDC_CHK_SHOW_LEVEL, m_chkShowLevel);
+    DDX_Control(*this, IDC_CHK_SHOW_PID, m_chkShowPid);
+    DDX_Control(*this, IDC_CHK_SHOW_TAG, m_chkShowTag);
+    DDX_Control(*this, IDC_CHK_SHOW_MESSAGE, m_chkShowMessage);
+    DDX_Control(*this, IDC_BTN_ADB, m_btnStartCapture);
+    DDX_Control(*this, IDC_BTN_STOP, m_btnStopCapture);
+    DDX_Control(*this, IDC_BTN_PAUSE, m_btnPauseResume);
+    DDX_Control(*this, IDC_EDIT_TAG_SHOW, m_editTagShow);
+    DDX_Control(*this, IDC_EDIT_TAG_REMOVE, m_editTagRemove);
+    DDX_Control(*this, IDC_BTN_CLEAR, m_btnClear);
+    DDX_Control(*this, IDC_STATIC_STATUS, m_staticStatus);
+    DDX_Control(*this, IDC_COMBO_CODE_PAGE, m_comboCodePage);
+    DDX_Control(*this, IDC_EDIT_FONT_SIZE, m_editFontSize);
+    DDX_Control(*this, IDC_LIST_DEVICES, m_listDevices);
+}
+
+bool CNimbrelDlg::OnInitDialog() {
+    DoDataExchange();
+
+    const std::string_view aboutText = LoadResString(IDS_ABOUTBOX);
+    if (!aboutText.empty()) {
+        m_sysMenu.AppendSeparator();
+        m_sysMenu.AppendItem(IDM_ABOUTBOX,
+                             QString::fromUtf8(aboutText.data(), qsizetype(aboutText.size())));
+    }
+    setWindowIcon(m_hAppIcon);
+
+    StartRefilterThread();
+
+    m_editFontSize->setText(QStringLiteral("8"));
+    m_tab->insertTab(0, QStringLiteral("Log"));
+    SetupListColumns();
+    SetInitialChecks();
+    FillCodePageCombo();
+    ShowHelpText();
+    UpdateViewHeights();
+    return true;
+}
+
+void CNimbrelDlg::SetInitialChecks() {
+    for (const DlgItem& item : MainTemplate().items)
+        if (item.kind == CtlKind::CheckBox)
+            qobject_cast<QCheckBox*>(GetDlgItem(*this, item.nId))
+                ->setChecked(item.start & START_CHECKED);
+}
+
+void CNimbrelDlg::SetupListColumns() {
+    for (int nCol = 0; nCol < int(std::size(kLogColumns)); ++nCol)
+        m_list->InsertColumn(nCol, QString::fromLatin1(kLogColumns[nCol].heading),
+                             kLogColumns[nCol].nWidth);
+    m_listDevices->setHeaderLabels({QStringLiteral("Device")});
+    m_listDevices->setColumnWidth(0, kDeviceColumnWidth);
+}
+
+void CNimbrelDlg::ShowHelpText() {
+    {
+        std::lock_guard lock(m_logLock);
+        int nLine = 1;
+        for (const char* text : HelpLines()) {
+            LogInfo record;
+            record.m_bBookmark = false;
+            record.m_strLine = WStr::FromUtf8(std::to_string(nLine++));
+            record.m_strMessage = WStr::FromUtf8(text);
+            AppendToAll(std::move(record));
+        }
+    }
+    m_list->m_pDisplayedLogs = &m_allLogs;
+    m_list->m_pMainDlg = this;
+    m_list->SetItemCountEx(m_allLogs.GetSize(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+void CNimbrelDlg::OnDestroy() {
+    StopRefilterThread();
+    StopCapture();
+}
+
+void CNimbrelDlg::StopCapture() {
+    // Nothing to end until the window can start a live capture.
+}
+
+void CNimbrelDlg::UpdateViewHeights() {
+    m_logView.UpdateHeights(m_list->GetRowHeight(), m_list->height());
+}
+
+bool CNimbrelDlg::IsOnBackground(const QPoint& pos) const {
+    const QWidget* child = childAt(pos);
+    return !child || qobject_cast<const QGroupBox*>(child) || qobject_cast<const QLabel*>(child);
+}
+
+bool CNimbrelDlg::event(QEvent* event) {
+    const bool result = QDialog::event(event);
+    switch (event->type()) {
+        case QEvent::Resize:
+            DispatchWindowMessage(*this, DlgEvent::Size, {event});
+            break;
+        case QEvent::Paint:
+            DispatchWindowMessage(*this, DlgEvent::Paint, {event});
+            break;
+        case QEvent::WindowActivate:
+            DispatchWindowMessage(*this, DlgEvent::Activate, {event, WA_ACTIVE});
+            break;
+        case QEvent::WindowDeactivate:
+            DispatchWindowMessage(*this, DlgEvent::Activate, {event, WA_INACTIVE});
+            break;
+        case QEvent::WindowStateChange: {
+            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            if ((change->oldState() ^ windowState()) & Qt::WindowMaximized)
+                DispatchWindowMessage(*this, DlgEvent::MaximizedChange, {event, isMaximized()});
+            break;
+        }
+        case QEvent::DragEnter: {
+            auto* enter = static_cast<QDragEnterEvent*>(event);
+            if (enter->mimeData()->hasUrls()) enter->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop:
+            DispatchWindowMessage(*this, DlgEvent::DropFiles, {event});
+            return true;
+        case QEvent::ContextMenu: {
+            const auto* menu = static_cast<QContextMenuEvent*>(event);
+            if (!IsOnBackground(menu->pos())) break;
+            m_sysMenu.Popup(menu->globalPos());
+            return true;
+        }
+        default:
+            break;
+    }
+    return result;
+}
+
+bool CNimbrelDlg::eventFilter(QObject* watched, QEvent* event) {
+    // F1 is the help key of the whole window.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget))) {
+            DispatchWindowMessage(*this, DlgEvent::Help, {event});
+            return true;
+        }
+    }
+    return PreTranslateMessage(watched, event);
+}
+
+void CNimbrelDlg::done(int result) {
+    DispatchWindowMessage(*this, DlgEvent::Destroy, {});
+    QDialog::done(result);
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The main window: the log store and filter engine, the log list and every control of
+// dialog 102, its start-up, tear-down and window handlers.
+#include <QDialog>
+#include <QIcon>
+#include <map>
+
+#include "app/PostedLogView.h"
+#include "filter/LogEngine.h"
+#include "list/IListOwner.h"
+#include "platform/qt/PostMessage.h"
+#include "platform/qt/SystemMenu.h"
+
+class NimbrelList;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QPushButton;
+class QTabBar;
+class QTreeWidget;
+
+// Asks the window to repaint its marker bars, after the events queued before it.
+inline constexpr int WM_REDRAW_MARKERS = WM_USER + 2;
+
+// Kinds of size change given to OnSize.
+inline constexpr int SIZE_RESTORED = 0;
+inline constexpr int SIZE_MINIMIZED = 1;
+inline constexpr int SIZE_MAXIMIZED = 2;
+
+// States given to OnActivate.
+inline constexpr int WA_INACTIVE = 0;
+inline constexpr int WA_ACTIVE = 1;
+
+class CNimbrelDlg : public QDialog, public CLogEngine, public IListOwner {
+    Q_OBJECT
+
+public:
+    explicit CNimbrelDlg(QWidget* parent = nullptr);
+    ~CNimbrelDlg() override;
+
+    void SetFilePath(const WStr& text) { m_strFilePath = text; }
+    // Creates the controls and initialises the window, without showing it.
+    void Create();
+    // Create, then run the window modally until it closes.
+    int DoModal();
+
+    const CLogStore& GetLogStore() const override { return *this; }
+
+    // Handlers of the event table.
+    void OnSysCommand(int nId, intptr_t lParam);
+    void OnPaint();
+    void OnActivate(int nState, QWidget* pWndOther, bool bMinimized);
+    void OnMaximizedChange(bool bMaximized);
+    void OnSize(int nType, int cx, int cy);
+    void OnDropFiles(const QMimeData& drop);
+    bool OnHelpInfo();
+    void OnDestroy();
+    void OnApplyFontSize();
+
+    // Ends a live capture and waits for it; returns at once when none runs.
+    void StopCapture();
+    void RedrawMarkerBars();
+    void PaintMarkerBars();
+    void ComputeBarRects();
+
+    QIcon m_hAppIcon;
+    std::map<QString, int32_t> m_codePageMap;
+    QString m_strLocaleEntry;
+    bool m_bRedrawMarkers = false;
+
+    QTabBar* m_tab = nullptr;
+    NimbrelList* m_list = nullptr;
+    QCheckBox* m_chkDebug = nullptr;
+    QCheckBox* m_chkVerbose = nullptr;
+    QCheckBox* m_chkInfo = nullptr;
+    QCheckBox* m_chkWarn = nullptr;
+    QCheckBox* m_chkError = nullptr;
+    QLineEdit* m_editWordFind = nullptr;
+    QLineEdit* m_editWordRemove = nullptr;
+    QCheckBox* m_chkCopyBookmark = nullptr;
+    QCheckBox* m_chkCopyLine = nullptr;
+    QCheckBox* m_chkCopyDate = nullptr;
+    QCheckBox* m_chkCopyTime = nullptr;
+    QCheckBox* m_chkCopyLevel = nullptr;
+    QCheckBox* m_chkCopyPid = nullptr;
+    QCheckBox* m_chkCopyTag = nullptr;
+    QCheckBox* m_chkCopyMessage = nullptr;
+    QLineEdit* m_editGotoLine = nullptr;
+
+    QRect m_rcBookmarkBar;
+    QRect m_rcErrorBar;
+
+    QCheckBox* m_chkBookmarkOnly = nullptr;
+    QCheckBox* m_chkShowBookmark = nullptr;
+    QCheckBox* m_chkShowLine = nullptr;
+    QCheckBox* m_chkShowDate = nullptr;
+    QCheckBox* m_chkShowTime = nullptr;
+    QCheckBox* m_chkShowLevel = nullptr;
+    QCheckBox* m_chkShowPid = nullptr;
+    QCheckBox* m_chkShowTag = nullptr;
+    QCheckBox* m_chkShowMessage = nullptr;
+    QPushButton* m_btnStartCapture = nullptr;
+    QPushButton* m_btnStopCapture = nullptr;
+    QPushButton* m_btnPauseResume = nullptr;
+    QLineEdit* m_editTagShow = nullptr;
+    QLineEdit* m_editTagRemove = nullptr;
+    QPushButton* m_btnClear = nullptr;
+    QLabel* m_staticStatus = nullptr;
+    QComboBox* m_comboCodePage = nullptr;
+    QLineEdit* m_editFontSize = nullptr;
+    QTreeWidget* m_listDevices = nullptr;
+
+    // The window as the loader and the refilter worker reach it.
+    CPostedLogView m_logView;
+
+protected:
+    virtual void DoDataExchange();
+    // Sees every event of the thread before its receiver; true when it consumed it.
+    virtual bool PreTranslateMessage(QObject* target, QEvent* message);
+    virtual bool OnInitDialog();
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void SetInitialChecks();
+    void SetupListColumns();
+    void ShowHelpText();
+    void FillCodePageCombo();
+    void AddCodePageEntry(int32_t nCodePage, const QString& name, int32_t nUserCodePage);
+    bool IsOnBackground(const QPoint& pos) const;
+    QRect MarkerBarArea();
+    void UpdateViewHeights();
+
+    CSystemMenu m_sysMenu;
+};

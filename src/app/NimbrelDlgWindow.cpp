@@ -1,0 +1,105 @@
+// The main window's chrome: layout on a size change, painting, activation, the system
+// commands, the font size and the keyboard pre-translation.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <climits>
+#include <cstdlib>
+
+#include "app/AboutDlg.h"
+#include "app/NimbrelDlg.h"
+#include "app/WToI.h"
+#include "list/NimbrelList.h"
+#include "platform/qt/DialogUnits.h"
+#include "platform/qt/QtText.h"
+#include "res/Resource.h"
+
+namespace {
+
+// The system's icon size, at which a minimised window shows its icon.
+constexpr int kIconSize = 32;
+
+}  // namespace
+
+void CNimbrelDlg::OnSize(int /*nType*/, int cx, int cy) {
+    if (m_list) {
+        m_list->setGeometry(50, 172, cx - 61, cy - 195);
+        m_list->update();
+        m_staticStatus->setGeometry(10, cy - 20, cx - 20, 20);
+        m_staticStatus->update();
+        UpdateViewHeights();
+    }
+    PostMessage(*this, WM_REDRAW_MARKERS);
+    RedrawMarkerBars();
+}
+
+void CNimbrelDlg::OnSysCommand(int nId, intptr_t /*lParam*/) {
+    if ((nId & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout(this);
+        dlgAbout.DoModal();
+        return;
+    }
+    CSystemMenu::DefaultCommand(*this, nId);
+}
+
+void CNimbrelDlg::OnPaint() {
+    if (isMinimized()) {
+        QPainter painter(this);
+        const int x = (width() - kIconSize + 1) / 2;
+        const int y = (height() - kIconSize + 1) / 2;
+        m_hAppIcon.paint(&painter, x, y, kIconSize, kIconSize);
+        return;
+    }
+    PaintMarkerBars();
+}
+
+void CNimbrelDlg::OnActivate(int nState, QWidget* /*pWndOther*/, bool /*bMinimized*/) {
+    if (nState == WA_INACTIVE) return;
+    m_bRedrawMarkers = true;
+    // Painting happens only inside a paint event here: repaint the bars synchronously.
+    repaint(MarkerBarArea());
+}
+
+void CNimbrelDlg::OnMaximizedChange(bool bMaximized) {
+    if (!bMaximized) return;
+    m_bRedrawMarkers = true;
+    repaint(MarkerBarArea());
+}
+
+bool CNimbrelDlg::OnHelpInfo() {
+    return false;
+}
+
+void CNimbrelDlg::OnApplyFontSize() {
+    const int64_t nTenths = int64_t(WToI(ToWStr(m_editFontSize->text()).view())) * 10;
+    const int nHeight = -std::abs(
+        MulDiv(m_list->logicalDpiY(), int(std::clamp<int64_t>(nTenths, -INT_MAX, INT_MAX)), 720));
+    QFont font = m_list->font();
+    if (nHeight == 0)
+        font.setPointSizeF(QApplication::font().pointSizeF());  // the default height
+    else
+        font.setPixelSize(-nHeight);
+    m_list->setFont(font);
+    UpdateViewHeights();
+}
+
+bool CNimbrelDlg::PreTranslateMessage(QObject* target, QEvent* message) {
+    const QEvent::Type type = message->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        // Enter and Escape reach the focused control as ordinary keys; when the control
+        // leaves them, the window does nothing with them: Enter presses no default button
+        // and Escape does not close the window.
+        const int key = static_cast<QKeyEvent*>(message)->key();
+        const bool enterOrEscape =
+            key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+        return enterOrEscape && target == this;
+    }
+    if (type == CMessageEvent::EventType() && target == this &&
+        static_cast<CMessageEvent*>(message)->GetMessage() == WM_REDRAW_MARKERS) {
+        RedrawMarkerBars();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,55 @@
+#include "app/ScreenshotHook.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimerEvent>
+#include <QUrl>
+#include <QWindow>
+
+#include "app/NimbrelDlg.h"
+
+namespace {
+
+constexpr int kPollMs = 20;
+
+}  // namespace
+
+CScreenshotHook::CScreenshotHook(CNimbrelDlg& dlg)
+    : m_dlg(dlg),
+      m_strOutput(qEnvironmentVariable("PELLUCOR_SCREENSHOT")),
+      m_strDropFile(qEnvironmentVariable("PELLUCOR_DROP")) {
+    if (!m_strOutput.isEmpty()) m_nTimer = startTimer(kPollMs);
+}
+
+void CScreenshotHook::DropFile() {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(m_strDropFile)});
+    const QPoint centre = m_dlg.rect().center();
+    // As a file manager drops: the window accepts the drag as it enters, then takes the drop.
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_dlg, &enter);
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&m_dlg, &drop);
+    m_bDropped = true;
+}
+
+bool CScreenshotHook::IsReady() const {
+    if (!m_dlg.windowHandle() || !m_dlg.windowHandle()->isExposed()) return false;
+    // The refilter pass that follows a load has queued all its list updates once it is done.
+    return m_strDropFile.isEmpty() || m_dlg.m_nRefilterState == REFILTER_DONE;
+}
+
+void CScreenshotHook::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != m_nTimer) return;
+    if (!m_strDropFile.isEmpty() && !m_bDropped) {
+        if (m_dlg.windowHandle() && m_dlg.windowHandle()->isExposed()) DropFile();
+        return;
+    }
+    if (!IsReady()) return;
+    killTimer(m_nTimer);
+    QCoreApplication::sendPostedEvents();
+    if (!m_dlg.grab().save(m_strOutput, "PNG"))
+        qWarning("cannot write %s", qPrintable(m_strOutput));
+    m_dlg.close();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// For scripts/screenshot: when PELLUCOR_SCREENSHOT names a PNG file, the window saves a
+// picture of itself there once it is shown (after loading the file named by PELLUCOR_DROP,
+// dropped onto it as the user would), and closes. Without the variable it does nothing.
+#include <QObject>
+#include <QString>
+
+class CNimbrelDlg;
+
+class CScreenshotHook : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CScreenshotHook(CNimbrelDlg& dlg);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    bool IsReady() const;
+    void DropFile();
+
+    CNimbrelDlg& m_dlg;
+    QString m_strOutput;
+    QString m_strDropFile;
+    bool m_bDropped = false;
+    int m_nTimer = 0;
+};
