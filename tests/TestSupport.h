@@ -1,5 +1,6 @@
 #pragma once
 // Helpers that several test programs share: fixture folders, locales, UTF-16 bytes.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +57,26 @@ private:
     locale_t m_locale;
     locale_t m_previous = static_cast<locale_t>(0);
 };
+
+// Compiles locale `name` (for example "ko_KR.EUC-KR") from its source and charmap into a
+// folder of the process's own and points LOCPATH there, so that a test of another code set
+// needs no locale installed on the machine. False when it could not be compiled.
+inline bool CompileLocale(const std::string& name) {
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) return false;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("pellucor-locales-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path target = dir / name;
+    if (!std::filesystem::exists(target / "LC_CTYPE")) {
+        const std::string command = "localedef -c -i " + name.substr(0, dot) + " -f " +
+                                    name.substr(dot + 1) + " " + target.string() +
+                                    " >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1) return false;
+    }
+    setenv("LOCPATH", dir.c_str(), 1);
+    return std::filesystem::exists(target / "LC_CTYPE");
+}
 
 // The bytes of UTF-16 little-endian text.
 inline std::string LittleEndian(std::u16string_view units) {

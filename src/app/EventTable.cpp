@@ -1,7 +1,9 @@
 #include "app/EventTable.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QResizeEvent>
 
 #include "app/NimbrelDlg.h"
@@ -21,6 +23,10 @@ struct EventEntry {
 int SizeType(const CNimbrelDlg& dlg) {
     if (dlg.isMinimized()) return SIZE_MINIMIZED;
     return dlg.isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+}
+
+void LevelCheck(CNimbrelDlg& dlg, const DlgMessage& m) {
+    dlg.OnLevelCheck(int(m.wParam));
 }
 
 const EventEntry kEventTable[] = {
@@ -48,6 +54,26 @@ const EventEntry kEventTable[] = {
     {DlgEvent::TabSelChange, IDC_TAB_LOG, nullptr},
     {DlgEvent::Click, IDC_BTN_APPLY_FONT,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnApplyFontSize(); }},
+    // The filter controls.
+    {DlgEvent::Click, IDC_CHK_VERBOSE, LevelCheck},
+    {DlgEvent::Click, IDC_CHK_DEBUG, LevelCheck},
+    {DlgEvent::Click, IDC_CHK_INFO, LevelCheck},
+    {DlgEvent::Click, IDC_CHK_WARN, LevelCheck},
+    {DlgEvent::Click, IDC_CHK_ERROR, LevelCheck},
+    {DlgEvent::TextChange, IDC_EDIT_WORD_FIND,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnWordFindChange(); }},
+    {DlgEvent::TextChange, IDC_EDIT_WORD_REMOVE,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnWordRemoveChange(); }},
+    {DlgEvent::TextChange, IDC_EDIT_TAG_SHOW,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnTagShowChange(); }},
+    {DlgEvent::TextChange, IDC_EDIT_TAG_REMOVE,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnTagRemoveChange(); }},
+    {DlgEvent::Click, IDC_CHK_BOOKMARK_ONLY,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnBookmarkOnly(); }},
+    {DlgEvent::Click, IDC_BTN_CLEAR,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnClearLogs(); }},
+    {DlgEvent::SelChange, IDC_COMBO_CODE_PAGE,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnCodePageChange(); }},
 };
 
 }  // namespace
@@ -62,13 +88,25 @@ void ConnectControlEvents(CNimbrelDlg& dlg) {
         if (entry.nId == 0 || !entry.handler) continue;
         const Handler handler = entry.handler;
         CNimbrelDlg* target = &dlg;
+        QWidget* control = GetDlgItem(dlg, entry.nId);
+        const auto notify = [target, handler, id = entry.nId] { handler(*target, {nullptr, id}); };
         switch (entry.event) {
-            case DlgEvent::Click: {
-                auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(dlg, entry.nId));
-                QObject::connect(button, &QAbstractButton::clicked, target,
-                                 [target, handler] { handler(*target, {}); });
+            case DlgEvent::Click:
+                QObject::connect(qobject_cast<QAbstractButton*>(control), &QAbstractButton::clicked,
+                                 target, notify);
                 break;
-            }
+            // Like the edit's change notification: after every change of the text, typed or
+            // set by the program.
+            case DlgEvent::TextChange:
+                QObject::connect(qobject_cast<QLineEdit*>(control), &QLineEdit::textChanged, target,
+                                 notify);
+                break;
+            // Like the combo's selection-change notification: only the user's choices, not
+            // the selection the program makes.
+            case DlgEvent::SelChange:
+                QObject::connect(qobject_cast<QComboBox*>(control), &QComboBox::activated, target,
+                                 notify);
+                break;
             default:
                 qFatal("event %d of control %d cannot be connected", int(entry.event), entry.nId);
         }

@@ -17,12 +17,14 @@ enum class DlgEvent {
     Help,
     Destroy,
     Click,
+    TextChange,
+    SelChange,
     TabSelChange,
 };
 
 struct DlgMessage {
     QEvent* pEvent = nullptr;  // the Qt event behind a window message, if any
-    intptr_t wParam = 0;
+    intptr_t wParam = 0;       // for control notifications: the control's number
 };
 
 // Runs the handler of a window message, if the table has one.

@@ -15,8 +15,17 @@ void CNimbrelDlg::OnDropFiles(const QMimeData& drop) {
     LoadLogFile(ToWStr(urls.front().toLocalFile()));
 }
 
+namespace {
+
+// The user's code page and the system's are one here: both are the code set of the locale.
+int32_t GetUserAnsiCodePage() {
+    return GetACP();
+}
+
+}  // namespace
+
 void CNimbrelDlg::FillCodePageCombo() {
-    const int32_t nUserCodePage = GetACP();
+    const int32_t nUserCodePage = GetUserAnsiCodePage();
     AddCodePageEntry(949, QStringLiteral("Korean"), nUserCodePage);
     AddCodePageEntry(65001, QStringLiteral("UTF-8"), nUserCodePage);
     if (m_strLocaleEntry.isEmpty())
@@ -33,4 +42,19 @@ void CNimbrelDlg::AddCodePageEntry(int32_t nCodePage, const QString& name, int32
     }
     m_codePageMap[text] = nCodePage;
     ComboAddString(*m_comboCodePage, text);
+}
+
+int32_t CNimbrelDlg::GetSelectedCodePage() const {
+    if (m_comboCodePage->currentIndex() >= 0) {
+        const auto entry = m_codePageMap.find(m_comboCodePage->currentText());
+        if (entry != m_codePageMap.end()) return entry->second;
+    }
+    return GetUserAnsiCodePage();
+}
+
+void CNimbrelDlg::OnCodePageChange() {
+    m_nCodePage = GetSelectedCodePage();
+    // Reads the file loaded last again; before any load this is the command-line text,
+    // which loads that file when it names one and otherwise leaves the list empty.
+    LoadLogFile(m_strFilePath);
 }

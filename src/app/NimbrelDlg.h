@@ -3,6 +3,7 @@
 // dialog 102, its start-up, tear-down and window handlers.
 #include <QDialog>
 #include <QIcon>
+#include <atomic>
 #include <map>
 
 #include "app/PostedLogView.h"
@@ -58,6 +59,16 @@ public:
     bool OnHelpInfo();
     void OnDestroy();
     void OnApplyFontSize();
+    // The filter controls.
+    void OnLevelCheck(int nId);
+    void OnWordFindChange();
+    void OnWordRemoveChange();
+    void OnTagShowChange();
+    void OnTagRemoveChange();
+    void OnBookmarkOnly();
+    void OnClearLogs();
+    void OnCodePageChange();
+    int32_t GetSelectedCodePage() const;
 
     // Ends a live capture and waits for it; returns at once when none runs.
     void StopCapture();
@@ -69,6 +80,8 @@ public:
     std::map<QString, int32_t> m_codePageMap;
     QString m_strLocaleEntry;
     bool m_bRedrawMarkers = false;
+    // Set while the capture follower must not read new lines.
+    std::atomic<bool> m_bPaused{false};
 
     QTabBar* m_tab = nullptr;
     NimbrelList* m_list = nullptr;

@@ -176,8 +176,9 @@ TEST_F(CStdioFileExTest, LocaleCodePageFollowsTheLocale) {
 }
 
 TEST_F(CStdioFileExTest, KoreanLocaleReads949) {
+    ASSERT_TRUE(CompileLocale("ko_KR.EUC-KR"));
     ThreadCType korean("ko_KR.EUC-KR");
-    if (!korean.ok()) GTEST_SKIP() << "locale ko_KR.EUC-KR is not installed";
+    ASSERT_TRUE(korean.ok());
     EXPECT_EQ(Load(kKorean949 + "\n", -1), Lines{u"한글 로그"});
 }
 

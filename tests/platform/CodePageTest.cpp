@@ -179,8 +179,9 @@ TEST(CodePage, LocaleCodePageFollowsTheThreadLocale) {
 }
 
 TEST(CodePage, KoreanLocaleDecodesAs949) {
+    ASSERT_TRUE(CompileLocale("ko_KR.EUC-KR"));
     ThreadCType korean("ko_KR.EUC-KR");
-    if (!korean.ok()) GTEST_SKIP() << "locale ko_KR.EUC-KR is not installed";
+    ASSERT_TRUE(korean.ok());
     EXPECT_EQ(GetACP(), 949);
     EXPECT_EQ(Decode(-1, "\xC7\xD1\xB1\xDB"), u"한글");
 }

@@ -1,0 +1,82 @@
+// The filter controls: each stores its criterion and asks the refilter worker for a pass.
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "app/NimbrelDlg.h"
+#include "platform/qt/DialogBuilder.h"
+#include "platform/qt/QtText.h"
+#include "res/Resource.h"
+
+namespace {
+
+// The level-mask bit of each level box.
+int LevelBit(int nId) {
+    switch (nId) {
+        case IDC_CHK_VERBOSE:
+            return 1;
+        case IDC_CHK_DEBUG:
+            return 2;
+        case IDC_CHK_INFO:
+            return 4;
+        case IDC_CHK_WARN:
+            return 8;
+        case IDC_CHK_ERROR:
+            return 16;
+        default:
+            return 0;
+    }
+}
+
+// Stores the edit's text when it differs from the stored one and asks for a pass; a change
+// notification that brings the same text again requests nothing.
+template <typename Get, typename Set>
+void OnTermChange(CNimbrelDlg& dlg, const QLineEdit& edit, Get get, Set set) {
+    const WStr text = ToWStr(edit.text());
+    if (text == (dlg.m_criteria.*get)()) return;
+    (dlg.m_criteria.*set)(text);
+    dlg.RequestRefilter();
+}
+
+}  // namespace
+
+void CNimbrelDlg::OnLevelCheck(int nId) {
+    const int bit = LevelBit(nId);
+    auto* box = qobject_cast<QCheckBox*>(GetDlgItem(*this, nId));
+    if (box->isChecked())
+        m_criteria.m_nLevelMask |= bit;
+    else
+        m_criteria.m_nLevelMask &= ~bit;
+    RequestRefilter();
+}
+
+void CNimbrelDlg::OnWordFindChange() {
+    OnTermChange(*this, *m_editWordFind, &CFilterCriteria::GetWordFind,
+                 &CFilterCriteria::SetWordFind);
+}
+
+void CNimbrelDlg::OnWordRemoveChange() {
+    OnTermChange(*this, *m_editWordRemove, &CFilterCriteria::GetWordRemove,
+                 &CFilterCriteria::SetWordRemove);
+}
+
+void CNimbrelDlg::OnTagShowChange() {
+    OnTermChange(*this, *m_editTagShow, &CFilterCriteria::GetTagShow, &CFilterCriteria::SetTagShow);
+}
+
+void CNimbrelDlg::OnTagRemoveChange() {
+    OnTermChange(*this, *m_editTagRemove, &CFilterCriteria::GetTagRemove,
+                 &CFilterCriteria::SetTagRemove);
+}
+
+void CNimbrelDlg::OnBookmarkOnly() {
+    // The workers read the box through this copy, never the widget itself.
+    m_criteria.SetBookmarkOnly(m_chkBookmarkOnly->isChecked());
+    RequestRefilter();
+}
+
+void CNimbrelDlg::OnClearLogs() {
+    const bool bPaused = m_bPaused.exchange(true);
+    // Excludes a running pass and a capture line being appended (the store's writer lock).
+    ClearLogs();
+    m_bPaused = bPaused;
+}

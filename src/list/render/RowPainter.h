@@ -1,0 +1,50 @@
+#pragma once
+// Paints one row of the log list: a background that shows selection and bookmarks, a text
+// colour that shows the level, one text per column, and found words of the Message column
+// in bold red through the markup renderer.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "list/render/Surface.h"
+#include "log/LogInfo.h"
+
+// Put around every found word of the Message column.
+inline constexpr std::u16string_view HIGHLIGHT_OPEN = u"<font color=#ff0000><b>";
+inline constexpr std::u16string_view HIGHLIGHT_CLOSE = u"</b></font>";
+
+// The system colours a row is painted with; they come from the widget's palette.
+struct RowColors {
+    Color highlight;   // background of a selected row
+    Color window;      // background of other rows
+    Color windowText;  // text of rows without a level colour
+};
+
+struct RowDrawRequest {
+    const LogInfo& row;
+    bool bSelected = false;
+    Rect rcItem;  // the whole row
+    // The label rectangle of each cell by column index (0 "Line" ... 7 "Message"); a cell
+    // without one is not drawn. Hidden columns come with width 0.
+    std::span<const std::optional<Rect>> labels;
+};
+
+// Paints the row. wordFind is the Find text, terms separated by "|"; while it is not empty
+// the Message cell shows every found term in bold red.
+void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& colors,
+             std::u16string_view wordFind);
+
+// The text of cell `column` of a record; empty for columns outside 0 to 7.
+std::u16string_view CellText(const LogInfo& row, size_t column);
+
+// The text colour of an unselected row whose level text is `level`.
+Color LevelTextColor(std::u16string_view level, Color windowText);
+
+// The message with every occurrence of each Find term wrapped in the highlight markup.
+// Each term searches the text as the terms before it left it, markup included.
+std::u16string BuildHighlightMarkup(std::u16string_view message, std::u16string_view wordFind);
+
+// The text with every tab shown as four spaces: `text` itself when it has no tab, else the
+// expanded copy kept in `buffer`.
+std::u16string_view ExpandTabs(std::u16string_view text, std::u16string& buffer);
