@@ -112,13 +112,17 @@ void CLogEngine::AppendLog(LogInfo record) {
 
 void CLogEngine::LoadLogFile(WStr path) {
     m_view.DeleteAllItems();
-    // Held for the whole load: a pass or a capture line waits until the store is whole.
-    std::unique_lock lock(m_logLock);
-    ResetLogStore();
-    m_view.SetStatusText(TextParsing());
-    CStdioFileEx file;
-    if (file.Open(path.ToUtf8(),
-                  CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText)) {
+    bool opened = false;
+    RunLoad([&] {
+        // Held for the whole load: a pass or a capture line waits until the store is whole.
+        std::unique_lock lock(m_logLock);
+        ResetLogStore();
+        m_view.SetStatusText(TextParsing());
+        CStdioFileEx file;
+        if (!file.Open(path.ToUtf8(),
+                       CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText))
+            return;
+        opened = true;
         m_view.SetCaption(path);
         file.m_nFileCodePage = m_nCodePage;
         m_view.SetWaitCursor(true);
@@ -126,9 +130,8 @@ void CLogEngine::LoadLogFile(WStr path) {
         lock.unlock();
         m_view.SetWaitCursor(false);
         m_refilterEvent.Set();
-        file.Close();
-        m_strFilePath = path;
-    }
+    });
+    if (opened) m_strFilePath = path;
     m_view.SetStatusText(TextComplete());
 }
 

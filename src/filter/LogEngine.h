@@ -3,6 +3,7 @@
 // the refilter worker and AppendLog. It knows the window only through ILogView.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "filter/FilterCriteria.h"
@@ -49,6 +50,10 @@ public:
     int m_nHelperThreads;
 
 protected:
+    // Runs the reading part of a load and returns when it is done. The window runs it on
+    // another thread and keeps painting meanwhile; by default it runs right here.
+    virtual void RunLoad(const std::function<void()>& load) { load(); }
+
     ILogView& m_view;
 
 private:
