@@ -29,6 +29,10 @@ void LevelCheck(CNimbrelDlg& dlg, const DlgMessage& m) {
     dlg.OnLevelCheck(int(m.wParam));
 }
 
+void ShowColumnCheck(CNimbrelDlg& dlg, const DlgMessage& m) {
+    dlg.OnShowColumnCheck(int(m.wParam));
+}
+
 const EventEntry kEventTable[] = {
     {DlgEvent::SysCommand, 0,
      [](CNimbrelDlg& dlg, const DlgMessage& m) { dlg.OnSysCommand(int(m.wParam), 0); }},
@@ -74,6 +78,15 @@ const EventEntry kEventTable[] = {
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnClearLogs(); }},
     {DlgEvent::SelChange, IDC_COMBO_CODE_PAGE,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnCodePageChange(); }},
+    // The log list's column handlers.
+    {DlgEvent::Click, IDC_CHK_SHOW_BOOKMARK, ShowColumnCheck},
+    {DlgEvent::Click, IDC_CHK_SHOW_LINE, ShowColumnCheck},
+    {DlgEvent::Click, IDC_CHK_SHOW_DATE, ShowColumnCheck},
+    {DlgEvent::Click, IDC_CHK_SHOW_TIME, ShowColumnCheck},
+    {DlgEvent::Click, IDC_CHK_SHOW_LEVEL, ShowColumnCheck},
+    {DlgEvent::Click, IDC_CHK_SHOW_PID, ShowColumnCheck},
+    {DlgEvent::Click, IDC_CHK_SHOW_TAG, ShowColumnCheck},
+    {DlgEvent::Click, IDC_CHK_SHOW_MESSAGE, ShowColumnCheck},
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 // What the window shows from a saved file: a dropped file, and the code page it is read with.
 #include <QComboBox>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QUrl>
+#include <thread>
 
 #include "app/NimbrelDlg.h"
 #include "platform/CodePage.h"
@@ -23,6 +25,19 @@ int32_t GetUserAnsiCodePage() {
 }
 
 }  // namespace
+
+void CNimbrelDlg::RunLoad(const std::function<void()>& load) {
+    // A large file takes seconds: it is read on a thread of its own while this thread goes
+    // on painting (the status line, the wait cursor, the emptied list). Input waits until
+    // the load is over, so the handler that started it still ends with the load.
+    QEventLoop loop;
+    std::thread reader([&] {
+        load();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    reader.join();
+}
 
 void CNimbrelDlg::FillCodePageCombo() {
     const int32_t nUserCodePage = GetUserAnsiCodePage();

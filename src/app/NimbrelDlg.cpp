@@ -147,6 +147,9 @@ void CNimbrelDlg::SetupListColumns() {
     for (int nCol = 0; nCol < int(std::size(kLogColumns)); ++nCol)
         m_list->InsertColumn(nCol, QString::fromLatin1(kLogColumns[nCol].heading),
                              kLogColumns[nCol].nWidth);
+    m_list->ShowColumn(kColumnBookmark, false);
+    m_list->m_columns[kColumnBookmark].bCopy = false;
+    m_list->m_columns[kColumnLine].bCopy = false;
     m_listDevices->setHeaderLabels({QStringLiteral("Device")});
     m_listDevices->setColumnWidth(0, kDeviceColumnWidth);
 }
@@ -242,4 +245,22 @@ bool CNimbrelDlg::eventFilter(QObject* watched, QEvent* event) {
 void CNimbrelDlg::done(int result) {
     DispatchWindowMessage(*this, DlgEvent::Destroy, {});
     QDialog::done(result);
+}
+
+// The log list's column handlers.
+
+void CNimbrelDlg::OnShowColumnCheck(int nId) {
+    static constexpr struct {
+        int nId;
+        int nCol;
+    } kShowBoxes[] = {
+        {IDC_CHK_SHOW_BOOKMARK, kColumnBookmark}, {IDC_CHK_SHOW_LINE, kColumnLine},
+        {IDC_CHK_SHOW_DATE, kColumnDate},         {IDC_CHK_SHOW_TIME, kColumnTime},
+        {IDC_CHK_SHOW_LEVEL, kColumnLevel},       {IDC_CHK_SHOW_PID, kColumnPid},
+        {IDC_CHK_SHOW_TAG, kColumnTag},           {IDC_CHK_SHOW_MESSAGE, kColumnMessage},
+    };
+    for (const auto& box : kShowBoxes)
+        if (box.nId == nId)
+            m_list->ShowColumn(box.nCol,
+                               qobject_cast<QCheckBox*>(GetDlgItem(*this, nId))->isChecked());
 }

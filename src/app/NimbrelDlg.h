@@ -137,6 +137,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
+    void RunLoad(const std::function<void()>& load) override;
 
 private:
     void SetInitialChecks();
@@ -149,4 +150,9 @@ private:
     void UpdateViewHeights();
 
     CSystemMenu m_sysMenu;
+
+    // The log list's column handlers, and what the list asks of its owner.
+public:
+    WStr GetWordFind() const override { return m_criteria.GetWordFind(); }
+    void OnShowColumnCheck(int nId);
 };

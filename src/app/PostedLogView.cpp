@@ -30,8 +30,14 @@ void CPostedLogView::SetDisplayedLogs(const LogRows* rows) {
 }
 
 void CPostedLogView::SelectLastRow() {
-    // The list has no selection yet; until it has, showing the last row is what remains.
-    Post([this] { m_dlg.m_list->EnsureVisible(m_dlg.m_list->GetItemCount() - 1); });
+    Post([this] {
+        NimbrelList& list = *m_dlg.m_list;
+        list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        const int nLast = list.GetItemCount() - 1;
+        if (nLast < 0) return;
+        list.SetItemState(nLast, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        list.EnsureVisible(nLast, false);
+    });
 }
 
 void CPostedLogView::SetStatusText(const WStr& text) {

@@ -1,19 +1,28 @@
 #include "list/NimbrelList.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <optional>
 
 #include "list/IListOwner.h"
+#include "list/render/QPainterSurface.h"
+#include "list/render/RowPainter.h"
 #include "log/ILogView.h"
 #include "log/LogStore.h"
 
 namespace {
 
-// Room between a cell's left edge and its text, and between the text and the right edge.
-constexpr int kTextIndentLeft = 5;
-constexpr int kTextIndentRight = 1;
+Rect ToRect(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+Color ToColor(const QColor& color) {
+    return {static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
+            static_cast<uint8_t>(color.blue())};
+}
 
 }  // namespace
 
@@ -22,12 +31,20 @@ NimbrelList::NimbrelList(QWidget* parent)
     m_header->setModel(&m_headerModel);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setSectionsMovable(true);
     m_header->setStretchLastSection(false);
     m_header->setHighlightSections(false);
     m_header->setMinimumSectionSize(0);
+    m_header->viewport()->installEventFilter(this);
     connect(m_header, &QHeaderView::sectionResized, this, [this] {
         UpdateScrollBars();
         viewport()->update();
+    });
+    connect(m_header, &QHeaderView::sectionMoved, this, &NimbrelList::OnSectionMoved);
+    connect(m_header, &QHeaderView::sectionHandleDoubleClicked, this, [this](int nCol) {
+        NMHEADER header{nCol};
+        int nResult = 0;
+        OnHeaderDividerDblClick(header, nResult);
     });
     connect(m_header, &QHeaderView::geometriesChanged, this, [this] { UpdateHeaderGeometry(); });
     viewport()->setBackgroundRole(QPalette::Base);
@@ -36,121 +53,275 @@ NimbrelList::NimbrelList(QWidget* parent)
     UpdateHeaderGeometry();
 }
 
-int NimbrelList::InsertColumn(int nCol, const QString& heading, int nWidth) {
-    nCol = std::clamp(nCol, 0, m_headerModel.columnCount());
-    m_headerModel.insertColumn(nCol);
-    m_headerModel.setHeaderData(nCol, Qt::Horizontal, heading);
-    m_header->resizeSection(nCol, nWidth);
-    UpdateScrollBars();
-    return nCol;
+NimbrelList::~NimbrelList() {
+    // The header outlives this part of the list while the base classes are torn down, and
+    // resizes itself meanwhile: its signals must no longer reach a list that is gone.
+    m_header->disconnect(this);
 }
+
+// Rows
 
 void NimbrelList::SetItemCountEx(int nCount, int nFlags) {
     const int nOldCount = m_nItemCount;
     m_nItemCount = std::max(nCount, 0);
+    if (m_nItemCount < nOldCount) {
+        m_selection.Truncate(m_nItemCount);
+        if (m_nFocusedItem >= m_nItemCount) m_nFocusedItem = -1;
+        if (m_nSelectionMark >= m_nItemCount) m_nSelectionMark = -1;
+    }
     UpdateScrollBars();
+    if (!(nFlags & LVSICF_NOSCROLL) && m_nFocusedItem >= 0) EnsureVisible(m_nFocusedItem, false);
     if (!(nFlags & LVSICF_NOINVALIDATEALL)) {
         viewport()->update();
         return;
     }
     // Only the rows that appeared or went away need painting.
     const int top = GetTopIndex();
-    const int first = std::min(nOldCount, m_nItemCount) - top;
+    const int first = std::max(std::min(nOldCount, m_nItemCount) - top, 0);
     const int last = std::max(nOldCount, m_nItemCount) - top;
-    if (last > 0 && first * m_nRowHeight < viewport()->height()) {
-        const int y = std::max(first, 0) * m_nRowHeight;
-        viewport()->update(0, y, viewport()->width(), (last - std::max(first, 0)) * m_nRowHeight);
-    }
+    if (last > first && first * m_nRowHeight < viewport()->height())
+        viewport()->update(0, first * m_nRowHeight, viewport()->width(),
+                           (last - first) * m_nRowHeight);
 }
 
 void NimbrelList::DeleteAllItems() {
     m_nItemCount = 0;
+    m_selection.Clear();
+    m_nFocusedItem = -1;
+    m_nSelectionMark = -1;
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
     viewport()->update();
 }
 
-const WStr& NimbrelList::GetFieldText(const LogInfo& row, int iSubItem) {
-    static const WStr empty;
-    switch (iSubItem) {
-        case 0:
-            return row.m_strLine;
-        case 1:
-            return row.m_strDate;
-        case 2:
-            return row.m_strTime;
-        case 3:
-            return row.m_strLevel;
-        case 4:
-            return row.m_strPid;
-        case 5:
-            return row.m_strTag;
-        case 6:
-            return row.m_strMemo;
-        case 7:
-            return row.m_strMessage;
-        default:
-            return empty;
-    }
-}
-
 bool NimbrelList::OnGetDispInfo(int iItem, int iSubItem, WStr& text) const {
     if (m_nItemCount <= 0 || !m_pDisplayedLogs || !m_pMainDlg) return false;
-    if (iSubItem < 0 || iSubItem > 7) return false;
+    if (iSubItem < 0 || iSubItem > kColumnMessage) return false;
     LogInfo row;
     if (!m_pMainDlg->GetLogStore().GetRow(*m_pDisplayedLogs, iItem, row)) return false;
-    text = GetFieldText(row, iSubItem);
+    const WStr* fields[] = {&row.m_strLine, &row.m_strDate, &row.m_strTime, &row.m_strLevel,
+                            &row.m_strPid,  &row.m_strTag,  &row.m_strMemo, &row.m_strMessage};
+    text = *fields[iSubItem];
     return true;
 }
 
-int NimbrelList::GetTopIndex() const {
-    return verticalScrollBar()->value();
+// Item states
+
+unsigned NimbrelList::GetItemState(int nItem, unsigned nMask) const {
+    if (nItem < 0 || nItem >= m_nItemCount) return 0;
+    unsigned state = 0;
+    if (m_selection.IsSelected(nItem)) state |= LVIS_SELECTED;
+    if (nItem == m_nFocusedItem) state |= LVIS_FOCUSED;
+    return state & nMask;
+}
+
+bool NimbrelList::SetItemState(int nItem, unsigned nState, unsigned nMask) {
+    const bool bSelect = nState & nMask & LVIS_SELECTED;
+    const bool bFocus = nState & nMask & LVIS_FOCUSED;
+    if (nItem == -1) {
+        if (bFocus) return false;  // one row at most has the focus
+        if (nMask & LVIS_SELECTED) {
+            m_selection.Clear();
+            if (bSelect) m_selection.Select(0, m_nItemCount - 1);
+        }
+        if (nMask & LVIS_FOCUSED) m_nFocusedItem = -1;
+        viewport()->update();
+        return true;
+    }
+    if (nItem < 0 || nItem >= m_nItemCount) return false;
+    if (nMask & LVIS_SELECTED) {
+        if (bSelect)
+            m_selection.Select(nItem, nItem);
+        else
+            m_selection.Deselect(nItem, nItem);
+    }
+    if (bFocus)
+        m_nFocusedItem = nItem;
+    else if ((nMask & LVIS_FOCUSED) && m_nFocusedItem == nItem)
+        m_nFocusedItem = -1;
+    QRect rect;
+    if (GetItemRect(nItem, rect, LVIR_BOUNDS))
+        viewport()->update(0, rect.top() - HeaderHeight(), viewport()->width(), rect.height());
+    return true;
+}
+
+int NimbrelList::GetNextItem(int nItem, unsigned nFlags) const {
+    const int from = std::max(nItem + 1, 0);
+    if (from >= m_nItemCount) return -1;
+    if (nFlags & LVNI_FOCUSED) {
+        const bool bMatch = m_nFocusedItem >= from &&
+                            (!(nFlags & LVNI_SELECTED) || m_selection.IsSelected(m_nFocusedItem));
+        return bMatch ? m_nFocusedItem : -1;
+    }
+    if (nFlags & LVNI_SELECTED) {
+        const int32_t row = m_selection.FirstFrom(from);
+        return row < m_nItemCount ? row : -1;
+    }
+    return from;
+}
+
+// Geometry
+
+bool NimbrelList::GetItemRect(int nItem, QRect& rect, int nCode) const {
+    if (nItem < 0 || nItem >= m_nItemCount) return false;
+    switch (nCode) {
+        case LVIR_BOUNDS:
+            rect =
+                QRect(-m_header->offset(), HeaderHeight() + (nItem - GetTopIndex()) * m_nRowHeight,
+                      m_header->length(), m_nRowHeight);
+            return true;
+        case LVIR_LABEL:
+            return GetSubItemRect(nItem, kColumnLine, LVIR_LABEL, rect);
+        default:
+            return false;
+    }
+}
+
+bool NimbrelList::GetSubItemRect(int iItem, int iSubItem, int nArea, QRect& rect) const {
+    if (iSubItem < 0 || iSubItem >= m_header->count()) return false;
+    if (nArea != LVIR_BOUNDS && nArea != LVIR_LABEL) return false;
+    QRect row;
+    if (!GetItemRect(iItem, row, LVIR_BOUNDS)) return false;
+    rect = QRect(m_header->sectionViewportPosition(iSubItem), row.top(),
+                 m_header->sectionSize(iSubItem), row.height());
+    return true;
+}
+
+int NimbrelList::SubItemHitTest(LVHITTESTINFO& info) const {
+    info.flags = LVHT_NOWHERE;
+    info.iItem = info.iSubItem = -1;
+    const QPoint point = info.pt - QPoint(0, HeaderHeight());  // in the viewport
+    if (!viewport()->rect().contains(point)) return -1;
+    const int nItem = GetTopIndex() + point.y() / m_nRowHeight;
+    const int nCol = m_header->logicalIndexAt(point.x());
+    if (nItem >= m_nItemCount || nCol < 0) return -1;
+    info.flags = LVHT_ONITEMLABEL;
+    info.iItem = nItem;
+    info.iSubItem = nCol;
+    return nItem;
+}
+
+// Scrolling
+
+int NimbrelList::GetScrollPos(int nBar) const {
+    return (nBar == SB_VERT ? verticalScrollBar() : horizontalScrollBar())->value();
 }
 
 int NimbrelList::GetCountPerPage() const {
     return std::max(viewport()->height() / m_nRowHeight, 0);
 }
 
-void NimbrelList::EnsureVisible(int nItem) {
-    if (nItem < 0 || nItem >= m_nItemCount) return;
+int NimbrelList::VisibleRowSpan() const {
+    return (viewport()->height() + m_nRowHeight - 1) / m_nRowHeight;
+}
+
+bool NimbrelList::EnsureVisible(int nItem, bool bPartialOK) {
+    if (nItem < 0 || nItem >= m_nItemCount) return false;
     const int top = GetTopIndex();
+    const int perPage = std::max(GetCountPerPage(), 1);
     if (nItem < top)
         verticalScrollBar()->setValue(nItem);
-    else if (nItem >= top + GetCountPerPage())
-        verticalScrollBar()->setValue(nItem - std::max(GetCountPerPage(), 1) + 1);
+    else if (nItem >= top + (bPartialOK ? VisibleRowSpan() : perPage))
+        verticalScrollBar()->setValue(nItem - perPage + 1);
+    return true;
 }
+
+// Mouse
+
+void NimbrelList::mousePressEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint() + QPoint(0, HeaderHeight());
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(event->modifiers(), point);
+    else if (event->button() == Qt::RightButton)
+        DefRButtonDown(point);
+}
+
+void NimbrelList::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click selects as a single one does.
+    mousePressEvent(event);
+}
+
+void NimbrelList::OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point) {
+    LVHITTESTINFO hit{point};
+    const int nItem = SubItemHitTest(hit);
+    const bool bShift = flags & Qt::ShiftModifier;
+    const bool bCtrl = flags & Qt::ControlModifier;
+    if (nItem < 0) {
+        if (!bShift && !bCtrl) m_selection.Clear();
+    } else if (bShift) {
+        int anchor = m_nSelectionMark >= 0 ? m_nSelectionMark : m_nFocusedItem;
+        if (anchor < 0) anchor = nItem;
+        if (!bCtrl) m_selection.Clear();
+        m_selection.Select(std::min(anchor, nItem), std::max(anchor, nItem));
+        m_nSelectionMark = anchor;
+    } else if (bCtrl) {
+        m_selection.Toggle(nItem);
+        m_nSelectionMark = nItem;
+    } else {
+        m_selection.Clear();
+        m_selection.Select(nItem, nItem);
+        m_nSelectionMark = nItem;
+    }
+    if (nItem >= 0) {
+        m_nFocusedItem = nItem;
+        EnsureVisible(nItem, false);
+    }
+    viewport()->update();
+}
+
+void NimbrelList::DefRButtonDown(const QPoint& point) {
+    // A right click keeps a selection it falls into; elsewhere the row becomes the selection.
+    LVHITTESTINFO hit{point};
+    const int nItem = SubItemHitTest(hit);
+    if (nItem < 0) return;
+    if (!m_selection.IsSelected(nItem)) {
+        m_selection.Clear();
+        m_selection.Select(nItem, nItem);
+        m_nSelectionMark = nItem;
+    }
+    m_nFocusedItem = nItem;
+    viewport()->update();
+}
+
+// Painting
 
 void NimbrelList::paintEvent(QPaintEvent* event) {
     if (m_nItemCount <= 0 || !m_pDisplayedLogs || !m_pMainDlg) return;
     QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::Text));
-    const CLogStore& store = m_pMainDlg->GetLogStore();
+    // Rows are laid out in client coordinates, where the header takes the top.
+    painter.translate(0, -HeaderHeight());
+    QPainterSurface surface(painter);
+    const QPalette& colors = palette();
+    const RowColors system{ToColor(colors.color(QPalette::Active, QPalette::Highlight)),
+                           ToColor(colors.color(QPalette::Active, QPalette::Base)),
+                           ToColor(colors.color(QPalette::Active, QPalette::Text))};
+    const WStr wordFind = m_pMainDlg->GetWordFind();
     const int top = GetTopIndex();
     const QRect dirty = event->rect();
     const int first = top + std::max(dirty.top(), 0) / m_nRowHeight;
     const int last = std::min(top + dirty.bottom() / m_nRowHeight, m_nItemCount - 1);
-    LogInfo row;
-    // One row at a time: the store is locked only while a row is copied.
-    for (int i = first; i <= last; ++i) {
-        if (!store.GetRow(*m_pDisplayedLogs, i, row)) break;
-        PaintRow(painter, row, (i - top) * m_nRowHeight);
-    }
+    for (int i = first; i <= last; ++i) DrawItem(surface, i, system, wordFind.view());
 }
 
-void NimbrelList::PaintRow(QPainter& painter, const LogInfo& row, int y) const {
-    for (int visual = 0; visual < m_header->count(); ++visual) {
-        const int column = m_header->logicalIndex(visual);
-        const int width = m_header->sectionSize(column);
-        const WStr& text = GetFieldText(row, column);
-        if (width <= 0 || text.empty()) continue;
-        const QRect cell(m_header->sectionViewportPosition(column), y, width, m_nRowHeight);
-        const QRect box = cell.adjusted(kTextIndentLeft, 0, -kTextIndentRight, 0);
-        painter.setClipRect(box);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         QString::fromUtf16(text.data(), qsizetype(text.size())));
+void NimbrelList::DrawItem(Surface& surface, int nItem, const RowColors& colors,
+                           std::u16string_view wordFind) {
+    if (m_nItemCount <= 0) return;
+    if (static_cast<unsigned>(nItem) >= static_cast<unsigned>(m_pDisplayedLogs->GetSize())) return;
+    LogInfo row;
+    // The store is locked only while the row is copied.
+    if (!m_pMainDlg->GetLogStore().GetRow(*m_pDisplayedLogs, nItem, row)) return;
+    QRect rcItem;
+    GetItemRect(nItem, rcItem, LVIR_BOUNDS);
+    std::vector<std::optional<Rect>> labels(static_cast<size_t>(m_header->count()));
+    for (int i = 0; i < m_header->count(); ++i) {
+        QRect label;
+        if (GetSubItemRect(nItem, i, LVIR_LABEL, label)) labels[size_t(i)] = ToRect(label);
     }
-    painter.setClipping(false);
+    DrawRow(surface, {row, m_selection.IsSelected(nItem), ToRect(rcItem), labels}, colors,
+            wordFind);
 }
+
+// Layout
 
 void NimbrelList::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
@@ -160,12 +331,14 @@ void NimbrelList::resizeEvent(QResizeEvent* event) {
 
 void NimbrelList::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        MeasureItem();
-        UpdateHeaderGeometry();
-        UpdateScrollBars();
-        viewport()->update();
-    }
+    if (event->type() == QEvent::FontChange) OnSetFont();
+}
+
+void NimbrelList::OnSetFont() {
+    MeasureItem();
+    UpdateHeaderGeometry();
+    UpdateScrollBars();
+    viewport()->update();
 }
 
 void NimbrelList::scrollContentsBy(int, int) {

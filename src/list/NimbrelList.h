@@ -1,60 +1,142 @@
 #pragma once
 // The log list: a virtual list that holds no row data. It knows how many rows it has and
 // which array they come from (m_pDisplayedLogs); it reads only the rows it paints, one
-// at a time, through the store's GetRow.
+// at a time, through the store's GetRow. Selection is kept as ranges of rows, and the
+// vertical scroll bar counts rows, so ten million rows cost no more than ten.
+//
+// Rectangles and points of the list operations are in client coordinates: the header
+// takes the top of the client area and row 0 starts below it when the list is scrolled
+// to the top.
 #include <QAbstractScrollArea>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QStandardItemModel>
+#include <string_view>
+#include <vector>
 
+#include "list/ColumnOrder.h"
+#include "list/ListSelection.h"
+#include "list/ListViewDefs.h"
 #include "log/LogInfo.h"
 
 class IListOwner;
 class LogRows;
+class Surface;
+struct RowColors;
 
 class NimbrelList : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
     explicit NimbrelList(QWidget* parent = nullptr);
+    ~NimbrelList() override;
 
-    // Inserts a left-aligned column at index nCol; returns its index.
+    // Columns. InsertColumn inserts a left-aligned column at index nCol and returns its
+    // index, or -1. SetColumnWidth takes a width in pixels or LVSCW_AUTOSIZE; the width
+    // travels in 16 bits, as the control's request carries it.
     int InsertColumn(int nCol, const QString& heading, int nWidth);
+    bool SetColumnWidth(int nCol, int cx);
+    int GetColumnWidth(int nCol) const;
+    // Hides a column (parked at display position 0 with width 0) or shows it again at the
+    // position and width it had when it was hidden.
+    bool ShowColumn(int nCol, bool bShow);
+    void AutoSizeColumn(int nCol);
+    void InsertColumnState(int nIndex);
+    // order[i] is the column at display position i.
+    std::vector<int> GetColumnOrderArray() const;
     QHeaderView* GetHeaderCtrl() const { return m_header; }
 
+    // Rows.
     int GetItemCount() const { return m_nItemCount; }
-    // Flags of ILogView.h. The scroll position stays where it is (within the new count).
+    // Flags of ILogView.h: LVSICF_NOINVALIDATEALL repaints only the rows that came or went;
+    // LVSICF_NOSCROLL keeps the scroll position, which otherwise moves to show the focused
+    // row. The view never scrolls past the new end.
     void SetItemCountEx(int nCount, int nFlags);
     void DeleteAllItems();
-
     // The text of cell (iItem, iSubItem) of the displayed array; false when there is none.
     bool OnGetDispInfo(int iItem, int iSubItem, WStr& text) const;
 
-    // Index of the top row, and how many rows fit wholly in the view.
-    int GetTopIndex() const;
+    // Item states. nItem -1 in SetItemState means every row: selecting all is one range.
+    unsigned GetItemState(int nItem, unsigned nMask) const;
+    bool SetItemState(int nItem, unsigned nState, unsigned nMask);
+    // The first row after nItem (from row 0 when nItem is -1) with the states of nFlags;
+    // -1 when there is none.
+    int GetNextItem(int nItem, unsigned nFlags) const;
+    int GetSelectedCount() const { return static_cast<int>(m_selection.GetCount()); }
+    const ListSelection& GetSelection() const { return m_selection; }
+
+    // Geometry, in client coordinates. The whole row (LVIR_BOUNDS) spans every column; a
+    // cell's label (LVIR_LABEL) is its column's width, 0 for a hidden column.
+    bool GetItemRect(int nItem, QRect& rect, int nCode) const;
+    bool GetSubItemRect(int iItem, int iSubItem, int nArea, QRect& rect) const;
+    // Fills in the row and column under info.pt; returns the row, or -1.
+    int SubItemHitTest(LVHITTESTINFO& info) const;
+
+    // Scrolling. The vertical position is the index of the top row.
+    int GetScrollPos(int nBar) const;
+    int GetTopIndex() const { return GetScrollPos(SB_VERT); }
+    // How many rows fit wholly in the view.
     int GetCountPerPage() const;
-    // Scrolls as little as needed to show row nItem wholly.
-    void EnsureVisible(int nItem);
+    // Scrolls as little as needed to show row nItem, wholly unless bPartialOK.
+    bool EnsureVisible(int nItem, bool bPartialOK);
     // Height of one row in the list's font.
     int GetRowHeight() const { return m_nRowHeight; }
 
+    std::vector<ColumnState> m_columns;
     const LogRows* m_pDisplayedLogs = nullptr;
     IListOwner* m_pMainDlg = nullptr;
 
 protected:
+    // A left click as the control handles it: select, extend with Shift, toggle with Ctrl.
+    virtual void OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point);
+    virtual int OnInsertColumn(int nCol, const QString& heading, int nWidth);
+    // Refuses (returns 0) a width for a hidden column.
+    virtual int OnSetColumnWidth(int nCol, int cx);
+    // Refuses (result 1, returns true) to drag the divider of a hidden column.
+    virtual bool OnHeaderBeginTrack(NMHEADER& header, int& nResult);
+    // Moves a drop in front of the hidden columns to the first position after them.
+    virtual bool OnHeaderEndDrag(NMHEADER& header, int& nResult);
+    virtual bool OnHeaderDividerDblClick(NMHEADER& header, int& nResult);
+    // Paints one row: background, level colour and cell texts.
+    virtual void DrawItem(Surface& surface, int nItem, const RowColors& colors,
+                          std::u16string_view wordFind);
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The list keeps the rest of a click: none of it reaches the window behind.
+    void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static const WStr& GetFieldText(const LogInfo& row, int iSubItem);
+    ColumnState& Column(int nCol);
+    int DefInsertColumn(int nCol, const QString& heading, int nWidth);
+    int DefSetColumnWidth(int nCol, int cx);
+    int ContentWidth(int nCol) const;
+    void SetColumnOrderArray(const std::vector<int>& order);
+    void SetRedraw(bool bRedraw);
+    // The column whose divider a press at header x grabs, or -1.
+    int HeaderDividerAt(int x) const;
+    void OnSectionMoved(int nCol, int nOldOrder, int nNewOrder);
+    void DefRButtonDown(const QPoint& point);
     void MeasureItem();
+    // After the font changed: rows and header follow at once.
+    void OnSetFont();
+    int HeaderHeight() const { return m_header->height(); }
+    int VisibleRowSpan() const;
     void UpdateHeaderGeometry();
     void UpdateScrollBars();
-    void PaintRow(QPainter& painter, const LogInfo& row, int y) const;
 
     QStandardItemModel m_headerModel;
     QHeaderView* m_header;
     int m_nItemCount = 0;
     int m_nRowHeight = 1;
+    ListSelection m_selection;
+    int m_nFocusedItem = -1;
+    int m_nSelectionMark = -1;  // where Shift+click extends from
+    bool m_bWritingOrder = false;
 };

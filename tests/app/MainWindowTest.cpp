@@ -166,7 +166,7 @@ TEST(MainWindow, ControlsStartInTheirStates) {
     ASSERT_EQ(header->count(), 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(header->model()->headerData(i, Qt::Horizontal).toString(), headings[i]);
-        EXPECT_EQ(header->sectionSize(i), widths[i]);
+        EXPECT_EQ(header->sectionSize(i), i == 6 ? 0 : widths[i]);  // Bookmark starts hidden
     }
     EXPECT_EQ(dlg.m_listDevices->headerItem()->text(0), "Device");
     EXPECT_EQ(dlg.m_listDevices->columnWidth(0), 160);

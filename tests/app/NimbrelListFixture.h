@@ -1,0 +1,78 @@
+#pragma once
+// A shown log list over rows that exist only as a count: each row shows one of a few
+// records, and every read is counted, so a test sees which rows were read.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <vector>
+
+#include "list/IListOwner.h"
+#include "list/NimbrelList.h"
+#include "log/ILogView.h"
+#include "log/LogStore.h"
+
+class CountingRows final : public LogRows {
+public:
+    int32_t GetSize() const noexcept override { return m_nSize; }
+    const LogInfo& At(int32_t index) const noexcept override {
+        ++m_nReads;
+        m_nLowest = std::min(m_nLowest.load(), index);
+        m_nHighest = std::max(m_nHighest.load(), index);
+        return m_records[size_t(index) % m_records.size()];
+    }
+    int32_t LineIndexAt(int32_t index) const noexcept override { return index; }
+
+    void ResetReads() {
+        m_nReads = 0;
+        m_nLowest = INT32_MAX;
+        m_nHighest = -1;
+    }
+
+    int32_t m_nSize = 1000000;
+    std::vector<LogInfo> m_records = std::vector<LogInfo>(1);
+    mutable std::atomic<int> m_nReads{0};
+    mutable std::atomic<int32_t> m_nLowest{INT32_MAX};
+    mutable std::atomic<int32_t> m_nHighest{-1};
+};
+
+class StoreOwner final : public IListOwner {
+public:
+    const CLogStore& GetLogStore() const override { return m_store; }
+    WStr GetWordFind() const override { return m_strWordFind; }
+
+    CLogStore m_store;
+    WStr m_strWordFind;
+};
+
+// Eight columns of 60 pixels, all shown, in a 600 x 300 list.
+class ListFixture : public ::testing::Test {
+protected:
+    static constexpr int kColumnWidth = 60;
+
+    void SetUp() override {
+        for (int i = 0; i < 8; ++i) list.InsertColumn(i, QString::number(i), kColumnWidth);
+        list.resize(600, 300);
+        list.show();
+        if (!QTest::qWaitForWindowExposed(&list)) qFatal("the list never showed");
+        list.m_pMainDlg = &owner;
+        list.m_pDisplayedLogs = &rows;
+        rows.m_records[0].m_strLine = u"7";
+        rows.m_records[0].m_strMessage = u"hello";
+    }
+
+    QHeaderView& Header() const { return *list.GetHeaderCtrl(); }
+    // The middle of row nItem, as a point of the viewport, where mouse events go.
+    QPoint RowPoint(int nItem, int x = 30) const {
+        const int h = list.GetRowHeight();
+        return {x, (nItem - list.GetTopIndex()) * h + h / 2};
+    }
+
+    StoreOwner owner;
+    CountingRows rows;
+    NimbrelList list;
+};
