@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTimerEvent>
 #include <QUrl>
@@ -18,7 +19,8 @@ constexpr int kPollMs = 20;
 CScreenshotHook::CScreenshotHook(CNimbrelDlg& dlg)
     : m_dlg(dlg),
       m_strOutput(qEnvironmentVariable("PELLUCOR_SCREENSHOT")),
-      m_strDropFile(qEnvironmentVariable("PELLUCOR_DROP")) {
+      m_strDropFile(qEnvironmentVariable("PELLUCOR_DROP")),
+      m_strFind(qEnvironmentVariable("PELLUCOR_FIND")) {
     if (!m_strOutput.isEmpty()) m_nTimer = startTimer(kPollMs);
 }
 
@@ -47,6 +49,12 @@ void CScreenshotHook::timerEvent(QTimerEvent* event) {
         return;
     }
     if (!IsReady()) return;
+    if (!m_strFind.isEmpty() && !m_bFound) {
+        // The change handler asks for a pass at once; the picture waits for its end.
+        m_dlg.m_editWordFind->setText(m_strFind);
+        m_bFound = true;
+        return;
+    }
     killTimer(m_nTimer);
     QCoreApplication::sendPostedEvents();
     if (!m_dlg.grab().save(m_strOutput, "PNG"))

@@ -1,7 +1,8 @@
 #pragma once
 // For scripts/screenshot: when PELLUCOR_SCREENSHOT names a PNG file, the window saves a
 // picture of itself there once it is shown (after loading the file named by PELLUCOR_DROP,
-// dropped onto it as the user would), and closes. Without the variable it does nothing.
+// dropped onto it as the user would, and typing PELLUCOR_FIND into Find), and closes.
+// Without the variable it does nothing.
 #include <QObject>
 #include <QString>
 
@@ -23,6 +24,8 @@ private:
     CNimbrelDlg& m_dlg;
     QString m_strOutput;
     QString m_strDropFile;
+    QString m_strFind;
     bool m_bDropped = false;
+    bool m_bFound = false;
     int m_nTimer = 0;
 };
