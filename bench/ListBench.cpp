@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "filter/ILogView.h"
 #include "list/IListOwner.h"
 #include "list/ListViewDefs.h"
 #include "list/NimbrelList.h"
-#include "log/ILogView.h"
 #include "log/LogStore.h"
 
 namespace {

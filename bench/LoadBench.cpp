@@ -12,10 +12,11 @@
 #include "log/CStdioFileEx.h"
 #include "log/LogLoader.h"
 #include "log/LogStore.h"
+#include "platform/CodePage.h"
 
 int main(int argc, char** argv) {
     int threads = DefaultParseThreads();
-    int codePage = 65001;
+    int codePage = kCodePageUtf8;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)

@@ -41,12 +41,12 @@ void CNimbrelDlg::RunLoad(const std::function<void()>& load) {
 
 void CNimbrelDlg::FillCodePageCombo() {
     const int32_t nUserCodePage = GetUserAnsiCodePage();
-    AddCodePageEntry(949, QStringLiteral("Korean"), nUserCodePage);
-    AddCodePageEntry(65001, QStringLiteral("UTF-8"), nUserCodePage);
+    AddCodePageEntry(kCodePageKorean, QStringLiteral("Korean"), nUserCodePage);
+    AddCodePageEntry(kCodePageUtf8, QStringLiteral("UTF-8"), nUserCodePage);
     if (m_strLocaleEntry.isEmpty())
         AddCodePageEntry(nUserCodePage, QStringLiteral("Unknown"), nUserCodePage);
     m_comboCodePage->setCurrentIndex(ComboFindString(*m_comboCodePage, QStringLiteral("UTF-8")));
-    m_nCodePage = 65001;
+    m_nCodePage = kCodePageUtf8;
 }
 
 void CNimbrelDlg::AddCodePageEntry(int32_t nCodePage, const QString& name, int32_t nUserCodePage) {

@@ -17,6 +17,7 @@
 #include "app/EventTable.h"
 #include "app/HelpText.h"
 #include "list/NimbrelList.h"
+#include "log/LineNumber.h"
 #include "platform/qt/DialogBuilder.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
@@ -161,7 +162,7 @@ void CNimbrelDlg::ShowHelpText() {
         for (const char* text : HelpLines()) {
             LogInfo record;
             record.m_bBookmark = false;
-            record.m_strLine = WStr::FromUtf8(std::to_string(nLine++));
+            record.m_strLine = WStr::FromUtf8(FormatLineNumber(nLine++).View());
             record.m_strMessage = WStr::FromUtf8(text);
             AppendToAll(std::move(record));
         }

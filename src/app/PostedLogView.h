@@ -4,7 +4,7 @@
 // thread. The heights the workers read are copies the user-interface thread keeps current.
 #include <atomic>
 
-#include "log/ILogView.h"
+#include "filter/ILogView.h"
 
 class CNimbrelDlg;
 

@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "log/ILogView.h"
+#include "filter/ILogView.h"
 
 class CHeadlessView : public ILogView {
 public:

@@ -8,6 +8,8 @@
 
 #include "cli/HeadlessView.h"
 #include "filter/LogEngine.h"
+#include "log/LogFields.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ constexpr const char* kUsage =
     "                    [--find TEXT] [--remove TEXT] [--count] FILE\n";
 
 struct Options {
-    int codePage = 65001;
+    int codePage = kCodePageUtf8;
     int levels = kAllLevels;
     std::string tagShow, tagRemove, find, remove, file;
     bool count = false;
@@ -68,11 +70,13 @@ class RecordWriter {
 public:
     ~RecordWriter() { Flush(); }
     void Write(const LogInfo& r) {
-        const WStr* fields[] = {&r.m_strLine, &r.m_strDate, &r.m_strTime,   &r.m_strLevel,
-                                &r.m_strPid,  &r.m_strTag,  &r.m_strMessage};
-        for (size_t f = 0; f < std::size(fields); ++f) {
-            if (f) m_buffer += '\t';
-            for (const char c : fields[f]->ToUtf8()) {
+        bool first = true;
+        for (int column = 0; column < kColumnCount; ++column) {
+            // The memo is the user's, not the log's.
+            if (column == kColumnBookmark) continue;
+            if (!first) m_buffer += '\t';
+            first = false;
+            for (const char c : (r.*kColumnFields[size_t(column)]).ToUtf8()) {
                 switch (c) {
                     case '\t':
                         m_buffer += "\\t";

@@ -2,14 +2,6 @@
 
 #include "filter/TextSearch.h"
 
-namespace {
-
-// The two texts each level bit accepts, in bit order 1, 2, 4, 8, 16.
-constexpr std::u16string_view kLevelTexts[5][2] = {
-    {u"V", u"VERBOSE"}, {u"D", u"DEBUG"}, {u"I", u"INFO"}, {u"W", u"WARN"}, {u"E", u"ERROR"}};
-
-}  // namespace
-
 std::vector<std::u16string_view> SplitTerms(std::u16string_view text) {
     std::vector<std::u16string_view> terms;
     size_t start = 0;
@@ -30,11 +22,8 @@ void FilterSnapshot::Terms::Assign(const WStr& source) {
 bool FilterSnapshot::MatchLevel(const LogInfo& record) const {
     if (m_nLevelMask == kAllLevels) return true;
     const std::u16string_view level = record.m_strLevel.view();
-    for (int bit = 0; bit < 5; ++bit) {
-        if ((m_nLevelMask & (1 << bit)) &&
-            (level == kLevelTexts[bit][0] || level == kLevelTexts[bit][1]))
-            return true;
-    }
+    for (const LogLevel& entry : kLogLevels)
+        if ((m_nLevelMask & entry.bit) && entry.Matches(level)) return true;
     return false;
 }
 

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "log/LogInfo.h"
-
-inline constexpr int32_t kAllLevels = 31;
+#include "log/LogLevel.h"
 
 // A term list split at "|": runs of bars count as one, empty terms never occur.
 std::vector<std::u16string_view> SplitTerms(std::u16string_view text);

@@ -7,9 +7,10 @@
 #include <thread>
 
 #include "filter/FilterCriteria.h"
-#include "log/ILogView.h"
+#include "filter/ILogView.h"
 #include "log/LogStore.h"
 #include "platform/AutoResetEvent.h"
+#include "platform/CodePage.h"
 
 // Values of m_nRefilterState.
 enum RefilterState : int32_t {
@@ -44,7 +45,7 @@ public:
     std::atomic<bool> m_bJumpToEnd{false};
     std::atomic<bool> m_bRefilterRun{false};
     // Code page for files without the UTF-16 mark; written by the user-interface thread.
-    std::atomic<int32_t> m_nCodePage{65001};
+    std::atomic<int32_t> m_nCodePage{kCodePageUtf8};
     WStr m_strFilePath;
     // Threads that match records beside the worker during a pass.
     int m_nHelperThreads;

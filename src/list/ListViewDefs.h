@@ -3,17 +3,7 @@
 // hit-test results and header notifications, with the values their callers know them by.
 #include <QPoint>
 
-// The log list's columns by index; the index stays, the display order can change.
-enum LogColumn : int {
-    kColumnLine,
-    kColumnDate,
-    kColumnTime,
-    kColumnLevel,
-    kColumnPid,
-    kColumnTag,
-    kColumnBookmark,
-    kColumnMessage,
-};
+#include "log/LogFields.h"
 
 // Item states (GetItemState, SetItemState).
 inline constexpr unsigned LVIS_FOCUSED = 0x0001;

@@ -7,24 +7,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "filter/ILogView.h"
 #include "list/IListOwner.h"
 #include "list/render/QPainterSurface.h"
 #include "list/render/RowPainter.h"
-#include "log/ILogView.h"
+#include "list/render/SurfaceQt.h"
 #include "log/LogStore.h"
-
-namespace {
-
-Rect ToRect(const QRect& rect) {
-    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
-}
-
-Color ToColor(const QColor& color) {
-    return {static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
-            static_cast<uint8_t>(color.blue())};
-}
-
-}  // namespace
 
 NimbrelList::NimbrelList(QWidget* parent)
     : QAbstractScrollArea(parent), m_header(new QHeaderView(Qt::Horizontal, this)) {
@@ -96,12 +84,10 @@ void NimbrelList::DeleteAllItems() {
 
 bool NimbrelList::OnGetDispInfo(int iItem, int iSubItem, WStr& text) const {
     if (m_nItemCount <= 0 || !m_pDisplayedLogs || !m_pMainDlg) return false;
-    if (iSubItem < 0 || iSubItem > kColumnMessage) return false;
+    if (iSubItem < 0 || iSubItem >= kColumnCount) return false;
     LogInfo row;
     if (!m_pMainDlg->GetLogStore().GetRow(*m_pDisplayedLogs, iItem, row)) return false;
-    const WStr* fields[] = {&row.m_strLine, &row.m_strDate, &row.m_strTime, &row.m_strLevel,
-                            &row.m_strPid,  &row.m_strTag,  &row.m_strMemo, &row.m_strMessage};
-    text = *fields[iSubItem];
+    text = row.*kColumnFields[static_cast<size_t>(iSubItem)];
     return true;
 }
 

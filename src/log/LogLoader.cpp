@@ -1,7 +1,6 @@
 #include "log/LogLoader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "log/CStdioFileEx.h"
 #include "log/LineEnd.h"
+#include "log/LineNumber.h"
 #include "log/LogParser.h"
 #include "log/LogStore.h"
 #include "platform/StrArena.h"
@@ -96,7 +96,7 @@ public:
             const int32_t index = batch.firstIndex + k;
             LogInfo* slot = new (m_store.AllSlot(index)) LogInfo(ParseLogLine(line, m_arena));
             slot->m_strLine = Number(index + 1);
-            if (CLogStore::IsErrorLevel(slot->m_strLevel)) batch.errorLines.push_back(index);
+            if (IsErrorLevel(slot->m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
                 std::max(batch.maxTagLength, static_cast<int32_t>(slot->m_strTag.size()));
         }
@@ -104,13 +104,12 @@ public:
 
 private:
     WStr Number(int32_t number) {
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-        const auto length = static_cast<size_t>(end - digits);
-        char16_t* text = m_arena.Reserve(length);
-        std::copy(digits, end, text);
-        m_arena.Commit(length);
-        return m_arena.Make(text, length);
+        const LineNumberText numberText = FormatLineNumber(number);
+        const std::string_view digits = numberText.View();
+        char16_t* text = m_arena.Reserve(digits.size());
+        std::copy(digits.begin(), digits.end(), text);
+        m_arena.Commit(digits.size());
+        return m_arena.Make(text, digits.size());
     }
 
     CLogStore& m_store;

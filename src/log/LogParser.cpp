@@ -22,7 +22,7 @@ size_t SkipRun(std::u16string_view text, size_t& pos, Pred pred) {
 // The threadtime shape after the time token:
 //   spaces, pid digits, spaces, tid digits, one space, level, one space, tag ": " message.
 // The thread id has no field of its own and is dropped.
-bool ParseThreadTimeTail(LogFields& record, std::u16string_view line, size_t pos) {
+bool ParseThreadTimeTail(ParsedFields& record, std::u16string_view line, size_t pos) {
     auto isSpace = [](char16_t c) { return c == u' '; };
     if (SkipRun(line, pos, isSpace) == 0) return false;
     const size_t pidStart = pos;
@@ -47,7 +47,7 @@ bool ParseThreadTimeTail(LogFields& record, std::u16string_view line, size_t pos
 }
 
 // The steps after the header token, shared by both shapes.
-void ParseTail(LogFields& record, std::u16string_view line, int32_t p, bool timeFormat) {
+void ParseTail(ParsedFields& record, std::u16string_view line, int32_t p, bool timeFormat) {
     if (record.m_strPid.empty()) {
         const auto pid = NextToken(line, delim::kSlashParensColonSpace, p);
         if (!pid.empty()) record.m_strPid = pid;
@@ -102,7 +102,7 @@ LineFormat GetLineFormat(std::u16string_view line) {
     return LINE_FORMAT_OTHER;
 }
 
-void ParseHeaderToken(LogFields& record, std::u16string_view token) {
+void ParseHeaderToken(ParsedFields& record, std::u16string_view token) {
     int32_t q = 0;
     record.m_strLevel = NextToken(token, delim::kSlash, q);
     const auto second = NextToken(token, delim::kSlash, q);
@@ -118,7 +118,7 @@ void ParseHeaderToken(LogFields& record, std::u16string_view token) {
     if (!pid.empty()) record.m_strPid = pid;
 }
 
-void ParseTimeFormatLine(LogFields& record, std::u16string_view line) {
+void ParseTimeFormatLine(ParsedFields& record, std::u16string_view line) {
     int32_t p = 0;
     const auto date = NextToken(line, delim::kSpace, p);
     if (!date.empty()) record.m_strDate = date;
@@ -133,15 +133,15 @@ void ParseTimeFormatLine(LogFields& record, std::u16string_view line) {
     ParseTail(record, line, p, true);
 }
 
-void ParseBriefFormatLine(LogFields& record, std::u16string_view line) {
+void ParseBriefFormatLine(ParsedFields& record, std::u16string_view line) {
     int32_t p = 0;
     const auto header = NextToken(line, delim::kSpace, p);
     if (!header.empty()) ParseHeaderToken(record, header);
     ParseTail(record, line, p, false);
 }
 
-LogFields ParseLogFields(std::u16string_view line) {
-    LogFields record;
+ParsedFields ParseLogFields(std::u16string_view line) {
+    ParsedFields record;
     switch (GetLineFormat(line)) {
         case LINE_FORMAT_TIME:
             ParseTimeFormatLine(record, line);
@@ -158,58 +158,50 @@ LogFields ParseLogFields(std::u16string_view line) {
 
 LogInfo ParseLogLine(const WStr& line) {
     const std::u16string_view text = line.view();
-    const LogFields fields = ParseLogFields(text);
+    const ParsedFields fields = ParseLogFields(text);
     auto cut = [&](std::u16string_view part) {
         return part.empty() ? WStr()
                             : line.Mid(static_cast<size_t>(part.data() - text.data()), part.size());
     };
     LogInfo record;
-    record.m_strDate = cut(fields.m_strDate);
-    record.m_strTime = cut(fields.m_strTime);
-    record.m_strLevel = cut(fields.m_strLevel);
-    record.m_strPid = cut(fields.m_strPid);
-    record.m_strTag = cut(fields.m_strTag);
-    record.m_strMessage = cut(fields.m_strMessage);
+    for (const ParsedColumn& c : kParsedColumns)
+        record.*kColumnFields[c.column] = cut(fields.*c.part);
     return record;
 }
 
 LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
-    const LogFields fields = ParseLogFields(line);
-    std::u16string_view LogFields::*const members[] = {
-        &LogFields::m_strDate, &LogFields::m_strTime, &LogFields::m_strLevel,
-        &LogFields::m_strPid,  &LogFields::m_strTag,  &LogFields::m_strMessage};
-    WStr LogInfo::*const targets[] = {&LogInfo::m_strDate,  &LogInfo::m_strTime,
-                                      &LogInfo::m_strLevel, &LogInfo::m_strPid,
-                                      &LogInfo::m_strTag,   &LogInfo::m_strMessage};
+    const ParsedFields fields = ParseLogFields(line);
     LogInfo record;
     if (line.size() > WStr::kMaxChunkLength) {
         // Too long for one chunk: each field gets a string of its own.
-        for (size_t f = 0; f < 6; ++f) record.*targets[f] = arena.Copy(fields.*members[f]);
+        for (const ParsedColumn& c : kParsedColumns)
+            record.*kColumnFields[c.column] = arena.Copy(fields.*c.part);
         return record;
     }
     // The fields usually cover the line without overlapping, so only they are copied,
     // side by side; a message that is the whole line overlaps the others, and then the
     // line is copied once and every field points into it.
     size_t total = 0;
-    for (auto member : members) total += (fields.*member).size();
+    for (const ParsedColumn& c : kParsedColumns) total += (fields.*c.part).size();
     const bool overlapping = total > line.size();
     char16_t* const out = arena.Reserve(line.size());
     if (overlapping) {
         std::memcpy(out, line.data(), line.size() * sizeof(char16_t));
         arena.Commit(line.size());
-        for (size_t f = 0; f < 6; ++f) {
-            const auto part = fields.*members[f];
+        for (const ParsedColumn& c : kParsedColumns) {
+            const auto part = fields.*c.part;
             if (!part.empty())
-                record.*targets[f] = arena.Make(out + (part.data() - line.data()), part.size());
+                record.*kColumnFields[c.column] =
+                    arena.Make(out + (part.data() - line.data()), part.size());
         }
         return record;
     }
     size_t used = 0;
-    for (size_t f = 0; f < 6; ++f) {
-        const auto part = fields.*members[f];
+    for (const ParsedColumn& c : kParsedColumns) {
+        const auto part = fields.*c.part;
         if (part.empty()) continue;
         std::memcpy(out + used, part.data(), part.size() * sizeof(char16_t));
-        record.*targets[f] = arena.Make(out + used, part.size());
+        record.*kColumnFields[c.column] = arena.Make(out + used, part.size());
         used += part.size();
     }
     arena.Commit(used);

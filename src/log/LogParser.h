@@ -3,15 +3,26 @@
 #include <cstdint>
 #include <string_view>
 
-#include "log/LogInfo.h"
+#include "log/LogFields.h"
 
 class StrArena;
 
 enum LineFormat { LINE_FORMAT_BRIEF = 0, LINE_FORMAT_TIME = 1, LINE_FORMAT_OTHER = 2 };
 
 // The fields of one line as views into it; a record before its strings are made.
-struct LogFields {
+struct ParsedFields {
     std::u16string_view m_strDate, m_strTime, m_strLevel, m_strPid, m_strTag, m_strMessage;
+};
+
+// The columns a line fills, each with the part of ParsedFields that fills it.
+struct ParsedColumn {
+    std::u16string_view ParsedFields::*part;
+    LogColumn column;
+};
+inline constexpr ParsedColumn kParsedColumns[] = {
+    {&ParsedFields::m_strDate, kColumnDate},   {&ParsedFields::m_strTime, kColumnTime},
+    {&ParsedFields::m_strLevel, kColumnLevel}, {&ParsedFields::m_strPid, kColumnPid},
+    {&ParsedFields::m_strTag, kColumnTag},     {&ParsedFields::m_strMessage, kColumnMessage},
 };
 
 // A set of delimiter characters of the field cutter. All of them are below U+0040, so the
@@ -42,11 +53,11 @@ bool IsTimeFormatLine(std::u16string_view line);
 bool IsBriefFormatLine(std::u16string_view line);
 LineFormat GetLineFormat(std::u16string_view line);
 
-void ParseHeaderToken(LogFields& record, std::u16string_view token);
-void ParseTimeFormatLine(LogFields& record, std::u16string_view line);
-void ParseBriefFormatLine(LogFields& record, std::u16string_view line);
+void ParseHeaderToken(ParsedFields& record, std::u16string_view token);
+void ParseTimeFormatLine(ParsedFields& record, std::u16string_view line);
+void ParseBriefFormatLine(ParsedFields& record, std::u16string_view line);
 
-LogFields ParseLogFields(std::u16string_view line);
+ParsedFields ParseLogFields(std::u16string_view line);
 
 // The record of a line whose strings share the line's characters.
 LogInfo ParseLogLine(const WStr& line);

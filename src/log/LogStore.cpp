@@ -1,14 +1,13 @@
 #include "log/LogStore.h"
 
+#include "log/LogFields.h"
+
 namespace {
 
 void DestroyRecords(LogInfo* first, int32_t count) noexcept {
     WStrReleaser releaser;
     for (LogInfo* record = first; record != first + count; ++record) {
-        for (WStr* text :
-             {&record->m_strMemo, &record->m_strDate, &record->m_strLine, &record->m_strTime,
-              &record->m_strLevel, &record->m_strPid, &record->m_strTag, &record->m_strMessage})
-            releaser.Drop(*text);
+        for (WStr LogInfo::*field : kColumnFields) releaser.Drop(record->*field);
         record->~LogInfo();
     }
 }

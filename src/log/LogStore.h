@@ -19,6 +19,7 @@
 
 #include "log/IntMap.h"
 #include "log/LogInfo.h"
+#include "log/LogLevel.h"
 #include "log/SegmentedArray.h"
 
 inline constexpr int32_t LOG_GROW_STEP = 100000;
@@ -70,10 +71,6 @@ public:
     ~CLogStore() { ResetLogStore(); }
     CLogStore(const CLogStore&) = delete;
     CLogStore& operator=(const CLogStore&) = delete;
-
-    static bool IsErrorLevel(std::u16string_view level) noexcept {
-        return level == u"E" || level == u"ERROR";
-    }
 
     // Writers: the caller holds m_logLock.
     void ResetLogStore();

@@ -8,6 +8,7 @@
 inline constexpr size_t kDecodeUnits = 4096;
 
 inline constexpr int kCodePageUtf8 = 65001;
+inline constexpr int kCodePageKorean = 949;
 inline constexpr int kCodePageAscii = 20127;
 
 // The code page of a locale code set as nl_langinfo(CODESET) spells it ("UTF-8",

@@ -11,9 +11,9 @@
 #include <climits>
 #include <vector>
 
+#include "filter/ILogView.h"
 #include "list/IListOwner.h"
 #include "list/NimbrelList.h"
-#include "log/ILogView.h"
 #include "log/LogStore.h"
 
 class CountingRows final : public LogRows {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "log/ILogView.h"
+#include "filter/ILogView.h"
 #include "log/LogStore.h"
 
 class RecordingView : public ILogView {

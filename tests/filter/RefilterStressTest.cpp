@@ -36,7 +36,7 @@ void ExpectInvariants(CLogEngine& engine) {
     for (int32_t i = 0; i < total; ++i) {
         const LogInfo& r = engine.m_allLogs.At(i);
         ASSERT_EQ(r.m_strLine.ToUtf8(), std::to_string(i + 1));
-        if (CLogStore::IsErrorLevel(r.m_strLevel)) errors.SetAt(i, i);
+        if (IsErrorLevel(r.m_strLevel)) errors.SetAt(i, i);
         if (criteria.PassesFilter(r)) passing.push_back(i);
     }
     EXPECT_EQ(engine.m_allErrors, errors);
@@ -50,7 +50,7 @@ void ExpectInvariants(CLogEngine& engine) {
         }
         shown.push_back(index);
         const LogInfo& r = engine.m_allLogs.At(index);
-        if (CLogStore::IsErrorLevel(r.m_strLevel)) shownErrors.SetAt(index, row);
+        if (IsErrorLevel(r.m_strLevel)) shownErrors.SetAt(index, row);
         if (r.m_bBookmark) shownBookmarks.SetAt(index, row);
     }
     EXPECT_EQ(shown, passing);

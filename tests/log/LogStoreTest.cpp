@@ -21,8 +21,8 @@ TEST(LogStore, ErrorLinesAreExactlyEAndERROR) {
     const char16_t* levels[] = {u"I", u"E", u"ERROR", u"e", u"Error", u"", u"E "};
     for (int i = 0; i < 7; ++i) store.AppendToAll(Record(i + 1, levels[i]));
     EXPECT_EQ(store.m_allErrors, (CIntMap{{1, 1}, {2, 2}}));
-    EXPECT_TRUE(CLogStore::IsErrorLevel(u"ERROR"));
-    EXPECT_FALSE(CLogStore::IsErrorLevel(u"error"));
+    EXPECT_TRUE(IsErrorLevel(u"ERROR"));
+    EXPECT_FALSE(IsErrorLevel(u"error"));
 }
 
 TEST(LogStore, MaxTagLengthOnlyGrows) {

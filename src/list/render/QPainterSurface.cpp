@@ -2,15 +2,9 @@
 
 #include <QString>
 
+#include "list/render/SurfaceQt.h"
+
 namespace {
-
-QRect ToQRect(const Rect& rect) {
-    return QRect(rect.left, rect.top, rect.Width(), rect.Height());
-}
-
-QColor ToQColor(Color color) {
-    return QColor(color.r, color.g, color.b);
-}
 
 // The characters as a QString that borrows them; it must not outlive `text`.
 QString Borrow(std::u16string_view text) {

@@ -3,11 +3,9 @@
 #include "filter/FilterCriteria.h"
 #include "filter/TextSearch.h"
 #include "list/render/MarkupRenderer.h"
+#include "log/LogLevel.h"
 
 namespace {
-
-constexpr size_t kLevelColumn = 3;
-constexpr size_t kMessageColumn = 7;
 
 // Room between a cell's edges and its text.
 constexpr int kCellIndentLeft = 5;
@@ -16,16 +14,16 @@ constexpr int kCellIndentRight = 1;
 constexpr Color kBookmarkShade{221, 221, 221};
 
 struct LevelColor {
-    std::u16string_view letter;
-    std::u16string_view name;
+    LogLevel level;
     Color color;
 };
 
+// Verbose lines keep the window's text colour.
 constexpr LevelColor kLevelColors[] = {
-    {u"E", u"ERROR", {255, 0, 0}},
-    {u"W", u"WARN", {255, 154, 0}},
-    {u"I", u"INFO", {0, 154, 0}},
-    {u"D", u"DEBUG", {0, 0, 170}},
+    {kLevelError, {255, 0, 0}},
+    {kLevelWarn, {255, 154, 0}},
+    {kLevelInfo, {0, 154, 0}},
+    {kLevelDebug, {0, 0, 170}},
 };
 
 Color Complement(Color c) {
@@ -56,17 +54,17 @@ void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& c
         surface.FillRect(request.rcItem, colors.highlight);
     } else {
         surface.FillRect(request.rcItem, row.m_bBookmark ? kBookmarkShade : colors.window);
-        surface.SetTextColor(LevelTextColor(CellText(row, kLevelColumn), colors.windowText));
+        surface.SetTextColor(LevelTextColor(CellText(row, kColumnLevel), colors.windowText));
     }
     std::u16string buffer;
     for (size_t i = 0; i < request.labels.size(); ++i) {
         if (!request.labels[i]) continue;
-        const std::u16string_view text = CellText(row, i);
+        const std::u16string_view text = CellText(row, static_cast<int>(i));
         if (text.empty()) continue;
         Rect box = *request.labels[i];
         box.left += kCellIndentLeft;
         box.right -= kCellIndentRight;
-        if (i == kMessageColumn && !wordFind.empty()) {
+        if (i == kColumnMessage && !wordFind.empty()) {
             const std::u16string markup = BuildHighlightMarkup(text, wordFind);
             const std::u16string_view shown = ExpandTabs(markup, buffer);
             DrawMarkupText(&surface, shown.data(), static_cast<int>(shown.size()), box);
@@ -76,32 +74,9 @@ void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& c
     }
 }
 
-std::u16string_view CellText(const LogInfo& row, size_t column) {
-    switch (column) {
-        case 0:
-            return row.m_strLine.view();
-        case 1:
-            return row.m_strDate.view();
-        case 2:
-            return row.m_strTime.view();
-        case 3:
-            return row.m_strLevel.view();
-        case 4:
-            return row.m_strPid.view();
-        case 5:
-            return row.m_strTag.view();
-        case 6:
-            return row.m_strMemo.view();
-        case 7:
-            return row.m_strMessage.view();
-        default:
-            return {};
-    }
-}
-
 Color LevelTextColor(std::u16string_view level, Color windowText) {
     for (const LevelColor& entry : kLevelColors)
-        if (level == entry.letter || level == entry.name) return entry.color;
+        if (entry.level.Matches(level)) return entry.color;
     return windowText;
 }
 

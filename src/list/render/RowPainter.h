@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "list/render/Surface.h"
-#include "log/LogInfo.h"
+#include "log/LogFields.h"
 
 // Put around every found word of the Message column.
 inline constexpr std::u16string_view HIGHLIGHT_OPEN = u"<font color=#ff0000><b>";
@@ -34,9 +34,6 @@ struct RowDrawRequest {
 // the Message cell shows every found term in bold red.
 void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& colors,
              std::u16string_view wordFind);
-
-// The text of cell `column` of a record; empty for columns outside 0 to 7.
-std::u16string_view CellText(const LogInfo& row, size_t column);
 
 // The text colour of an unselected row whose level text is `level`.
 Color LevelTextColor(std::u16string_view level, Color windowText);

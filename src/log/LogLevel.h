@@ -1,0 +1,31 @@
+#pragma once
+// The level vocabulary: the letter of the brief and time formats, the name some dumps
+// spell out, and the level-mask bit of the filter. A level text matches a level when it is
+// exactly its letter or exactly its name.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+struct LogLevel {
+    std::u16string_view letter;
+    std::u16string_view name;
+    int32_t bit;
+
+    bool Matches(std::u16string_view level) const { return level == letter || level == name; }
+};
+
+inline constexpr LogLevel kLevelVerbose{u"V", u"VERBOSE", 1};
+inline constexpr LogLevel kLevelDebug{u"D", u"DEBUG", 2};
+inline constexpr LogLevel kLevelInfo{u"I", u"INFO", 4};
+inline constexpr LogLevel kLevelWarn{u"W", u"WARN", 8};
+inline constexpr LogLevel kLevelError{u"E", u"ERROR", 16};
+
+// In bit order.
+inline constexpr std::array<LogLevel, 5> kLogLevels = {kLevelVerbose, kLevelDebug, kLevelInfo,
+                                                       kLevelWarn, kLevelError};
+inline constexpr int32_t kAllLevels = 31;
+
+// An error line is one the error bar marks.
+inline bool IsErrorLevel(std::u16string_view level) noexcept {
+    return kLevelError.Matches(level);
+}
