@@ -32,7 +32,8 @@ public:
     void SetStatusText(const WStr&) override {}
     void SetCaption(const WStr&) override {}
     void SetWaitCursor(bool) override {}
-    void PostRedrawMarkers() override {
+    void PostRedrawMarkers() override {}
+    void PassFinished() override {
         std::lock_guard lock(m_mutex);
         m_passEnd = Clock::now();
         ++m_nPasses;
@@ -40,6 +41,8 @@ public:
     }
     int GetRowHeight() const override { return 16; }
     int GetListHeight() const override { return 40 * 16; }
+    int32_t GetFirstSelectedRow() const override { return -1; }
+    int32_t GetItemCount() const override { return 0; }
 
     void Reset() {
         std::lock_guard lock(m_mutex);

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     int64_t records = 0;
     {
         std::lock_guard lock(store.m_logLock);
-        records = LoadRecords(file, store, threads);
+        records = LoadRecords(file, store, threads).records;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -71,7 +71,7 @@ private:
 
 bool WaitForPassEnd(CNimbrelDlg& dlg) {
     const bool ended =
-        QTest::qWaitFor([&] { return dlg.m_nRefilterState == REFILTER_DONE; }, 60000);
+        QTest::qWaitFor([&] { return dlg.m_engine.m_nRefilterState == REFILTER_DONE; }, 60000);
     QTest::qWait(100);  // let the window take the last posted rows and paint them
     return ended;
 }
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     std::printf(
         "drop of %.0f MB, %d records: \"Complete\" after %.0f ms (%.0f MB/s); first rows "
         "painted after %.0f ms; longest time without a paint %.1f ms\n",
-        double(QFileInfo(path).size()) / 1e6, dlg.m_allLogs.GetSize(), loadMs,
+        double(QFileInfo(path).size()) / 1e6, dlg.m_engine.m_allLogs.GetSize(), loadMs,
         double(QFileInfo(path).size()) / 1e3 / loadMs, watch.FirstRowsMs(dropAt),
         watch.LongestGapMs(dropAt, completeAt));
 

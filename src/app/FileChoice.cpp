@@ -1,9 +1,7 @@
 // What the window shows from a saved file: a dropped file, and the code page it is read with.
 #include <QComboBox>
-#include <QEventLoop>
 #include <QMimeData>
 #include <QUrl>
-#include <thread>
 
 #include "app/NimbrelDlg.h"
 #include "platform/CodePage.h"
@@ -14,7 +12,7 @@ void CNimbrelDlg::OnDropFiles(const QMimeData& drop) {
     const QList<QUrl> urls = drop.urls();
     if (urls.isEmpty() || !urls.front().isLocalFile()) return;
     StopCapture();
-    LoadLogFile(ToWStr(urls.front().toLocalFile()));
+    m_engine.LoadLogFile(ToWStr(urls.front().toLocalFile()));
 }
 
 namespace {
@@ -26,19 +24,6 @@ int32_t GetUserAnsiCodePage() {
 
 }  // namespace
 
-void CNimbrelDlg::RunLoad(const std::function<void()>& load) {
-    // A large file takes seconds: it is read on a thread of its own while this thread goes
-    // on painting (the status line, the wait cursor, the emptied list). Input waits until
-    // the load is over, so the handler that started it still ends with the load.
-    QEventLoop loop;
-    std::thread reader([&] {
-        load();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    reader.join();
-}
-
 void CNimbrelDlg::FillCodePageCombo() {
     const int32_t nUserCodePage = GetUserAnsiCodePage();
     AddCodePageEntry(kCodePageKorean, QStringLiteral("Korean"), nUserCodePage);
@@ -46,7 +31,7 @@ void CNimbrelDlg::FillCodePageCombo() {
     if (m_strLocaleEntry.isEmpty())
         AddCodePageEntry(nUserCodePage, QStringLiteral("Unknown"), nUserCodePage);
     m_comboCodePage->setCurrentIndex(ComboFindString(*m_comboCodePage, QStringLiteral("UTF-8")));
-    m_nCodePage = kCodePageUtf8;
+    m_engine.m_nCodePage = kCodePageUtf8;
 }
 
 void CNimbrelDlg::AddCodePageEntry(int32_t nCodePage, const QString& name, int32_t nUserCodePage) {
@@ -68,8 +53,8 @@ int32_t CNimbrelDlg::GetSelectedCodePage() const {
 }
 
 void CNimbrelDlg::OnCodePageChange() {
-    m_nCodePage = GetSelectedCodePage();
+    m_engine.m_nCodePage = GetSelectedCodePage();
     // Reads the file loaded last again; before any load this is the command-line text,
     // which loads that file when it names one and otherwise leaves the list empty.
-    LoadLogFile(m_strFilePath);
+    m_engine.LoadLogFile(m_engine.GetFilePath());
 }

@@ -32,9 +32,9 @@ int LevelBit(int nId) {
 template <typename Get, typename Set>
 void OnTermChange(CNimbrelDlg& dlg, const QLineEdit& edit, Get get, Set set) {
     const WStr text = ToWStr(edit.text());
-    if (text == (dlg.m_criteria.*get)()) return;
-    (dlg.m_criteria.*set)(text);
-    dlg.RequestRefilter();
+    if (text == (dlg.m_engine.m_criteria.*get)()) return;
+    (dlg.m_engine.m_criteria.*set)(text);
+    dlg.m_engine.RequestRefilter();
 }
 
 }  // namespace
@@ -43,10 +43,10 @@ void CNimbrelDlg::OnLevelCheck(int nId) {
     const int bit = LevelBit(nId);
     auto* box = qobject_cast<QCheckBox*>(GetDlgItem(*this, nId));
     if (box->isChecked())
-        m_criteria.m_nLevelMask |= bit;
+        m_engine.m_criteria.m_nLevelMask |= bit;
     else
-        m_criteria.m_nLevelMask &= ~bit;
-    RequestRefilter();
+        m_engine.m_criteria.m_nLevelMask &= ~bit;
+    m_engine.RequestRefilter();
 }
 
 void CNimbrelDlg::OnWordFindChange() {
@@ -70,13 +70,13 @@ void CNimbrelDlg::OnTagRemoveChange() {
 
 void CNimbrelDlg::OnBookmarkOnly() {
     // The workers read the box through this copy, never the widget itself.
-    m_criteria.SetBookmarkOnly(m_chkBookmarkOnly->isChecked());
-    RequestRefilter();
+    m_engine.m_criteria.SetBookmarkOnly(m_chkBookmarkOnly->isChecked());
+    m_engine.RequestRefilter();
 }
 
 void CNimbrelDlg::OnClearLogs() {
     const bool bPaused = m_bPaused.exchange(true);
     // Excludes a running pass and a capture line being appended (the store's writer lock).
-    ClearLogs();
+    m_engine.ClearLogs();
     m_bPaused = bPaused;
 }

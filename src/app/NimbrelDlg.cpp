@@ -16,6 +16,7 @@
 
 #include "app/EventTable.h"
 #include "app/HelpText.h"
+#include "app/LoadWaitLoop.h"
 #include "list/NimbrelList.h"
 #include "log/LineNumber.h"
 #include "platform/qt/DialogBuilder.h"
@@ -45,16 +46,18 @@ const DlgTemplate& MainTemplate() {
 
 CNimbrelDlg::CNimbrelDlg(QWidget* parent)
     : QDialog(parent),
-      CLogEngine(m_logView),
       m_hAppIcon(LoadResIcon(IDR_MAINFRAME)),
       m_logView(*this),
+      m_engine(m_logView),
       m_sysMenu(*this, [this](int nId) {
           DispatchWindowMessage(*this, DlgEvent::SysCommand, {nullptr, nId});
-      }) {}
+      }) {
+    m_engine.SetLoadRunner(RunLoadWhilePainting);
+}
 
 CNimbrelDlg::~CNimbrelDlg() {
-    // The worker reaches the window through m_logView, which goes before the engine does.
-    StopRefilterThread();
+    // The worker posts to this window; it must end while the window is still whole.
+    m_engine.StopRefilterThread();
     qApp->removeEventFilter(this);
 }
 
@@ -116,6 +119,7 @@ void CNimbrelDlg::DoDataExchange() {
 
 bool CNimbrelDlg::OnInitDialog() {
     DoDataExchange();
+    m_logView.Attach(*m_list, *m_staticStatus);
 
     const std::string_view aboutText = LoadResString(IDS_ABOUTBOX);
     if (!aboutText.empty()) {
@@ -125,7 +129,7 @@ bool CNimbrelDlg::OnInitDialog() {
     }
     setWindowIcon(m_hAppIcon);
 
-    StartRefilterThread();
+    m_engine.StartRefilterThread();
 
     m_editFontSize->setText(QStringLiteral("8"));
     m_tab->insertTab(0, QStringLiteral("Log"));
@@ -157,23 +161,25 @@ void CNimbrelDlg::SetupListColumns() {
 
 void CNimbrelDlg::ShowHelpText() {
     {
-        std::lock_guard lock(m_logLock);
+        std::lock_guard lock(m_engine.m_logLock);
         int nLine = 1;
         for (const char* text : HelpLines()) {
             LogInfo record;
             record.m_bBookmark = false;
             record.m_strLine = WStr::FromUtf8(FormatLineNumber(nLine++).View());
             record.m_strMessage = WStr::FromUtf8(text);
-            AppendToAll(std::move(record));
+            m_engine.AppendToAll(std::move(record));
         }
     }
-    m_list->m_pDisplayedLogs = &m_allLogs;
+    m_list->m_pDisplayedLogs = &m_engine.m_allLogs;
     m_list->m_pMainDlg = this;
-    m_list->SetItemCountEx(m_allLogs.GetSize(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    m_list->SetItemCountEx(m_engine.m_allLogs.GetSize(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
 void CNimbrelDlg::OnDestroy() {
-    StopRefilterThread();
+    // A load in progress holds the store's lock that the worker may be waiting for.
+    m_engine.StopLoad();
+    m_engine.StopRefilterThread();
     StopCapture();
 }
 

@@ -6,21 +6,14 @@
 #include <atomic>
 #include <map>
 
+#include "app/MainControls.h"
 #include "app/PostedLogView.h"
 #include "filter/LogEngine.h"
 #include "list/IListOwner.h"
 #include "platform/qt/PostMessage.h"
 #include "platform/qt/SystemMenu.h"
 
-class NimbrelList;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QMimeData;
-class QPushButton;
-class QTabBar;
-class QTreeWidget;
 
 // Asks the window to repaint its marker bars, after the events queued before it.
 inline constexpr int WM_REDRAW_MARKERS = WM_USER + 2;
@@ -34,20 +27,20 @@ inline constexpr int SIZE_MAXIMIZED = 2;
 inline constexpr int WA_INACTIVE = 0;
 inline constexpr int WA_ACTIVE = 1;
 
-class CNimbrelDlg : public QDialog, public CLogEngine, public IListOwner {
+class CNimbrelDlg : public QDialog, public CMainControls, public IListOwner {
     Q_OBJECT
 
 public:
     explicit CNimbrelDlg(QWidget* parent = nullptr);
     ~CNimbrelDlg() override;
 
-    void SetFilePath(const WStr& text) { m_strFilePath = text; }
+    void SetFilePath(const WStr& text) { m_engine.SetFilePath(text); }
     // Creates the controls and initialises the window, without showing it.
     void Create();
     // Create, then run the window modally until it closes.
     int DoModal();
 
-    const CLogStore& GetLogStore() const override { return *this; }
+    const CLogStore& GetLogStore() const override { return m_engine; }
 
     // Handlers of the event table.
     void OnSysCommand(int nId, intptr_t lParam);
@@ -83,50 +76,15 @@ public:
     // Set while the capture follower must not read new lines.
     std::atomic<bool> m_bPaused{false};
 
-    QTabBar* m_tab = nullptr;
-    NimbrelList* m_list = nullptr;
-    QCheckBox* m_chkDebug = nullptr;
-    QCheckBox* m_chkVerbose = nullptr;
-    QCheckBox* m_chkInfo = nullptr;
-    QCheckBox* m_chkWarn = nullptr;
-    QCheckBox* m_chkError = nullptr;
-    QLineEdit* m_editWordFind = nullptr;
-    QLineEdit* m_editWordRemove = nullptr;
-    QCheckBox* m_chkCopyBookmark = nullptr;
-    QCheckBox* m_chkCopyLine = nullptr;
-    QCheckBox* m_chkCopyDate = nullptr;
-    QCheckBox* m_chkCopyTime = nullptr;
-    QCheckBox* m_chkCopyLevel = nullptr;
-    QCheckBox* m_chkCopyPid = nullptr;
-    QCheckBox* m_chkCopyTag = nullptr;
-    QCheckBox* m_chkCopyMessage = nullptr;
-    QLineEdit* m_editGotoLine = nullptr;
-
+    // The marker bars, in client coordinates.
     QRect m_rcBookmarkBar;
     QRect m_rcErrorBar;
 
-    QCheckBox* m_chkBookmarkOnly = nullptr;
-    QCheckBox* m_chkShowBookmark = nullptr;
-    QCheckBox* m_chkShowLine = nullptr;
-    QCheckBox* m_chkShowDate = nullptr;
-    QCheckBox* m_chkShowTime = nullptr;
-    QCheckBox* m_chkShowLevel = nullptr;
-    QCheckBox* m_chkShowPid = nullptr;
-    QCheckBox* m_chkShowTag = nullptr;
-    QCheckBox* m_chkShowMessage = nullptr;
-    QPushButton* m_btnStartCapture = nullptr;
-    QPushButton* m_btnStopCapture = nullptr;
-    QPushButton* m_btnPauseResume = nullptr;
-    QLineEdit* m_editTagShow = nullptr;
-    QLineEdit* m_editTagRemove = nullptr;
-    QPushButton* m_btnClear = nullptr;
-    QLabel* m_staticStatus = nullptr;
-    QComboBox* m_comboCodePage = nullptr;
-    QLineEdit* m_editFontSize = nullptr;
-    QTreeWidget* m_listDevices = nullptr;
-
-    // The window as the loader and the refilter worker reach it.
+    // The window as the loader and the workers reach it. It comes before the engine, whose
+    // worker uses it from the start and until the engine has stopped it.
     CPostedLogView m_logView;
+    // The store, the filter criteria, the loader and the refilter worker.
+    CLogEngine m_engine;
 
 protected:
     virtual void DoDataExchange();
@@ -137,7 +95,6 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
-    void RunLoad(const std::function<void()>& load) override;
 
 private:
     void SetInitialChecks();
@@ -153,6 +110,6 @@ private:
 
     // The log list's column handlers, and what the list asks of its owner.
 public:
-    WStr GetWordFind() const override { return m_criteria.GetWordFind(); }
+    WStr GetWordFind() const override { return m_engine.m_criteria.GetWordFind(); }
     void OnShowColumnCheck(int nId);
 };

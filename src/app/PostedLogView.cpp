@@ -11,27 +11,36 @@ template <typename Call>
 void CPostedLogView::Post(Call&& call) {
     // Calls queued to one receiver run in the order they were queued. Calls still queued
     // when the window is destroyed are dropped with it.
-    QMetaObject::invokeMethod(&m_dlg, std::forward<Call>(call), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&m_window, std::forward<Call>(call), Qt::QueuedConnection);
+}
+
+void CPostedLogView::Attach(NimbrelList& list, QLabel& status) {
+    m_list = &list;
+    m_status = &status;
+    QObject::connect(&list, &NimbrelList::itemsChanged, &m_window, [this] { UpdateItemMirrors(); });
+    UpdateItemMirrors();
+}
+
+void CPostedLogView::UpdateItemMirrors() {
+    m_nItemCount.store(m_list->GetItemCount(), std::memory_order_relaxed);
+    m_nFirstSelected.store(m_list->GetNextItem(-1, LVNI_SELECTED), std::memory_order_relaxed);
 }
 
 void CPostedLogView::DeleteAllItems() {
-    Post([this] { m_dlg.m_list->DeleteAllItems(); });
+    Post([this] { m_list->DeleteAllItems(); });
 }
 
 void CPostedLogView::SetItemCountEx(int32_t count, int flags) {
-    Post([this, count, flags] { m_dlg.m_list->SetItemCountEx(count, flags); });
+    Post([this, count, flags] { m_list->SetItemCountEx(count, flags); });
 }
 
 void CPostedLogView::SetDisplayedLogs(const LogRows* rows) {
-    Post([this, rows] {
-        m_dlg.m_list->m_pDisplayedLogs = rows;
-        m_dlg.m_list->m_pMainDlg = &m_dlg;
-    });
+    Post([this, rows] { m_list->m_pDisplayedLogs = rows; });
 }
 
 void CPostedLogView::SelectLastRow() {
     Post([this] {
-        NimbrelList& list = *m_dlg.m_list;
+        NimbrelList& list = *m_list;
         list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         const int nLast = list.GetItemCount() - 1;
         if (nLast < 0) return;
@@ -41,11 +50,11 @@ void CPostedLogView::SelectLastRow() {
 }
 
 void CPostedLogView::SetStatusText(const WStr& text) {
-    Post([this, text] { m_dlg.m_staticStatus->setText(ToQString(text)); });
+    Post([this, text] { m_status->setText(ToQString(text)); });
 }
 
 void CPostedLogView::SetCaption(const WStr& text) {
-    Post([this, text] { m_dlg.setWindowTitle(ToQString(text)); });
+    Post([this, text] { m_window.setWindowTitle(ToQString(text)); });
 }
 
 void CPostedLogView::SetWaitCursor(bool show) {
@@ -60,7 +69,11 @@ void CPostedLogView::SetWaitCursor(bool show) {
 }
 
 void CPostedLogView::PostRedrawMarkers() {
-    PostMessage(m_dlg, WM_REDRAW_MARKERS);
+    PostMessage(m_window, WM_REDRAW_MARKERS);
+}
+
+void CPostedLogView::PassFinished() {
+    Post([this] { ++m_nPassesFinished; });
 }
 
 void CPostedLogView::UpdateHeights(int rowHeight, int listHeight) {

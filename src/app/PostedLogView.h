@@ -1,16 +1,24 @@
 #pragma once
-// The window as the loader and the refilter worker see it. Every request is queued to the
+// The window as the loader and the workers see it. Every request is queued to the
 // user-interface thread and carried out there in call order; no caller ever waits for that
-// thread. The heights the workers read are copies the user-interface thread keeps current.
+// thread. What the workers read of the window are mirrors that the user-interface thread
+// keeps current.
+#include <QObject>
 #include <atomic>
 
 #include "filter/ILogView.h"
 
-class CNimbrelDlg;
+class NimbrelList;
+class QLabel;
+class QWidget;
 
 class CPostedLogView final : public ILogView {
 public:
-    explicit CPostedLogView(CNimbrelDlg& dlg) : m_dlg(dlg) {}
+    // Requests are queued to `window` and dropped with it.
+    explicit CPostedLogView(QWidget& window) : m_window(window) {}
+
+    // User-interface thread, once the controls exist and before any worker starts.
+    void Attach(NimbrelList& list, QLabel& status);
 
     void DeleteAllItems() override;
     void SetItemCountEx(int32_t count, int flags) override;
@@ -20,18 +28,32 @@ public:
     void SetCaption(const WStr& text) override;
     void SetWaitCursor(bool show) override;
     void PostRedrawMarkers() override;
+    void PassFinished() override;
 
     int GetRowHeight() const override { return m_nRowHeight.load(std::memory_order_relaxed); }
     int GetListHeight() const override { return m_nListHeight.load(std::memory_order_relaxed); }
+    int32_t GetFirstSelectedRow() const override {
+        return m_nFirstSelected.load(std::memory_order_relaxed);
+    }
+    int32_t GetItemCount() const override { return m_nItemCount.load(std::memory_order_relaxed); }
     // User-interface thread: after the list moved or changed its font.
     void UpdateHeights(int rowHeight, int listHeight);
+
+    // User-interface thread: the refilter passes whose end has reached the window.
+    int GetPassesFinished() const { return m_nPassesFinished; }
 
 private:
     template <typename Call>
     void Post(Call&& call);
+    void UpdateItemMirrors();
 
-    CNimbrelDlg& m_dlg;
+    QWidget& m_window;
+    NimbrelList* m_list = nullptr;
+    QLabel* m_status = nullptr;
     std::atomic<int> m_nRowHeight{1};
     std::atomic<int> m_nListHeight{0};
+    std::atomic<int32_t> m_nFirstSelected{-1};
+    std::atomic<int32_t> m_nItemCount{0};
     bool m_bWaitCursor = false;  // user-interface thread only
+    int m_nPassesFinished = 0;   // user-interface thread only
 };

@@ -39,7 +39,7 @@ void CScreenshotHook::DropFile() {
 bool CScreenshotHook::IsReady() const {
     if (!m_dlg.windowHandle() || !m_dlg.windowHandle()->isExposed()) return false;
     // The refilter pass that follows a load has queued all its list updates once it is done.
-    return m_strDropFile.isEmpty() || m_dlg.m_nRefilterState == REFILTER_DONE;
+    return m_strDropFile.isEmpty() || m_dlg.m_engine.m_nRefilterState == REFILTER_DONE;
 }
 
 void CScreenshotHook::timerEvent(QTimerEvent* event) {

@@ -21,14 +21,17 @@ public:
         m_bOpened = true;
     }
     void SetWaitCursor(bool) override {}
-    void PostRedrawMarkers() override {
+    void PostRedrawMarkers() override {}
+    void PassFinished() override {
         std::lock_guard lock(m_mutex);
         ++m_nPasses;
         m_changed.notify_all();
     }
-    // No window: nothing is published before a pass ends.
+    // No window: nothing is published before a pass ends, nothing is selected.
     int GetRowHeight() const override { return 1; }
     int GetListHeight() const override { return 0; }
+    int32_t GetFirstSelectedRow() const override { return -1; }
+    int32_t GetItemCount() const override { return 0; }
 
     bool Opened() {
         std::lock_guard lock(m_mutex);

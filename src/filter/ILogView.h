@@ -1,10 +1,11 @@
 #pragma once
-// What the loader and the refilter worker need of the window. The dialog implements it;
-// tests use a recording fake.
+// What the loader, the refilter worker and the capture follower need of the window. The
+// dialog implements it; the command-line tool and the tests have their own.
 //
 // Every operation may be called from any thread and must not wait for the user-interface
-// thread: the dialog posts each request to it, in call order. The heights are values the
-// user-interface thread keeps up to date for the workers to read.
+// thread: the dialog posts each request to it, in call order. The getters read mirrors that
+// the user-interface thread keeps current; a worker that has just posted a change must not
+// expect a mirror to show it yet.
 #include <cstdint>
 
 #include "platform/WStr.h"
@@ -31,8 +32,14 @@ public:
     virtual void SetWaitCursor(bool show) = 0;
     // Posts WM_REDRAW_MARKERS to the dialog.
     virtual void PostRedrawMarkers() = 0;
+    // A refilter pass has ended and made its last request; called once per pass.
+    virtual void PassFinished() = 0;
 
     // The height of one row and of the list window, in pixels, as last laid out.
     virtual int GetRowHeight() const = 0;
     virtual int GetListHeight() const = 0;
+    // The first selected row, or -1 when none is selected.
+    virtual int32_t GetFirstSelectedRow() const = 0;
+    // The row count the list shows.
+    virtual int32_t GetItemCount() const = 0;
 };

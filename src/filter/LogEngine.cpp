@@ -100,6 +100,7 @@ void CLogEngine::RunPass() {
     m_nRefilterState.compare_exchange_strong(running, REFILTER_DONE);
     m_view.SetStatusText(TextComplete());
     m_view.PostRedrawMarkers();
+    m_view.PassFinished();
 }
 
 void CLogEngine::AppendLog(LogInfo record) {
@@ -110,29 +111,38 @@ void CLogEngine::AppendLog(LogInfo record) {
         AppendToShown(index);
 }
 
-void CLogEngine::LoadLogFile(WStr path) {
+bool CLogEngine::LoadLogFile(WStr path) {
+    const uint64_t generation = ++m_nLoadGeneration;
     m_view.DeleteAllItems();
     bool opened = false;
-    RunLoad([&] {
+    m_runLoad([&] {
         // Held for the whole load: a pass or a capture line waits until the store is whole.
         std::unique_lock lock(m_logLock);
         ResetLogStore();
         m_view.SetStatusText(TextParsing());
         CStdioFileEx file;
         if (!file.Open(path.ToUtf8(),
-                       CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText))
+                       CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText)) {
+            m_view.SetStatusText(TextComplete());
             return;
+        }
         opened = true;
         m_view.SetCaption(path);
         file.m_nFileCodePage = m_nCodePage;
         m_view.SetWaitCursor(true);
-        LoadRecords(file, *this, DefaultParseThreads());
+        LoadRecords(file, *this, DefaultParseThreads(), [&] {
+            return m_nLoadGeneration.load(std::memory_order_relaxed) != generation;
+        });
+        // Set while the store still holds this file: when loads overlap, the one that ends
+        // last is the one the store keeps and a code-page change reads again.
+        SetFilePath(path);
         lock.unlock();
         m_view.SetWaitCursor(false);
+        // The load's "Complete" goes before the pass it wakes, which shows its own texts.
+        m_view.SetStatusText(TextComplete());
         m_refilterEvent.Set();
     });
-    if (opened) m_strFilePath = path;
-    m_view.SetStatusText(TextComplete());
+    return opened;
 }
 
 void CLogEngine::ClearLogs() {

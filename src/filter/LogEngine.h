@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "filter/FilterCriteria.h"
@@ -32,8 +33,11 @@ public:
     void RequestRefilter();
     // Appends one record of a live capture, and shows it when it passes the filter.
     void AppendLog(LogInfo record);
-    // Empties the store and reads `path` with m_nCodePage; runs to its end on the caller.
-    void LoadLogFile(WStr path);
+    // Empties the store and reads `path` with m_nCodePage; false when it did not open. A
+    // load that is still running, on this thread or another, stops first.
+    bool LoadLogFile(WStr path);
+    // Any thread: a running load ends after the batch it is reading, keeping what it read.
+    void StopLoad() { ++m_nLoadGeneration; }
     // Empties the view and the store, excluding a running pass and AppendLog.
     void ClearLogs();
     // Bookmark changes of one record; an index outside m_allLogs changes nothing.
@@ -46,21 +50,34 @@ public:
     std::atomic<bool> m_bRefilterRun{false};
     // Code page for files without the UTF-16 mark; written by the user-interface thread.
     std::atomic<int32_t> m_nCodePage{kCodePageUtf8};
-    WStr m_strFilePath;
     // Threads that match records beside the worker during a pass.
     int m_nHelperThreads;
 
-protected:
-    // Runs the reading part of a load and returns when it is done. The window runs it on
-    // another thread and keeps painting meanwhile; by default it runs right here.
-    virtual void RunLoad(const std::function<void()>& load) { load(); }
+    // The path of the file whose load ended last; before any, the command-line text.
+    WStr GetFilePath() const {
+        std::lock_guard lock(m_pathLock);
+        return m_strFilePath;
+    }
+    void SetFilePath(const WStr& path) {
+        std::lock_guard lock(m_pathLock);
+        m_strFilePath = path;
+    }
 
-    ILogView& m_view;
+    // Runs the reading part of a load and returns when it is done. The window runs it on
+    // another thread and keeps painting meanwhile; by default it runs on the caller.
+    using LoadRunner = std::function<void(const std::function<void()>&)>;
+    void SetLoadRunner(LoadRunner runner) { m_runLoad = std::move(runner); }
 
 private:
     void RefilterThread();
     void RunPass();
 
+    ILogView& m_view;
+    mutable std::mutex m_pathLock;
+    WStr m_strFilePath;
+    LoadRunner m_runLoad = [](const std::function<void()>& load) { load(); };
+    // Each load's number; a load whose number is no longer the latest stops.
+    std::atomic<uint64_t> m_nLoadGeneration{0};
     CAutoResetEvent m_refilterEvent;
     std::thread m_hRefilterThread;
 };

@@ -58,6 +58,7 @@ void NimbrelList::SetItemCountEx(int nCount, int nFlags) {
         if (m_nSelectionMark >= m_nItemCount) m_nSelectionMark = -1;
     }
     UpdateScrollBars();
+    emit itemsChanged();
     if (!(nFlags & LVSICF_NOSCROLL) && m_nFocusedItem >= 0) EnsureVisible(m_nFocusedItem, false);
     if (!(nFlags & LVSICF_NOINVALIDATEALL)) {
         viewport()->update();
@@ -78,6 +79,7 @@ void NimbrelList::DeleteAllItems() {
     m_nFocusedItem = -1;
     m_nSelectionMark = -1;
     UpdateScrollBars();
+    emit itemsChanged();
     verticalScrollBar()->setValue(0);
     viewport()->update();
 }
@@ -112,6 +114,7 @@ bool NimbrelList::SetItemState(int nItem, unsigned nState, unsigned nMask) {
         }
         if (nMask & LVIS_FOCUSED) m_nFocusedItem = -1;
         viewport()->update();
+        emit itemsChanged();
         return true;
     }
     if (nItem < 0 || nItem >= m_nItemCount) return false;
@@ -125,6 +128,7 @@ bool NimbrelList::SetItemState(int nItem, unsigned nState, unsigned nMask) {
         m_nFocusedItem = nItem;
     else if ((nMask & LVIS_FOCUSED) && m_nFocusedItem == nItem)
         m_nFocusedItem = -1;
+    emit itemsChanged();
     QRect rect;
     if (GetItemRect(nItem, rect, LVIR_BOUNDS))
         viewport()->update(0, rect.top() - HeaderHeight(), viewport()->width(), rect.height());
@@ -252,6 +256,7 @@ void NimbrelList::OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point
         m_nFocusedItem = nItem;
         EnsureVisible(nItem, false);
     }
+    emit itemsChanged();
     viewport()->update();
 }
 
@@ -266,6 +271,7 @@ void NimbrelList::DefRButtonDown(const QPoint& point) {
         m_nSelectionMark = nItem;
     }
     m_nFocusedItem = nItem;
+    emit itemsChanged();
     viewport()->update();
 }
 

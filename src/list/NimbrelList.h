@@ -86,6 +86,10 @@ public:
     const LogRows* m_pDisplayedLogs = nullptr;
     IListOwner* m_pMainDlg = nullptr;
 
+signals:
+    // The row count or the selection may have changed.
+    void itemsChanged();
+
 protected:
     // A left click as the control handles it: select, extend with Shift, toggle with Ctrl.
     virtual void OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point);

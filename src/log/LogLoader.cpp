@@ -184,8 +184,18 @@ int DefaultParseThreads() {
     return cores > 1 ? static_cast<int>(cores) : 0;
 }
 
-int64_t LoadRecords(CStdioFileEx& file, CLogStore& store, int parseThreads) {
+LoadResult LoadRecords(CStdioFileEx& file, CLogStore& store, int parseThreads,
+                       const LoadStopCheck& stopRequested) {
     BatchReader reader(file);
+    LoadResult result;
+    // Asked before each batch is read, so a stop costs at most one batch of parsing.
+    auto readNext = [&](Batch& batch) {
+        if (stopRequested && stopRequested()) {
+            result.end = LoadEnd::Stopped;
+            return false;
+        }
+        return reader.Read(batch);
+    };
     int32_t next = store.m_allLogs.GetSize();
     auto reserve = [&](Batch& batch) {
         batch.firstIndex = next;
@@ -200,12 +210,13 @@ int64_t LoadRecords(CStdioFileEx& file, CLogStore& store, int parseThreads) {
     if (parseThreads <= 0) {
         auto parser = std::make_unique<BatchParser>(store, file.m_nFileCodePage);
         Batch batch;
-        while (reader.Read(batch)) {
+        while (readNext(batch)) {
             reserve(batch);
             parser->Parse(batch);
             publish(batch);
         }
-        return next - first;
+        result.records = next - first;
+        return result;
     }
 
     // Enough batches that every parse thread has one while the reader fills the next.
@@ -224,11 +235,12 @@ int64_t LoadRecords(CStdioFileEx& file, CLogStore& store, int parseThreads) {
     for (;;) {
         if (idle.empty()) publishOldest();
         Batch* batch = idle.back();
-        if (!reader.Read(*batch)) break;
+        if (!readNext(*batch)) break;
         idle.pop_back();
         reserve(*batch);
         pipeline.Submit(batch);
     }
     while (idle.size() < pool.size()) publishOldest();
-    return next - first;
+    result.records = next - first;
+    return result;
 }

@@ -4,13 +4,28 @@
 // and batches are appended in file order, so the store ends exactly as a one-thread load
 // leaves it.
 #include <cstdint>
+#include <functional>
 
 class CLogStore;
 class CStdioFileEx;
 
+// How a load ended.
+enum class LoadEnd {
+    Complete,  // the reader reported the end of the file
+    Stopped,   // the caller asked it to stop
+};
+
+struct LoadResult {
+    int64_t records = 0;
+    LoadEnd end = LoadEnd::Complete;
+};
+
+// Asked once per batch; true ends the load after the batches already read, which are kept.
+using LoadStopCheck = std::function<bool()>;
+
 // `parseThreads` 0 parses on the calling thread. The caller holds the store's m_logLock.
-// Returns the number of records appended.
-int64_t LoadRecords(CStdioFileEx& file, CLogStore& store, int parseThreads);
+LoadResult LoadRecords(CStdioFileEx& file, CLogStore& store, int parseThreads,
+                       const LoadStopCheck& stopRequested = {});
 
 // The parse threads worth starting on this machine.
 int DefaultParseThreads();

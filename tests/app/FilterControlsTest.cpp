@@ -19,32 +19,17 @@
 
 namespace {
 
-// Counts the ends of refilter passes as the window receives them: each pass ends by asking
-// for the marker bars to be drawn again.
-class PassCounter : public QObject {
-public:
-    PassCounter() { QApplication::instance()->installEventFilter(this); }
-    ~PassCounter() override { QApplication::instance()->removeEventFilter(this); }
-    int m_nPasses = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == CMessageEvent::EventType() &&
-            static_cast<CMessageEvent*>(event)->GetMessage() == WM_REDRAW_MARKERS)
-            ++m_nPasses;
-        return false;
-    }
-};
-
 // Runs `action` and waits until the window has received the end of the pass it caused,
 // or only its "Complete" when it causes none.
 template <typename Action>
 void AndSettle(CNimbrelDlg& dlg, Action action, bool passFollows = true) {
-    PassCounter passes;
+    const int before = dlg.m_logView.GetPassesFinished();
     action();
     if (passFollows) {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return passes.m_nPasses > 0 && dlg.m_nRefilterState == REFILTER_DONE; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return dlg.m_logView.GetPassesFinished() > before &&
+                   dlg.m_engine.m_nRefilterState == REFILTER_DONE;
+        }));
     }
     QApplication::sendPostedEvents();
     ASSERT_EQ(dlg.m_staticStatus->text(), "Complete");
@@ -62,12 +47,12 @@ std::vector<std::string> ShownLines(const CNimbrelDlg& dlg) {
 
 // The lines that pass the current criteria, by the filter's own test.
 std::vector<std::string> PassingLines(CNimbrelDlg& dlg) {
-    std::lock_guard lock(dlg.m_logLock);
-    const FilterSnapshot criteria = dlg.m_criteria.Snapshot();
+    std::lock_guard lock(dlg.m_engine.m_logLock);
+    const FilterSnapshot criteria = dlg.m_engine.m_criteria.Snapshot();
     std::vector<std::string> lines;
-    for (int32_t i = 0; i < dlg.m_allLogs.GetSize(); ++i)
-        if (!criteria.IsFilterActive() || criteria.PassesFilter(dlg.m_allLogs.At(i)))
-            lines.push_back(dlg.m_allLogs.At(i).m_strLine.ToUtf8());
+    for (int32_t i = 0; i < dlg.m_engine.m_allLogs.GetSize(); ++i)
+        if (!criteria.IsFilterActive() || criteria.PassesFilter(dlg.m_engine.m_allLogs.At(i)))
+            lines.push_back(dlg.m_engine.m_allLogs.At(i).m_strLine.ToUtf8());
     return lines;
 }
 
@@ -117,7 +102,7 @@ protected:
 
 TEST_F(FilterControls, TypingIntoFindNarrowsLetterByLetter) {
     AndSettle(dlg, [&] { QTest::keyClicks(dlg.m_editWordFind, "Wifi"); });
-    EXPECT_EQ(dlg.m_criteria.GetWordFind(), u"Wifi");
+    EXPECT_EQ(dlg.m_engine.m_criteria.GetWordFind(), u"Wifi");
     EXPECT_EQ(ShownLines(dlg), PassingLines(dlg));
     EXPECT_EQ(ShownLines(dlg).size(), 120u);
     // Deleting a letter widens the view again.
@@ -128,11 +113,11 @@ TEST_F(FilterControls, TypingIntoFindNarrowsLetterByLetter) {
 
 TEST_F(FilterControls, LevelBoxesHideTheirLevels) {
     AndSettle(dlg, [&] { Click(dlg.m_chkVerbose); });
-    EXPECT_EQ(dlg.m_criteria.m_nLevelMask, 30);
+    EXPECT_EQ(dlg.m_engine.m_criteria.m_nLevelMask, 30);
     EXPECT_EQ(ShownLines(dlg).size(), 240u);
     EXPECT_EQ(ShownLines(dlg), PassingLines(dlg));
     AndSettle(dlg, [&] { Click(dlg.m_chkVerbose); });
-    EXPECT_EQ(dlg.m_criteria.m_nLevelMask, 31);
+    EXPECT_EQ(dlg.m_engine.m_criteria.m_nLevelMask, 31);
     EXPECT_EQ(ShownLines(dlg).size(), 300u);
 }
 
@@ -157,15 +142,15 @@ TEST_F(FilterControls, ABarAloneFindsNothingAndRemovesNothing) {
 
 TEST_F(FilterControls, SameTextRequestsNoPass) {
     AndSettle(dlg, [&] { QTest::keyClicks(dlg.m_editWordFind, "GC"); });
-    const int state = dlg.m_nRefilterState;
+    const int state = dlg.m_engine.m_nRefilterState;
     dlg.m_editWordFind->setText("GC");  // a change notification with the stored text
-    EXPECT_EQ(dlg.m_nRefilterState, state);
+    EXPECT_EQ(dlg.m_engine.m_nRefilterState, state);
 }
 
 TEST_F(FilterControls, BookmarkOnlyShowsOnlyBookmarks) {
     AndSettle(dlg, [&] { Click(dlg.m_chkBookmarkOnly); });
     EXPECT_TRUE(ShownLines(dlg).empty());
-    dlg.SetBookmarkFlag(4, true, 4);
+    dlg.m_engine.SetBookmarkFlag(4, true, 4);
     AndSettle(dlg, [&] {
         Click(dlg.m_chkBookmarkOnly);
         Click(dlg.m_chkBookmarkOnly);
@@ -181,7 +166,7 @@ TEST(DroppedFiles, OnlyTheFirstOfSeveralIsLoaded) {
     Drop(shown.dlg, {QUrl::fromLocalFile(QString::fromStdString(first)),
                      QUrl::fromLocalFile(QString::fromStdString(second))});
     EXPECT_EQ(shown.dlg.m_list->GetItemCount(), 1);
-    EXPECT_EQ(shown.dlg.m_strFilePath.ToUtf8(), first);
+    EXPECT_EQ(shown.dlg.m_engine.GetFilePath().ToUtf8(), first);
     // A dropped folder empties the list and ends at "Complete".
     Drop(shown.dlg, {QUrl::fromLocalFile(QString::fromStdString(dir.Path("")))}, false);
     EXPECT_EQ(shown.dlg.m_list->GetItemCount(), 0);
@@ -229,7 +214,7 @@ TEST(CodePages, EachEncodingShowsItsText) {
     EXPECT_NE(Message(dlg, 0), QString::fromStdU16String(korean));
     EXPECT_TRUE(Message(dlg, 0).contains(QChar(0xFFFD)));
     ChooseCodePage(dlg, "Korean - 949");
-    EXPECT_EQ(dlg.m_nCodePage, 949);
+    EXPECT_EQ(dlg.m_engine.m_nCodePage, 949);
     EXPECT_EQ(Message(dlg, 0), QString::fromStdU16String(korean));
     // The UTF-16 file reads the same whatever the combo says.
     Drop(dlg, {QUrl::fromLocalFile(QString::fromStdString(utf16))});

@@ -149,7 +149,7 @@ TEST(MainWindow, ControlsStartInTheirStates) {
     ASSERT_EQ(dlg.m_tab->count(), 1);
     EXPECT_EQ(dlg.m_tab->tabText(0), "Log");
     EXPECT_TRUE(dlg.m_comboCodePage->currentText().startsWith("UTF-8 - 65001"));
-    EXPECT_EQ(dlg.m_nCodePage, 65001);
+    EXPECT_EQ(dlg.m_engine.m_nCodePage, 65001);
     QStringList entries;
     for (int i = 0; i < dlg.m_comboCodePage->count(); ++i)
         entries << dlg.m_comboCodePage->itemText(i);
@@ -170,8 +170,8 @@ TEST(MainWindow, ControlsStartInTheirStates) {
     }
     EXPECT_EQ(dlg.m_listDevices->headerItem()->text(0), "Device");
     EXPECT_EQ(dlg.m_listDevices->columnWidth(0), 160);
-    EXPECT_TRUE(dlg.m_strFilePath.empty());
-    EXPECT_EQ(dlg.m_nRefilterState, REFILTER_NEVER_RAN);
+    EXPECT_TRUE(dlg.m_engine.GetFilePath().empty());
+    EXPECT_EQ(dlg.m_engine.m_nRefilterState, REFILTER_NEVER_RAN);
 }
 
 TEST(MainWindow, CheckBoxesTakeTheirClicksInsideGroupBoxes) {
@@ -301,7 +301,7 @@ TEST(MainWindow, OtherWindowMenuCommandsBehaveAsUsual) {
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(ChooseEntry(*menu, "&Close"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.isVisible(); }));
-    EXPECT_FALSE(dlg.m_bRefilterRun);
+    EXPECT_FALSE(dlg.m_engine.m_bRefilterRun);
 }
 
 TEST(MainWindow, SizeChangesMoveTheListAndTheStatusLine) {
@@ -378,13 +378,13 @@ TEST(MainWindow, DroppedFileIsLoadedAndShown) {
     QApplication::sendEvent(&dlg, &drop);
 
     // The pass that follows the load has queued all its requests once it is done.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_nRefilterState == REFILTER_DONE; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_engine.m_nRefilterState == REFILTER_DONE; }));
     QApplication::sendPostedEvents();
     EXPECT_EQ(dlg.m_staticStatus->text(), "Complete");
     EXPECT_EQ(dlg.m_list->GetItemCount(), 3);
     EXPECT_EQ(CellText(*dlg.m_list, 1, 5), "Beta");
     EXPECT_EQ(CellText(*dlg.m_list, 2, 7), "three");
-    EXPECT_EQ(ToQString(dlg.m_strFilePath), first);
+    EXPECT_EQ(ToQString(dlg.m_engine.GetFilePath()), first);
     EXPECT_EQ(dlg.windowTitle(), first);
 }
 
@@ -394,13 +394,13 @@ TEST(MainWindow, ClosingStopsTheRefilterWorker) {
         CNimbrelDlg dlg;
         dlg.Create();
         EXPECT_EQ(CountThreads(), before + 1);
-        EXPECT_TRUE(dlg.m_bRefilterRun);
+        EXPECT_TRUE(dlg.m_engine.m_bRefilterRun);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
         const int shown = CountThreads();
         dlg.close();
         EXPECT_FALSE(dlg.isVisible());
-        EXPECT_FALSE(dlg.m_bRefilterRun);
+        EXPECT_FALSE(dlg.m_engine.m_bRefilterRun);
         EXPECT_EQ(CountThreads(), shown - 1);
     }
 }

@@ -27,10 +27,10 @@ TEST(PostedLogView, WorkerCallsRunLaterOnTheUiThreadInCallOrder) {
     ASSERT_TRUE(RunOnWorker([&] {
         view.SetStatusText(u"Parsing...");
         view.DeleteAllItems();
-        view.SetDisplayedLogs(&dlg.m_shownLogs);
+        view.SetDisplayedLogs(&dlg.m_engine.m_shownLogs);
         view.SetItemCountEx(5, LVSICF_NOINVALIDATEALL);
         view.SetCaption(u"로그 파일");
-        view.SetDisplayedLogs(&dlg.m_allLogs);
+        view.SetDisplayedLogs(&dlg.m_engine.m_allLogs);
         view.SetItemCountEx(3, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
         view.SetStatusText(u"Complete");
         view.PostRedrawMarkers();
@@ -44,7 +44,7 @@ TEST(PostedLogView, WorkerCallsRunLaterOnTheUiThreadInCallOrder) {
     EXPECT_EQ(dlg.m_staticStatus->text(), "Complete");
     EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("로그 파일"));
     EXPECT_EQ(dlg.m_list->GetItemCount(), 3);
-    EXPECT_EQ(dlg.m_list->m_pDisplayedLogs, &dlg.m_allLogs);
+    EXPECT_EQ(dlg.m_list->m_pDisplayedLogs, &dlg.m_engine.m_allLogs);
     EXPECT_EQ(dlg.m_list->m_pMainDlg, &dlg);
     EXPECT_TRUE(dlg.m_bRedrawMarkers);
     dlg.close();

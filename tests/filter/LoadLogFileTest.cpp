@@ -12,7 +12,7 @@ class LoadTest : public testing::Test {
 protected:
     void SetUp() override {
         engine.StartRefilterThread();
-        engine.m_strFilePath = WStr(u"\"the command line\"");
+        engine.SetFilePath(WStr(u"\"the command line\""));
     }
     std::vector<std::string> Calls() {
         std::vector<std::string> names;
@@ -36,7 +36,7 @@ TEST_F(LoadTest, NumbersEveryLineAndMarksExactErrorLevels) {
         EXPECT_FALSE(engine.m_allLogs.At(i).m_bBookmark);
     }
     EXPECT_EQ(engine.m_allErrors, (CIntMap{{1, 1}}));
-    EXPECT_EQ(engine.m_strFilePath.ToUtf8(), path);
+    EXPECT_EQ(engine.GetFilePath().ToUtf8(), path);
     const std::vector<std::string> expected = {
         "delete", "status:Parsing...", "caption:" + path, "wait", "wait", "status:Complete"};
     // The worker's own calls may come between the load's last two.
@@ -63,7 +63,7 @@ TEST_F(LoadTest, UnopenablePathsEmptyTheStoreAndKeepThePath) {
         view.Forget();
         engine.LoadLogFile(WStr::FromUtf8(path));
         EXPECT_EQ(engine.m_allLogs.GetSize(), 0);
-        EXPECT_EQ(engine.m_strFilePath, u"\"the command line\"");
+        EXPECT_EQ(engine.GetFilePath(), u"\"the command line\"");
         EXPECT_EQ(Calls(),
                   (std::vector<std::string>{"delete", "status:Parsing...", "status:Complete"}));
     }
@@ -74,7 +74,7 @@ TEST_F(LoadTest, EmptyFileOpensWithNoRecords) {
     const std::string path = dir.Write("empty.log", "");
     engine.LoadLogFile(WStr::FromUtf8(path));
     EXPECT_EQ(engine.m_allLogs.GetSize(), 0);
-    EXPECT_EQ(engine.m_strFilePath.ToUtf8(), path);
+    EXPECT_EQ(engine.GetFilePath().ToUtf8(), path);
     ASSERT_TRUE(view.WaitForPasses(1));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // An ILogView that records what the workers asked of the window.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -26,8 +27,11 @@ public:
     void SetCaption(const WStr& text) override { Record("caption:" + text.ToUtf8(), 0); }
     void SetWaitCursor(bool show) override { Record("wait", show); }
     void PostRedrawMarkers() override { Record("markers", 0); }
+    void PassFinished() override { Record("finished", 0); }
     int GetRowHeight() const override { return m_nRowHeight; }
     int GetListHeight() const override { return m_nListHeight; }
+    int32_t GetFirstSelectedRow() const override { return m_nFirstSelected; }
+    int32_t GetItemCount() const override { return m_nItemCount; }
 
     struct Call {
         std::string what;
@@ -46,7 +50,7 @@ public:
         std::lock_guard lock(m_mutex);
         return m_pDisplayed;
     }
-    // Waits until `count` markers requests have arrived (each pass ends with one).
+    // Waits until `count` passes have ended.
     bool WaitForPasses(size_t count, std::chrono::seconds limit = std::chrono::seconds(20)) {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, limit, [&] { return m_nPasses >= count; });
@@ -58,11 +62,13 @@ public:
 
     int m_nRowHeight = 16;
     int m_nListHeight = 400;
+    std::atomic<int32_t> m_nFirstSelected{-1};
+    std::atomic<int32_t> m_nItemCount{0};
 
 private:
     void Record(std::string what, int64_t value) {
         std::lock_guard lock(m_mutex);
-        if (what == "markers") ++m_nPasses;
+        if (what == "finished") ++m_nPasses;
         m_calls.push_back({std::move(what), value});
         m_changed.notify_all();
     }

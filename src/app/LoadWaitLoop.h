@@ -1,0 +1,18 @@
+#pragma once
+// Runs a file load on a thread of its own while the window's thread waits for it in a
+// nested event loop, so that a load of a gigabyte keeps the window painted.
+#include <functional>
+
+// Returns once `load` has returned.
+//
+// What runs on the window's thread during the wait:
+//  - painting, timers, and window-system events that are not user input: expose, resize,
+//    activation, and a request to close the window (which stops the load, so the wait ends
+//    within one batch);
+//  - calls posted by the workers (the loader's and refilter worker's status, caption, row
+//    count and cursor requests) in the order they were posted;
+//  - a file dropped onto the window, which is not user input to Qt: its handler starts a
+//    nested load that stops this one and waits for the store's lock.
+// Keys, clicks and wheel turns wait until the load is over, so the handler that started it
+// still ends with the load.
+void RunLoadWhilePainting(const std::function<void()>& load);
