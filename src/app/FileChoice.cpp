@@ -5,6 +5,7 @@
 
 #include "app/NimbrelDlg.h"
 #include "platform/CodePage.h"
+#include "platform/PathText.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/QtText.h"
 
@@ -12,7 +13,11 @@ void CNimbrelDlg::OnDropFiles(const QMimeData& drop) {
     const QList<QUrl> urls = drop.urls();
     if (urls.isEmpty() || !urls.front().isLocalFile()) return;
     StopCapture();
-    m_engine.LoadLogFile(ToWStr(urls.front().toLocalFile()));
+    // The path's bytes as the drop carried them: decoding it as a QString would replace
+    // the bytes of a name that is not UTF-8, and then open another file or none.
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1());
+    m_engine.LoadLogFile(PathFromBytes(std::string_view(path.constData(), size_t(path.size()))));
 }
 
 namespace {

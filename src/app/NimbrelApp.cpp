@@ -2,18 +2,24 @@
 
 #include "app/NimbrelDlg.h"
 #include "app/ScreenshotHook.h"
-#include "platform/qt/QtText.h"
+#include "platform/PathText.h"
 
-CNimbrelApp::CNimbrelApp(int& argc, char** argv) : QApplication(argc, argv) {}
+CNimbrelApp::CNimbrelApp(int& argc, char** argv)
+    : QApplication(argc, argv), m_args(argv, static_cast<size_t>(argc)) {}
 
 bool CNimbrelApp::InitInstance() {
     CNimbrelDlg dlg;
-    dlg.SetFilePath(ToWStr(CommandLineText(arguments())));
+    dlg.SetFilePath(CommandLineText(m_args));
     CScreenshotHook screenshot(dlg);
     dlg.DoModal();
     return false;
 }
 
-QString CommandLineText(const QStringList& arguments) {
-    return arguments.mid(1).join(QLatin1Char(' '));
+WStr CommandLineText(std::span<char* const> args) {
+    std::string text;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (i > 1) text += ' ';
+        text += args[i];
+    }
+    return PathFromBytes(text);
 }

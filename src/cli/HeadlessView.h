@@ -16,10 +16,7 @@ public:
     }
     void SelectLastRow() override {}
     void SetStatusText(const WStr&) override {}
-    void SetCaption(const WStr&) override {
-        std::lock_guard lock(m_mutex);
-        m_bOpened = true;
-    }
+    void SetCaption(const WStr&) override {}
     void SetWaitCursor(bool) override {}
     void PostRedrawMarkers() override {}
     void PassFinished() override {
@@ -33,10 +30,6 @@ public:
     int32_t GetFirstSelectedRow() const override { return -1; }
     int32_t GetItemCount() const override { return 0; }
 
-    bool Opened() {
-        std::lock_guard lock(m_mutex);
-        return m_bOpened;
-    }
     const LogRows* WaitForPass() {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_nPasses > 0; });
@@ -47,6 +40,5 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     const LogRows* m_pDisplayed = nullptr;
-    bool m_bOpened = false;
     int m_nPasses = 0;
 };

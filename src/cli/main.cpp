@@ -1,5 +1,6 @@
 // pellucor-cli: loads a log as the viewer does, filters it with one refilter pass and
 // prints the rows the list would show, one record a line, fields separated by tabs.
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "filter/LogEngine.h"
 #include "log/LogFields.h"
 #include "platform/CodePage.h"
+#include "platform/PathText.h"
 
 namespace {
 
@@ -107,12 +109,30 @@ private:
     std::string m_buffer;
 };
 
+const char* LoadEndError(LoadEnd end) {
+    switch (end) {
+        case LoadEnd::OutOfMemory:
+            return "out of memory";
+        case LoadEnd::ReadError:
+            return "read error";
+        default:
+            return nullptr;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Code pages -1 and 0 follow the user's locale, as the window's do.
+    std::setlocale(LC_ALL, "");
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!CanDecodeCodePage(options.codePage)) {
+        std::fprintf(stderr, "pellucor-cli: code page %d cannot be decoded here\n",
+                     options.codePage);
         return 2;
     }
     CHeadlessView view;
@@ -124,13 +144,17 @@ int main(int argc, char** argv) {
     engine.m_criteria.SetWordFind(WStr::FromUtf8(options.find));
     engine.m_criteria.SetWordRemove(WStr::FromUtf8(options.remove));
     engine.StartRefilterThread();
-    engine.LoadLogFile(WStr::FromUtf8(options.file));
-    if (!view.Opened()) {
+    const CLogEngine::LoadOutcome outcome = engine.LoadLogFile(PathFromBytes(options.file));
+    if (!outcome.opened) {
         std::fprintf(stderr, "pellucor-cli: cannot open %s\n", options.file.c_str());
         return 1;
     }
     const LogRows* rows = view.WaitForPass();
     engine.StopRefilterThread();
+    if (const char* error = LoadEndError(outcome.end)) {
+        std::fprintf(stderr, "pellucor-cli: %s: %s\n", options.file.c_str(), error);
+        return 1;
+    }
     if (options.count) {
         std::printf("%d\n", rows->GetSize());
         return 0;

@@ -5,6 +5,7 @@
 #include "filter/PassMatcher.h"
 #include "log/CStdioFileEx.h"
 #include "log/LogLoader.h"
+#include "platform/PathText.h"
 
 namespace {
 
@@ -14,6 +15,14 @@ const WStr& TextParsing() {
 }
 const WStr& TextComplete() {
     static const WStr text(u"Complete");
+    return text;
+}
+const WStr& TextCompleteOutOfMemory() {
+    static const WStr text(u"Complete (out of memory)");
+    return text;
+}
+const WStr& TextCompleteReadError() {
+    static const WStr text(u"Complete (read error)");
     return text;
 }
 
@@ -98,9 +107,20 @@ void CLogEngine::RunPass() {
     // the capture follower must keep waiting for it.
     int32_t running = REFILTER_RUNNING;
     m_nRefilterState.compare_exchange_strong(running, REFILTER_DONE);
-    m_view.SetStatusText(TextComplete());
+    m_view.SetStatusText(CompleteText());
     m_view.PostRedrawMarkers();
     m_view.PassFinished();
+}
+
+const WStr& CLogEngine::CompleteText() const {
+    switch (m_nLoadEnd.load()) {
+        case LoadEnd::OutOfMemory:
+            return TextCompleteOutOfMemory();
+        case LoadEnd::ReadError:
+            return TextCompleteReadError();
+        default:
+            return TextComplete();
+    }
 }
 
 void CLogEngine::AppendLog(LogInfo record) {
@@ -111,44 +131,51 @@ void CLogEngine::AppendLog(LogInfo record) {
         AppendToShown(index);
 }
 
-bool CLogEngine::LoadLogFile(WStr path) {
+CLogEngine::LoadOutcome CLogEngine::LoadLogFile(WStr path) {
     const uint64_t generation = ++m_nLoadGeneration;
     m_view.DeleteAllItems();
-    bool opened = false;
+    LoadOutcome outcome;
+    auto superseded = [&] {
+        return m_nLoadGeneration.load(std::memory_order_relaxed) != generation;
+    };
     m_runLoad([&] {
         // Held for the whole load: a pass or a capture line waits until the store is whole.
         std::unique_lock lock(m_logLock);
+        // A newer load came while this one waited for the lock: the store is the newer one's.
+        if (superseded()) return;
         ResetLogStore();
+        m_nLoadEnd = LoadEnd::Complete;
         m_view.SetStatusText(TextParsing());
         CStdioFileEx file;
-        if (!file.Open(path.ToUtf8(),
+        if (!file.Open(PathToBytes(path.view()),
                        CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText)) {
             m_view.SetStatusText(TextComplete());
             return;
         }
-        opened = true;
+        outcome.opened = true;
         m_view.SetCaption(path);
         file.m_nFileCodePage = m_nCodePage;
         m_view.SetWaitCursor(true);
-        LoadRecords(file, *this, DefaultParseThreads(), [&] {
-            return m_nLoadGeneration.load(std::memory_order_relaxed) != generation;
-        });
-        // Set while the store still holds this file: when loads overlap, the one that ends
-        // last is the one the store keeps and a code-page change reads again.
-        SetFilePath(path);
+        outcome.end = LoadRecords(file, *this, DefaultParseThreads(), superseded).end;
+        if (outcome.end == LoadEnd::OutOfMemory || outcome.end == LoadEnd::ReadError)
+            m_nLoadEnd = outcome.end;
+        // Set while the store still holds this file, and only by the latest load: when loads
+        // overlap, the file a code-page change reads again is the one the store shows.
+        if (!superseded()) SetFilePath(path);
         lock.unlock();
         m_view.SetWaitCursor(false);
         // The load's "Complete" goes before the pass it wakes, which shows its own texts.
-        m_view.SetStatusText(TextComplete());
+        m_view.SetStatusText(CompleteText());
         m_refilterEvent.Set();
     });
-    return opened;
+    return outcome;
 }
 
 void CLogEngine::ClearLogs() {
     m_view.DeleteAllItems();
     std::lock_guard lock(m_logLock);
     ResetLogStore();
+    m_nLoadEnd = LoadEnd::Complete;
 }
 
 void CLogEngine::SetBookmarkFlag(int32_t lineIndex, bool flag, int32_t rowIndex) {

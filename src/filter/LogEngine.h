@@ -9,6 +9,7 @@
 
 #include "filter/FilterCriteria.h"
 #include "filter/ILogView.h"
+#include "log/LogLoader.h"
 #include "log/LogStore.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/CodePage.h"
@@ -33,9 +34,13 @@ public:
     void RequestRefilter();
     // Appends one record of a live capture, and shows it when it passes the filter.
     void AppendLog(LogInfo record);
-    // Empties the store and reads `path` with m_nCodePage; false when it did not open. A
-    // load that is still running, on this thread or another, stops first.
-    bool LoadLogFile(WStr path);
+    struct LoadOutcome {
+        bool opened = false;
+        LoadEnd end = LoadEnd::Complete;
+    };
+    // Empties the store and reads `path` (in the file system's bytes, see PathText.h) with
+    // m_nCodePage. A load that is still running, on this thread or another, stops first.
+    LoadOutcome LoadLogFile(WStr path);
     // Any thread: a running load ends after the batch it is reading, keeping what it read.
     void StopLoad() { ++m_nLoadGeneration; }
     // Empties the view and the store, excluding a running pass and AppendLog.
@@ -71,6 +76,7 @@ public:
 private:
     void RefilterThread();
     void RunPass();
+    const WStr& CompleteText() const;
 
     ILogView& m_view;
     mutable std::mutex m_pathLock;
@@ -78,6 +84,9 @@ private:
     LoadRunner m_runLoad = [](const std::function<void()>& load) { load(); };
     // Each load's number; a load whose number is no longer the latest stops.
     std::atomic<uint64_t> m_nLoadGeneration{0};
+    // Why the records in the store are fewer than the file's lines; every pass says so in
+    // its last status text until the store is emptied.
+    std::atomic<LoadEnd> m_nLoadEnd{LoadEnd::Complete};
     CAutoResetEvent m_refilterEvent;
     std::thread m_hRefilterThread;
 };

@@ -8,7 +8,8 @@
 #include <cerrno>
 
 bool HasUtf16Marker(const std::string& path) {
-    // Non-blocking, so that a named pipe answers at once instead of waiting for a writer.
+    if (!IsRegularFile(path)) return false;
+    // Non-blocking, so that a file swapped for a named pipe answers at once.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     unsigned char mark[2];
@@ -29,16 +30,16 @@ bool CStdioFileEx::Open(const std::string& path, unsigned flags) {
     return CStdioFile::Open(path, flags);
 }
 
-bool CStdioFileEx::ReadString(std::u16string& line) {
+bool CStdioFileEx::ReadString(std::u16string& line, PieceEnd* how) {
     if (m_bUnicodeText) {
         if (GetPosition() == 0) {
             char mark[2];
             Read(mark, sizeof mark);
         }
-        if (!ReadUtf16Line(line)) return false;
+        if (!ReadUtf16Line(line, how)) return false;
         if (!line.empty() && line.back() == u'\n') line.pop_back();
     } else {
-        const size_t bytes = ReadLineBytes(m_pieceBytes, kMaxPieceBytes);
+        const size_t bytes = ReadLineBytes(m_pieceBytes, kMaxPieceBytes, how);
         if (bytes == 0) return false;
         const size_t units = DecodeToUnicode(m_nFileCodePage, m_pieceBytes, bytes, m_pieceUnits);
         line.assign(m_pieceUnits, units);

@@ -17,8 +17,8 @@ public:
 
     // The next line, or the next piece of at most kMaxPieceBytes bytes of a longer byte line,
     // with one line end removed. False when nothing is left for now: a file that grows yields
-    // more lines later.
-    bool ReadString(std::u16string& line);
+    // more lines later. `how` tells how the piece ended.
+    bool ReadString(std::u16string& line, PieceEnd* how = nullptr);
 
     // Set from the open file's first two bytes.
     bool m_bUnicodeText = false;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -33,6 +33,9 @@ struct Batch {
     // Filled by the parser:
     std::vector<int32_t> errorLines;
     int32_t maxTagLength = 0;
+    // The records made, all of them unless memory ran out.
+    int32_t made = 0;
+    bool outOfMemory = false;
     bool parsed = false;
 
     int32_t Count() const { return static_cast<int32_t>(ends.size()); }
@@ -42,28 +45,45 @@ class BatchReader {
 public:
     explicit BatchReader(CStdioFileEx& file) : m_file(file) {}
 
-    // Fills `batch` with the next lines; false when there were none.
+    // Fills `batch` with the next lines; false when there were none. The data ends at the
+    // first piece that ended where the data did: a file still being written may have the
+    // rest of that line by now, but reading it would make it a line of its own.
     bool Read(Batch& batch) {
         batch.bytes.clear();
         batch.units.clear();
         batch.ends.clear();
         batch.errorLines.clear();
         batch.maxTagLength = 0;
+        batch.made = 0;
+        batch.outOfMemory = false;
         batch.parsed = false;
+        if (m_bEnded) return false;
+        PieceEnd how = PieceEnd::LineEnd;
         if (m_file.m_bUnicodeText) {
-            while (batch.units.size() < kBatchBytes / 2 && m_file.ReadString(m_line)) {
+            while (batch.units.size() < kBatchBytes / 2) {
+                if (!m_file.ReadString(m_line, &how)) {
+                    m_bEnded = true;
+                    break;
+                }
                 batch.units += m_line;
                 batch.ends.push_back(static_cast<uint32_t>(batch.units.size()));
+                if (how == PieceEnd::EndOfData) {
+                    m_bEnded = true;
+                    break;
+                }
             }
         } else {
             const size_t piece = CStdioFileEx::kMaxPieceBytes;
             batch.bytes.resize(kBatchBytes + piece);
             size_t used = 0;
             while (used < kBatchBytes) {
-                const size_t got = m_file.ReadLineBytes(batch.bytes.data() + used, piece);
-                if (got == 0) break;
+                const size_t got = m_file.ReadLineBytes(batch.bytes.data() + used, piece, &how);
                 used += got;
-                batch.ends.push_back(static_cast<uint32_t>(used));
+                if (got > 0) batch.ends.push_back(static_cast<uint32_t>(used));
+                if (how == PieceEnd::EndOfData) {
+                    m_bEnded = true;
+                    break;
+                }
             }
             batch.bytes.resize(used);
         }
@@ -73,6 +93,7 @@ public:
 private:
     CStdioFileEx& m_file;
     std::u16string m_line;
+    bool m_bEnded = false;
 };
 
 // Decodes, parses and numbers the lines of a batch into their slots.
@@ -80,7 +101,17 @@ class BatchParser {
 public:
     BatchParser(CLogStore& store, int codePage) : m_store(store), m_nCodePage(codePage) {}
 
-    void Parse(Batch& batch) {
+    // Runs out of memory quietly: the batch then keeps the records made before.
+    void Parse(Batch& batch) noexcept {
+        try {
+            ParseAll(batch);
+        } catch (const std::bad_alloc&) {
+            batch.outOfMemory = true;
+        }
+    }
+
+private:
+    void ParseAll(Batch& batch) {
         uint32_t start = 0;
         for (int32_t k = 0; k < batch.Count(); ++k) {
             const uint32_t end = batch.ends[static_cast<size_t>(k)];
@@ -94,15 +125,16 @@ public:
             }
             start = end;
             const int32_t index = batch.firstIndex + k;
-            LogInfo* slot = new (m_store.AllSlot(index)) LogInfo(ParseLogLine(line, m_arena));
-            slot->m_strLine = Number(index + 1);
-            if (IsErrorLevel(slot->m_strLevel)) batch.errorLines.push_back(index);
+            LogInfo record = ParseLogLine(line, m_arena);
+            record.m_strLine = Number(index + 1);
+            if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
-                std::max(batch.maxTagLength, static_cast<int32_t>(slot->m_strTag.size()));
+                std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
+            new (m_store.AllSlot(index)) LogInfo(std::move(record));
+            batch.made = k + 1;
         }
     }
 
-private:
     WStr Number(int32_t number) {
         const LineNumberText numberText = FormatLineNumber(number);
         const std::string_view digits = numberText.View();
@@ -119,12 +151,21 @@ private:
 };
 
 // Batches travel from the reader to the parse threads and back to the reader, who
-// publishes them in the order they were read.
+// publishes them in the order they were read. The queues never hold more than the pool of
+// batches and are sized for it up front, so handing a batch over cannot run out of memory.
 class ParsePipeline {
 public:
-    ParsePipeline(int threads, CLogStore& store, int codePage) {
-        for (int i = 0; i < threads; ++i)
-            m_threads.emplace_back([this, &store, codePage] { Work(store, codePage); });
+    ParsePipeline(int threads, size_t batches, CLogStore& store, int codePage) {
+        m_todo.reserve(batches);
+        m_inOrder.reserve(batches);
+        m_threads.reserve(static_cast<size_t>(threads));
+        for (int i = 0; i < threads; ++i) {
+            try {
+                m_threads.emplace_back([this, &store, codePage] { Work(store, codePage); });
+            } catch (const std::system_error&) {
+                break;  // the threads started so far will do
+            }
+        }
     }
     ~ParsePipeline() {
         {
@@ -135,7 +176,9 @@ public:
         for (auto& t : m_threads) t.join();
     }
 
-    void Submit(Batch* batch) {
+    bool HasThreads() const { return !m_threads.empty(); }
+
+    void Submit(Batch* batch) noexcept {
         {
             std::lock_guard lock(m_mutex);
             m_inOrder.push_back(batch);
@@ -149,21 +192,29 @@ public:
         if (m_inOrder.empty()) return nullptr;
         Batch* oldest = m_inOrder.front();
         m_done.wait(lock, [&] { return oldest->parsed; });
-        m_inOrder.pop_front();
+        m_inOrder.erase(m_inOrder.begin());
         return oldest;
     }
 
 private:
-    void Work(CLogStore& store, int codePage) {
-        auto parser = std::make_unique<BatchParser>(store, codePage);
+    void Work(CLogStore& store, int codePage) noexcept {
+        std::unique_ptr<BatchParser> parser;
+        try {
+            parser = std::make_unique<BatchParser>(store, codePage);
+        } catch (const std::bad_alloc&) {
+            // Without a parser every batch this thread takes ends the load.
+        }
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [&] { return m_bStop || !m_todo.empty(); });
             if (m_todo.empty()) return;
             Batch* batch = m_todo.front();
-            m_todo.pop_front();
+            m_todo.erase(m_todo.begin());
             lock.unlock();
-            parser->Parse(*batch);
+            if (parser)
+                parser->Parse(*batch);
+            else
+                batch->outOfMemory = true;
             lock.lock();
             batch->parsed = true;
             m_done.notify_all();
@@ -172,9 +223,133 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
-    std::deque<Batch*> m_todo, m_inOrder;
+    std::vector<Batch*> m_todo, m_inOrder;
     bool m_bStop = false;
     std::vector<std::thread> m_threads;
+};
+
+// Reads batches, has them parsed and publishes them in order, until the file ends, the
+// caller stops it or a step fails. Records made for batches it cannot publish are freed.
+class LoadRun {
+public:
+    LoadRun(CStdioFileEx& file, CLogStore& store, const LoadStopCheck& stopRequested)
+        : m_file(file), m_reader(file), m_store(store), m_stopRequested(stopRequested) {
+        m_next = store.m_allLogs.GetSize();
+        m_first = m_published = m_next;
+    }
+
+    LoadResult OnThisThread() {
+        try {
+            BatchParser parser(m_store, m_file.m_nFileCodePage);
+            Batch batch;
+            while (ReadNext(batch)) {
+                parser.Parse(batch);
+                batch.parsed = true;
+                Publish(batch);
+            }
+        } catch (const std::bad_alloc&) {
+            End(LoadEnd::OutOfMemory);
+        }
+        return Result();
+    }
+
+    LoadResult WithThreads(int parseThreads) {
+        // Enough batches that every parse thread has one while the reader fills the next.
+        const size_t poolSize = static_cast<size_t>(parseThreads) * 2 + 1;
+        std::vector<std::unique_ptr<Batch>> pool;
+        std::vector<Batch*> idle;
+        try {
+            pool.reserve(poolSize);
+            idle.reserve(poolSize);
+            for (size_t i = 0; i < poolSize; ++i) {
+                pool.push_back(std::make_unique<Batch>());
+                idle.push_back(pool.back().get());
+            }
+        } catch (const std::bad_alloc&) {
+            if (pool.empty()) {
+                End(LoadEnd::OutOfMemory);
+                return Result();
+            }
+        }
+        ParsePipeline pipeline(parseThreads, pool.size(), m_store, m_file.m_nFileCodePage);
+        if (!pipeline.HasThreads()) return OnThisThread();
+        auto publishOldest = [&] {
+            Batch* batch = pipeline.TakeOldest();
+            Publish(*batch);
+            idle.push_back(batch);
+        };
+        try {
+            for (;;) {
+                if (idle.empty()) publishOldest();
+                Batch* batch = idle.back();
+                if (!ReadNext(*batch)) break;
+                idle.pop_back();
+                pipeline.Submit(batch);
+            }
+        } catch (const std::bad_alloc&) {
+            End(LoadEnd::OutOfMemory);
+        }
+        while (idle.size() < pool.size()) publishOldest();
+        return Result();
+    }
+
+private:
+    // Asked before each batch is read, so a stop costs at most one batch of parsing.
+    bool ReadNext(Batch& batch) {
+        if (m_bEnded) return false;
+        if (m_stopRequested && m_stopRequested()) {
+            End(LoadEnd::Stopped);
+            return false;
+        }
+        if (!m_reader.Read(batch)) {
+            if (m_file.GetReadError() != 0) End(LoadEnd::ReadError);
+            return false;
+        }
+        batch.firstIndex = m_next;
+        m_store.ReserveAll(m_next + batch.Count());
+        m_next += batch.Count();
+        return true;
+    }
+
+    // Publishes a parsed batch, or as much of it as was made. A batch after one that came
+    // short is freed: the store keeps no line whose predecessors are missing.
+    void Publish(Batch& batch) noexcept {
+        int32_t keep = m_bShort ? 0 : batch.made;
+        if (keep > 0) {
+            try {
+                m_store.PublishAll(batch.firstIndex + keep, batch.errorLines, batch.maxTagLength);
+            } catch (const std::bad_alloc&) {
+                keep = 0;
+            }
+        }
+        if (keep < batch.made) m_store.DiscardSlots(batch.firstIndex + keep, batch.made - keep);
+        if (batch.outOfMemory || keep < batch.made) {
+            m_bShort = true;
+            End(LoadEnd::OutOfMemory);
+        }
+        if (keep > 0) m_published = batch.firstIndex + keep;
+    }
+
+    void End(LoadEnd end) {
+        if (m_bEnded) return;
+        m_bEnded = true;
+        m_end = end;
+    }
+
+    LoadResult Result() const {
+        return {m_published - m_first, m_bEnded ? m_end : LoadEnd::Complete};
+    }
+
+    CStdioFileEx& m_file;
+    BatchReader m_reader;
+    CLogStore& m_store;
+    const LoadStopCheck& m_stopRequested;
+    int32_t m_first = 0;
+    int32_t m_next = 0;
+    int32_t m_published = 0;
+    bool m_bShort = false;
+    bool m_bEnded = false;
+    LoadEnd m_end = LoadEnd::Complete;
 };
 
 }  // namespace
@@ -186,61 +361,6 @@ int DefaultParseThreads() {
 
 LoadResult LoadRecords(CStdioFileEx& file, CLogStore& store, int parseThreads,
                        const LoadStopCheck& stopRequested) {
-    BatchReader reader(file);
-    LoadResult result;
-    // Asked before each batch is read, so a stop costs at most one batch of parsing.
-    auto readNext = [&](Batch& batch) {
-        if (stopRequested && stopRequested()) {
-            result.end = LoadEnd::Stopped;
-            return false;
-        }
-        return reader.Read(batch);
-    };
-    int32_t next = store.m_allLogs.GetSize();
-    auto reserve = [&](Batch& batch) {
-        batch.firstIndex = next;
-        next += batch.Count();
-        store.ReserveAll(next);
-    };
-    auto publish = [&](const Batch& batch) {
-        store.PublishAll(batch.firstIndex + batch.Count(), batch.errorLines, batch.maxTagLength);
-    };
-    const int32_t first = next;
-
-    if (parseThreads <= 0) {
-        auto parser = std::make_unique<BatchParser>(store, file.m_nFileCodePage);
-        Batch batch;
-        while (readNext(batch)) {
-            reserve(batch);
-            parser->Parse(batch);
-            publish(batch);
-        }
-        result.records = next - first;
-        return result;
-    }
-
-    // Enough batches that every parse thread has one while the reader fills the next.
-    std::vector<std::unique_ptr<Batch>> pool;
-    std::vector<Batch*> idle;
-    for (int i = 0; i < parseThreads * 2 + 1; ++i) {
-        pool.push_back(std::make_unique<Batch>());
-        idle.push_back(pool.back().get());
-    }
-    ParsePipeline pipeline(parseThreads, store, file.m_nFileCodePage);
-    auto publishOldest = [&] {
-        Batch* batch = pipeline.TakeOldest();
-        publish(*batch);
-        idle.push_back(batch);
-    };
-    for (;;) {
-        if (idle.empty()) publishOldest();
-        Batch* batch = idle.back();
-        if (!readNext(*batch)) break;
-        idle.pop_back();
-        reserve(*batch);
-        pipeline.Submit(batch);
-    }
-    while (idle.size() < pool.size()) publishOldest();
-    result.records = next - first;
-    return result;
+    LoadRun run(file, store, stopRequested);
+    return parseThreads <= 0 ? run.OnThisThread() : run.WithThreads(parseThreads);
 }

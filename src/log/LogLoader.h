@@ -11,8 +11,10 @@ class CStdioFileEx;
 
 // How a load ended.
 enum class LoadEnd {
-    Complete,  // the reader reported the end of the file
-    Stopped,   // the caller asked it to stop
+    Complete,     // the reader reported the end of the file
+    Stopped,      // the caller asked it to stop
+    OutOfMemory,  // memory ran out; the lines read before the batch that failed are kept
+    ReadError,    // reading the file failed; the lines read before are kept
 };
 
 struct LoadResult {

@@ -55,6 +55,11 @@ void CLogStore::PublishAll(int32_t size, const std::vector<int32_t>& errorLines,
     m_allLogs.m_records.Publish(size);
 }
 
+void CLogStore::DiscardSlots(int32_t first, int32_t count) noexcept {
+    for (int32_t index = first; index < first + count; ++index)
+        DestroyRecords(m_allLogs.m_records.Slot(index), 1);
+}
+
 int32_t CLogStore::AppendToShown(int32_t nAllIndex) {
     const LogInfo& record = m_allLogs.At(nAllIndex);
     const int32_t n = m_shownLogs.m_indexes.Add(nAllIndex);

@@ -83,6 +83,8 @@ public:
     void ReserveAll(int32_t count) { m_allLogs.m_records.Reserve(count); }
     LogInfo* AllSlot(int32_t index) noexcept { return m_allLogs.m_records.Slot(index); }
     void PublishAll(int32_t size, const std::vector<int32_t>& errorLines, int32_t maxTagLength);
+    // Frees `count` records filled into slots from `first` on that will never be published.
+    void DiscardSlots(int32_t first, int32_t count) noexcept;
     // Empties m_shownLogs and its two maps, as a refilter pass starts.
     void ResetShown();
     // Sets the bookmark flag of the record at `lineIndex` and its entry in m_allBookmarks,

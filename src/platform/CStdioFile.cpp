@@ -18,9 +18,17 @@ CStdioFile::~CStdioFile() {
     Close();
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 bool CStdioFile::Open(const std::string& path, unsigned flags) {
     Close();
-    // Non-blocking, so that a named pipe fails the check below instead of hanging here.
+    // A file about to be created need not exist yet.
+    if (!(flags & modeCreate) && !IsRegularFile(path)) return false;
+    // Non-blocking, so that a file swapped for a named pipe meanwhile fails the check below
+    // instead of hanging here.
     int openFlags = O_CLOEXEC | O_NONBLOCK;
     if (flags & modeReadWrite) {
         openFlags |= O_RDWR;
@@ -48,10 +56,15 @@ void CStdioFile::Close() noexcept {
     m_fd = -1;
     m_nPos = m_nEnd = 0;
     m_nFileOffset = 0;
+    m_nReadError = 0;
+}
+
+ssize_t CStdioFile::ReadFromFile(int fd, void* buffer, size_t count) {
+    return ::read(fd, buffer, count);
 }
 
 bool CStdioFile::Fill() {
-    if (m_fd < 0) return false;
+    if (m_fd < 0 || m_nReadError != 0) return false;
     char* const buffer = m_pBuffer.get();
     const size_t kept = Available();
     if (kept > 0 && m_nPos > 0) std::memmove(buffer, buffer + m_nPos, kept);
@@ -59,8 +72,9 @@ bool CStdioFile::Fill() {
     m_nEnd = kept;
     ssize_t got;
     do {
-        got = ::read(m_fd, buffer + kept, m_nBufferBytes - kept);
+        got = ReadFromFile(m_fd, buffer + kept, m_nBufferBytes - kept);
     } while (got < 0 && errno == EINTR);
+    if (got < 0) m_nReadError = errno;
     if (got <= 0) return false;
     m_nEnd += static_cast<size_t>(got);
     m_nFileOffset += static_cast<uint64_t>(got);
@@ -80,10 +94,14 @@ size_t CStdioFile::Read(void* buffer, size_t count) {
     return done;
 }
 
-size_t CStdioFile::ReadLineBytes(char* buffer, size_t maxBytes) {
+size_t CStdioFile::ReadLineBytes(char* buffer, size_t maxBytes, PieceEnd* how) {
+    PieceEnd end = PieceEnd::SizeLimit;
     size_t done = 0;
     while (done < maxBytes) {
-        if (Available() == 0 && !Fill()) break;
+        if (Available() == 0 && !Fill()) {
+            end = PieceEnd::EndOfData;
+            break;
+        }
         const char* from = m_pBuffer.get() + m_nPos;
         const size_t window = std::min(Available(), maxBytes - done);
         const auto* lf = static_cast<const char*>(std::memchr(from, '\n', window));
@@ -97,26 +115,35 @@ size_t CStdioFile::ReadLineBytes(char* buffer, size_t maxBytes) {
                 --done;
                 buffer[done - 1] = '\n';
             }
+            end = PieceEnd::LineEnd;
             break;
         }
         if (m_bTextMode && buffer[done - 1] == '\r') {
             // The folding stream delivers CR LF as one LF, even in the last place allowed.
-            if (Available() == 0 && !Fill()) break;  // at the end of the data the CR stays
+            if (Available() == 0 && !Fill()) {  // at the end of the data the CR stays
+                end = PieceEnd::EndOfData;
+                break;
+            }
             if (m_pBuffer[m_nPos] == '\n') {
                 ++m_nPos;
                 buffer[done - 1] = '\n';
+                end = PieceEnd::LineEnd;
                 break;
             }
         }
     }
+    if (how) *how = end;
     return done;
 }
 
-bool CStdioFile::ReadUtf16Line(std::u16string& line) {
+bool CStdioFile::ReadUtf16Line(std::u16string& line, PieceEnd* how) {
     line.clear();
     for (;;) {
         while (Available() < 2) {
-            if (!Fill()) return !line.empty();
+            if (!Fill()) {
+                if (how) *how = PieceEnd::EndOfData;
+                return !line.empty();
+            }
         }
         const char* from = m_pBuffer.get() + m_nPos;
         const size_t bytes = Available() & ~size_t(1);
@@ -139,6 +166,9 @@ bool CStdioFile::ReadUtf16Line(std::u16string& line) {
         line.resize(old + take / 2);
         std::memcpy(line.data() + old, from, take);
         m_nPos += take;
-        if (bLineEnd) return true;
+        if (bLineEnd) {
+            if (how) *how = PieceEnd::LineEnd;
+            return true;
+        }
     }
 }

@@ -9,6 +9,15 @@
 #include <memory>
 #include <string>
 
+#include <sys/types.h>
+
+// How a piece of a line ended.
+enum class PieceEnd {
+    LineEnd,    // at its line end, which the piece holds
+    SizeLimit,  // at the most bytes the caller allowed; the line goes on
+    EndOfData,  // where the data ends for now; a writer may still add the rest
+};
+
 class CStdioFile {
 public:
     enum OpenFlags : unsigned {
@@ -29,8 +38,9 @@ public:
     CStdioFile& operator=(const CStdioFile&) = delete;
     virtual ~CStdioFile();
 
-    // Opens a regular file (never a folder, pipe or device); `path` is in the file system's
-    // bytes. Text mode unless `flags` hold typeBinary. An open file is closed first.
+    // Opens a regular file (never a folder, pipe or device, which are refused without being
+    // opened); `path` is in the file system's bytes. Text mode unless `flags` hold
+    // typeBinary. An open file is closed first.
     virtual bool Open(const std::string& path, unsigned flags);
     void Close() noexcept;
     bool IsOpen() const noexcept { return m_fd >= 0; }
@@ -43,13 +53,20 @@ public:
 
     // Bytes up to and including the first LF, at most `maxBytes` of them; in text mode each
     // CR LF pair arrives as one LF, and a CR that is the last byte allowed still folds with
-    // an LF behind it. Returns 0 only when no byte is left.
-    size_t ReadLineBytes(char* buffer, size_t maxBytes);
+    // an LF behind it. Returns 0 only when no byte is left. `how` tells where it stopped.
+    size_t ReadLineBytes(char* buffer, size_t maxBytes, PieceEnd* how = nullptr);
 
     // Replaces `line` with little-endian units up to and including the first U+000A, or up to
     // the end of the data; no length limit, no folding. A lone last byte waits in the buffer
     // until its partner is written. False when not a single unit was there.
-    bool ReadUtf16Line(std::u16string& line);
+    bool ReadUtf16Line(std::u16string& line, PieceEnd* how = nullptr);
+
+    // The error of the read that failed, or 0. A failed read ends the data like its end.
+    int GetReadError() const noexcept { return m_nReadError; }
+
+protected:
+    // One read(2) of the file; tests put faults here.
+    virtual ssize_t ReadFromFile(int fd, void* buffer, size_t count);
 
 private:
     // Keeps the bytes not handed out yet, moved to the front, and reads more behind them.
@@ -64,4 +81,9 @@ private:
     size_t m_nPos = 0;
     size_t m_nEnd = 0;
     uint64_t m_nFileOffset = 0;  // of the byte after the buffer's last one
+    int m_nReadError = 0;
 };
+
+// True when `path` names a regular file (after links). Asked before opening, since opening
+// a named pipe and closing it again ends the writer on the other side.
+bool IsRegularFile(const std::string& path);

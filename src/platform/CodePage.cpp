@@ -234,6 +234,17 @@ const char* IconvNameOfCodePage(int codePage) {
     return it != end && it->codePage == codePage ? it->name : nullptr;
 }
 
+bool CanDecodeCodePage(int codePage) {
+    if (codePage == -1 || codePage == 0) codePage = GetACP();
+    if (codePage == kCodePageUtf8) return true;
+    const char* name = IconvNameOfCodePage(codePage);
+    if (!name) return false;
+    const iconv_t cd = iconv_open("UTF-16LE", name);
+    if (cd == kNoDescriptor) return false;
+    iconv_close(cd);
+    return true;
+}
+
 size_t DecodeToUnicode(int codePage, const char* bytes, size_t length, char16_t* output) {
     if (const void* nul = std::memchr(bytes, 0, length)) {
         length = static_cast<size_t>(static_cast<const char*>(nul) - bytes);

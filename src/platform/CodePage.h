@@ -22,6 +22,9 @@ int GetACP();
 // The iconv name of a code page; nullptr for numbers without one.
 const char* IconvNameOfCodePage(int codePage);
 
+// Whether DecodeToUnicode can decode the code page here (-1 and 0 stand for GetACP()).
+bool CanDecodeCodePage(int codePage);
+
 // Decodes `bytes` up to the first NUL byte or `length`, whichever comes first, into `output`
 // (kDecodeUnits units) and terminates it. Code pages -1 and 0 stand for GetACP(). Invalid
 // bytes become U+FFFD. Returns the number of units before the terminator: at most

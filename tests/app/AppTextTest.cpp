@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "app/NimbrelApp.h"
 #include "app/WToI.h"
+#include "platform/PathText.h"
 
 namespace {
 
@@ -29,9 +32,16 @@ TEST(WToI, ReadsLikeTheRunTime) {
 }
 
 TEST(CommandLine, ArgumentsAfterTheProgramJoinedBySpaces) {
-    EXPECT_EQ(CommandLineText({"pellucor"}), "");
-    EXPECT_EQ(CommandLineText({"pellucor", "/tmp/a.log"}), "/tmp/a.log");
-    EXPECT_EQ(CommandLineText({"pellucor", "my log.txt", "\"x\""}), "my log.txt \"x\"");
+    auto text = [](std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        return PathToBytes(CommandLineText(argv).view());
+    };
+    EXPECT_EQ(text({"pellucor"}), "");
+    EXPECT_EQ(text({"pellucor", "/tmp/a.log"}), "/tmp/a.log");
+    EXPECT_EQ(text({"pellucor", "my log.txt", "\"x\""}), "my log.txt \"x\"");
+    // Bytes that are not UTF-8 come back as they were.
+    EXPECT_EQ(text({"pellucor", "bad\xffname.log"}), "bad\xffname.log");
 }
 
 }  // namespace

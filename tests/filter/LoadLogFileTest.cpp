@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "TestSupport.h"
 #include "filter/LogEngine.h"
 #include "filter/RecordingView.h"
+#include "platform/PathText.h"
 
 namespace {
 
@@ -87,6 +90,54 @@ TEST_F(LoadTest, ReloadingGivesFreshRecords) {
     EXPECT_TRUE(engine.m_allBookmarks.IsEmpty());
     EXPECT_FALSE(engine.m_allLogs.At(1).m_bBookmark);
     EXPECT_TRUE(engine.m_allLogs.At(1).m_strMemo.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoadTest, TheLoadsCompleteComesBeforeThePassTexts) {
+    engine.m_criteria.SetWordFind(WStr(u"x"));
+    const std::string path = dir.Write("a.log", "E/A( 1): x\nI/B( 2): y\n");
+    engine.LoadLogFile(WStr::FromUtf8(path));
+    ASSERT_TRUE(view.WaitForPasses(1));
+    std::vector<std::string> texts;
+    for (const std::string& call : Calls())
+        if (call.rfind("status:", 0) == 0) texts.push_back(call);
+    EXPECT_EQ(texts, (std::vector<std::string>{"status:Parsing...", "status:Complete",
+                                               "status:Parsing...", "status:Complete"}));
+}
+
+TEST_F(LoadTest, PathsOpenWithExactlyTheirBytes) {
+    // A name that is not UTF-8, beside the name its replacement-character spelling gives.
+    const std::string bad = dir.Write("bad\xff.log", "I/Bad( 1): the file asked for\n");
+    dir.Write("bad\xef\xbf\xbd.log", "I/Other( 1): another file\nI/Other( 1): x\n");
+    const WStr path = PathFromBytes(bad);
+    ASSERT_TRUE(engine.LoadLogFile(path).opened);
+    ASSERT_EQ(engine.m_allLogs.GetSize(), 1);
+    EXPECT_EQ(engine.m_allLogs.At(0).m_strTag, u"Bad");
+    EXPECT_EQ(PathToBytes(engine.GetFilePath().view()), bad);
+}
+
+TEST_F(LoadTest, ALoadStartedDuringAnotherLeavesItsOwnFileAndPath) {
+    std::string big;
+    for (int i = 0; i < 400000; ++i) big += "I/First( 1): a line of the first file\n";
+    const std::string first = dir.Write("first.log", big);
+    const std::string second = dir.Write("second.log", "I/Second( 2): y\n");
+    // As the window does it: the first load reads on a thread while a second one, dropped
+    // meanwhile, runs nested inside its wait.
+    bool nested = false;
+    engine.SetLoadRunner([&](const std::function<void()>& load) {
+        if (nested) return load();
+        nested = true;
+        std::thread reader(load);
+        engine.LoadLogFile(WStr::FromUtf8(second));
+        reader.join();
+    });
+    engine.LoadLogFile(WStr::FromUtf8(first));
+    ASSERT_EQ(engine.m_allLogs.GetSize(), 1);
+    EXPECT_EQ(engine.m_allLogs.At(0).m_strTag, u"Second");
+    EXPECT_EQ(engine.GetFilePath().ToUtf8(), second);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "log/CStdioFileEx.h"
@@ -113,6 +117,97 @@ TEST(LogLoader, Utf16FilesLoadTheSameOnEveryPath) {
     EXPECT_EQ(two.m_allLogs.At(0).m_strMessage, u"한글");
     EXPECT_EQ(two.m_allLogs.At(5001).m_strMessage, u"line");
     EXPECT_EQ(two.m_allErrors, (CIntMap{{0, 0}}));
+}
+
+// A file whose reads return what a test scripts: pieces of data as a writer leaves them,
+// or a failure.
+class ScriptedFile : public CStdioFileEx {
+public:
+    struct Read {
+        std::string bytes;
+        int error = 0;
+    };
+    explicit ScriptedFile(std::vector<Read> reads) : m_reads(std::move(reads)) {}
+
+protected:
+    ssize_t ReadFromFile(int, void* buffer, size_t count) override {
+        if (m_next == m_reads.size()) return 0;
+        const Read& read = m_reads[m_next++];
+        if (read.error != 0) {
+            errno = read.error;
+            return -1;
+        }
+        const size_t n = std::min(count, read.bytes.size());
+        std::memcpy(buffer, read.bytes.data(), n);
+        return static_cast<ssize_t>(n);
+    }
+
+private:
+    std::vector<Read> m_reads;
+    size_t m_next = 0;
+};
+
+LoadResult LoadScripted(CLogStore& store, std::vector<ScriptedFile::Read> reads, int threads) {
+    TempDir dir;
+    ScriptedFile file(std::move(reads));
+    EXPECT_TRUE(file.Open(dir.Write("scripted.log", ""), CStdioFile::modeRead));
+    file.m_nFileCodePage = 65001;
+    std::lock_guard lock(store.m_logLock);
+    return LoadRecords(file, store, threads);
+}
+
+std::vector<std::string> Messages(const CLogStore& store) {
+    std::vector<std::string> messages;
+    for (int32_t i = 0; i < store.m_allLogs.GetSize(); ++i)
+        messages.push_back(store.m_allLogs.At(i).m_strMessage.ToUtf8());
+    return messages;
+}
+
+TEST(LogLoader, ALineCutShortByTheWriterIsTheLastRecord) {
+    for (int threads : {0, 2}) {
+        CLogStore store;
+        // The writer had written half of the third line when the load reached the end of
+        // the data; the rest came right after.
+        const LoadResult result = LoadScripted(
+            store, {{"I/A( 1): one\nI/A( 1): two\nI/A( 1): thr"}, {""}, {"ee\nI/A( 1): four\n"}},
+            threads);
+        EXPECT_EQ(result.end, LoadEnd::Complete);
+        EXPECT_EQ(Messages(store), (std::vector<std::string>{"one", "two", "thr"}));
+    }
+}
+
+TEST(LogLoader, AReadErrorKeepsTheLinesBeforeIt) {
+    for (int threads : {0, 2}) {
+        CLogStore store;
+        const LoadResult result = LoadScripted(
+            store, {{"I/A( 1): one\nI/A( 1): two\n"}, {"", EIO}, {"I/A( 1): x\n"}}, threads);
+        EXPECT_EQ(result.end, LoadEnd::ReadError);
+        EXPECT_EQ(result.records, 2);
+        EXPECT_EQ(Messages(store), (std::vector<std::string>{"one", "two"}));
+    }
+}
+
+TEST(LogLoader, AStoppedLoadKeepsWholeBatchesInOrder) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 300000; ++i) text += "E/Tag( 1): line " + std::to_string(i) + "\n";
+    const std::string path = dir.Write("big.log", text);
+    for (int threads : {0, 2}) {
+        CLogStore store;
+        CStdioFileEx file;
+        ASSERT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
+        file.m_nFileCodePage = 65001;
+        int asked = 0;
+        std::lock_guard lock(store.m_logLock);
+        const LoadResult result = LoadRecords(file, store, threads, [&] { return ++asked > 2; });
+        EXPECT_EQ(result.end, LoadEnd::Stopped);
+        const int32_t n = store.m_allLogs.GetSize();
+        EXPECT_EQ(result.records, n);
+        ASSERT_GT(n, 0);
+        ASSERT_LT(n, 300000);
+        EXPECT_EQ(store.m_allLogs.At(n - 1).m_strMessage.ToUtf8(), "line " + std::to_string(n - 1));
+        EXPECT_EQ(static_cast<int32_t>(store.m_allErrors.GetCount()), n);
+    }
 }
 
 }  // namespace

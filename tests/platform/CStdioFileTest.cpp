@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include "TestSupport.h"
 
@@ -71,6 +72,42 @@ TEST_F(CStdioFileTest, OpensOnlyRegularFiles) {
     file.Close();
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.Read(&byte, 1), 0u);
+}
+
+TEST_F(CStdioFileTest, ANamedPipeIsRefusedWithoutBeingOpened) {
+    // Opening a pipe for reading and closing it again would end the program writing to it.
+    const std::string fifo = m_dir.Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+    CStdioFile file;
+    EXPECT_FALSE(file.Open(fifo, kTextRead));
+    char events[256];
+    EXPECT_EQ(read(watch, events, sizeof events), -1) << "the pipe was opened";
+    EXPECT_EQ(errno, EAGAIN);
+    close(watch);
+}
+
+TEST_F(CStdioFileTest, PiecesSayHowTheyEnded) {
+    CStdioFile file;
+    ASSERT_TRUE(file.Open(Write("line\nlonger line\r\ncut"), kTextRead));
+    char bytes[8];
+    PieceEnd how;
+    const struct {
+        std::string bytes;
+        PieceEnd how;
+    } expected[] = {
+        {"line\n", PieceEnd::LineEnd},
+        {"longer l", PieceEnd::SizeLimit},
+        {"ine\n", PieceEnd::LineEnd},
+        {"cut", PieceEnd::EndOfData},
+    };
+    for (const auto& piece : expected) {
+        const size_t got = file.ReadLineBytes(bytes, sizeof bytes, &how);
+        EXPECT_EQ(std::string(bytes, got), piece.bytes);
+        EXPECT_EQ(how, piece.how) << piece.bytes;
+    }
 }
 
 TEST_F(CStdioFileTest, CreateTruncatesAndWriteOnlyReadsNothing) {
