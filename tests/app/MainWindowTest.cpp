@@ -19,6 +19,7 @@
 #include <set>
 
 #include "ShownDialog.h"
+#include "TestSupport.h"
 #include "app/AboutDlg.h"
 #include "app/HelpText.h"
 #include "list/NimbrelList.h"
@@ -403,6 +404,52 @@ TEST(MainWindow, ClosingStopsTheRefilterWorker) {
         EXPECT_FALSE(dlg.m_engine.m_bRefilterRun);
         EXPECT_EQ(CountThreads(), shown - 1);
     }
+}
+
+TEST(MainWindow, ClosingDuringALoadStopsIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.log");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray line = "11-02 10:00:00.000 I/Alpha( 12): a line to load\n";
+        for (int i = 0; i < 1000000; ++i) file.write(line);
+    }
+    const int before = CountThreads();
+    {
+        ShownDialog shown;
+        CNimbrelDlg& dlg = shown.dlg;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&dlg, &enter);
+        QDropEvent drop(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+        // Runs inside the load's wait, as the window manager's close request would.
+        QTimer::singleShot(0, &dlg, [&] { dlg.close(); });
+        QApplication::sendEvent(&dlg, &drop);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_FALSE(dlg.m_engine.m_bRefilterRun);
+        EXPECT_GT(dlg.m_engine.m_allLogs.GetSize(), 0);
+        EXPECT_LT(dlg.m_engine.m_allLogs.GetSize(), 1000000);
+    }
+    EXPECT_EQ(CountThreads(), before);
+}
+
+TEST(MainWindow, DroppedNamesKeepTheirBytes) {
+    TempDir dir;
+    dir.Write("bad\xff.log", "I/Wanted( 1): x\n");
+    dir.Write("bad\xef\xbf\xbd.log", "I/Other( 1): x\n");
+    const QByteArray folder = QByteArray::fromStdString(dir.Path(""));
+    ShownDialog shown;
+    CNimbrelDlg& dlg = shown.dlg;
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + folder.toPercentEncoding("/") + "bad%FF.log")});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&dlg, &enter);
+    QDropEvent drop(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&dlg, &drop);
+    ASSERT_EQ(dlg.m_engine.m_allLogs.GetSize(), 1);
+    EXPECT_EQ(dlg.m_engine.m_allLogs.At(0).m_strTag, u"Wanted");
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# pellucor-cli as scripts use it: exit statuses and messages on bad input.
+#   cli-test.sh PELLUCOR_CLI [--sanitized]
+# A sanitized build maps terabytes of shadow memory, so it cannot run under a memory limit.
+set -euo pipefail
+cli=$1
+sanitized=${2:-}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+
+check() {  # check NAME EXPECTED ACTUAL
+    if [ "$2" != "$3" ]; then
+        echo "FAIL $1: expected [$2], got [$3]" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+run() {  # run ARGS...: sets status, out, err
+    set +e
+    out=$("$@" 2>"$dir/err")
+    status=$?
+    set -e
+    err=$(cat "$dir/err")
+}
+
+printf 'I/Tag( 1): one\nE/Tag( 2): two\n' >"$dir/a.log"
+run "$cli" --count "$dir/a.log"
+check "plain load" "0 2" "$status $out"
+
+# A code page with no converter cannot give the records.
+run "$cli" --codepage 12345 "$dir/a.log"
+check "unknown code page status" 2 "$status"
+check "unknown code page output" "" "$out"
+[ -n "$err" ] || { echo "FAIL unknown code page: no message" >&2; failures=$((failures + 1)); }
+
+# Code page -1 follows the locale: the Korean locale's code page decodes CP949 bytes.
+locales="$dir/locales"
+mkdir -p "$locales"
+if localedef -c -i ko_KR -f EUC-KR "$locales/ko_KR.EUC-KR" >/dev/null 2>&1 ||
+    [ -f "$locales/ko_KR.EUC-KR/LC_CTYPE" ]; then
+    printf 'I/Tag( 1): \xc7\xd1\xb1\xdb\n' >"$dir/korean.log"
+    run env LOCPATH="$locales" LC_ALL=ko_KR.EUC-KR "$cli" --codepage -1 "$dir/korean.log"
+    check "locale code page" "0 $(printf '1\t\t\tI\t1\tTag\t한글')" "$status $out"
+else
+    echo "FAIL: could not compile ko_KR.EUC-KR" >&2
+    failures=$((failures + 1))
+fi
+
+# A name that is not UTF-8 opens exactly that file.
+printf 'I/Wanted( 1): x\n' >"$dir/bad$(printf '\xff').log"
+printf 'I/Other( 1): x\n' >"$dir/bad$(printf '\xef\xbf\xbd').log"
+run "$cli" "$dir/bad$(printf '\xff').log"
+check "byte-exact name" "$(printf '1\t\t\tI\t1\tWanted\tx')" "$out"
+
+# Memory running out ends the load with a message, not an abort.
+if [ -z "$sanitized" ]; then
+    head -c 20000000 /dev/zero | tr '\0' '\n' >"$dir/blank.log"
+    run prlimit --as=700000000 "$cli" --count "$dir/blank.log"
+    check "out of memory status" 1 "$status"
+    check "out of memory message" "pellucor-cli: $dir/blank.log: out of memory" "$err"
+fi
+
+run "$cli" "$dir/missing.log"
+check "missing file" 1 "$status"
+
+[ "$failures" -eq 0 ] && echo "all cli checks passed"
+exit "$failures"
