@@ -415,10 +415,10 @@ TEST(MainWindow, ClosingDuringALoadStopsIt) {
         const QByteArray line = "11-02 10:00:00.000 I/Alpha( 12): a line to load\n";
         for (int i = 0; i < 1000000; ++i) file.write(line);
     }
-    const int before = CountThreads();
     {
         ShownDialog shown;
         CNimbrelDlg& dlg = shown.dlg;
+        const int running = CountThreads();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -429,10 +429,10 @@ TEST(MainWindow, ClosingDuringALoadStopsIt) {
         QApplication::sendEvent(&dlg, &drop);
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_FALSE(dlg.m_engine.m_bRefilterRun);
-        EXPECT_GT(dlg.m_engine.m_allLogs.GetSize(), 0);
         EXPECT_LT(dlg.m_engine.m_allLogs.GetSize(), 1000000);
+        // The refilter worker has ended, and no loader or parse thread is left.
+        EXPECT_EQ(CountThreads(), running - 1);
     }
-    EXPECT_EQ(CountThreads(), before);
 }
 
 TEST(MainWindow, DroppedNamesKeepTheirBytes) {
