@@ -66,11 +66,13 @@ void NimbrelList::SetItemCountEx(int nCount, int nFlags) {
     }
     // Only the rows that appeared or went away need painting.
     const int top = GetTopIndex();
-    const int first = std::max(std::min(nOldCount, m_nItemCount) - top, 0);
-    const int last = std::max(nOldCount, m_nItemCount) - top;
-    if (last > first && first * m_nRowHeight < viewport()->height())
-        viewport()->update(0, first * m_nRowHeight, viewport()->width(),
-                           (last - first) * m_nRowHeight);
+    const int64_t first = std::max(std::min(nOldCount, m_nItemCount) - top, 0);
+    const int64_t last = std::max(nOldCount, m_nItemCount) - top;
+    const int64_t height = viewport()->height();
+    if (last > first && first * m_nRowHeight < height)
+        viewport()->update(
+            0, static_cast<int>(first * m_nRowHeight), viewport()->width(),
+            static_cast<int>(std::min(last * m_nRowHeight, height) - first * m_nRowHeight));
 }
 
 void NimbrelList::DeleteAllItems() {
@@ -155,11 +157,15 @@ int NimbrelList::GetNextItem(int nItem, unsigned nFlags) const {
 bool NimbrelList::GetItemRect(int nItem, QRect& rect, int nCode) const {
     if (nItem < 0 || nItem >= m_nItemCount) return false;
     switch (nCode) {
-        case LVIR_BOUNDS:
-            rect =
-                QRect(-m_header->offset(), HeaderHeight() + (nItem - GetTopIndex()) * m_nRowHeight,
-                      m_header->length(), m_nRowHeight);
+        case LVIR_BOUNDS: {
+            // Millions of rows of a large font lie beyond what an int counts in pixels; rows
+            // that far from the view are placed at a distance that still says which side.
+            constexpr int64_t kFar = int64_t(1) << 30;
+            const int64_t top = HeaderHeight() + int64_t(nItem - GetTopIndex()) * m_nRowHeight;
+            rect = QRect(-m_header->offset(), static_cast<int>(std::clamp(top, -kFar, kFar)),
+                         m_header->length(), m_nRowHeight);
             return true;
+        }
         case LVIR_LABEL:
             return GetSubItemRect(nItem, kColumnLine, LVIR_LABEL, rect);
         default:

@@ -80,7 +80,7 @@ int NimbrelList::ContentWidth(int nCol) const {
         LogInfo row;
         std::u16string buffer;
         for (int i = top; i < end && store.GetRow(*m_pDisplayedLogs, i, row); ++i) {
-            const std::u16string_view text = ExpandTabs(CellText(row, nCol), buffer);
+            const std::u16string_view text = ExpandTabs(PaintedText(CellText(row, nCol)), buffer);
             nWidest = std::max<int>(
                 nWidest, metrics.horizontalAdvance(QString::fromUtf16(text.data(), text.size())));
         }

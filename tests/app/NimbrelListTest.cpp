@@ -174,6 +174,21 @@ TEST_F(ListFixture, CountChangesKeepTheScrollPositionOrShowTheFocusedRow) {
     EXPECT_EQ(list.GetItemState(5, LVIS_FOCUSED), 0u);
 }
 
+TEST_F(ListFixture, RowsFarBelowInAHugeFontStayBelow) {
+    // Five million rows of a 400-point font lie billions of pixels below the top.
+    QFont font = list.font();
+    font.setPointSize(400);
+    list.setFont(font);
+    list.SetItemCountEx(0, LVSICF_NOINVALIDATEALL);
+    list.SetItemCountEx(5'000'000, LVSICF_NOINVALIDATEALL);
+    QRect rect;
+    ASSERT_TRUE(list.GetItemRect(4'999'999, rect, LVIR_BOUNDS));
+    EXPECT_GT(rect.top(), list.height());
+    list.EnsureVisible(4'999'999, false);
+    ASSERT_TRUE(list.GetItemRect(0, rect, LVIR_BOUNDS));
+    EXPECT_LT(rect.bottom(), 0);
+}
+
 TEST_F(ListFixture, ItemStatesOfOneRowOrAll) {
     list.SetItemCountEx(100, LVSICF_NOINVALIDATEALL);
     const unsigned both = LVIS_SELECTED | LVIS_FOCUSED;

@@ -185,17 +185,12 @@ TEST(DrawRow, FoundTermsAreBoldRed) {
          u"foo",
          false,
          {{u"Foo ", kGreen, false}, {u"foo", kRed, true}}},
-        // The second term breaks the tags the first one put in; their pieces show as text.
+        // A term that occurs only in another's markup finds nothing there.
         {"term inside earlier markup",
          u"xa",
          u"a|b",
          false,
-         {{u"x", kGreen, false},
-          {u"<", kRed, false},
-          {u"b", kRed, true},
-          {u">a", kRed, false},
-          {u"b", kRed, true},
-          {u">", kRed, false}}},
+         {{u"x", kGreen, false}, {u"a", kRed, true}}},
         {"message's own tags apply",
          u"<b>x</b> <font color=#00ff00>y</font>",
          u"zzz",
@@ -254,6 +249,22 @@ TEST(DrawRow, TextThatDoesNotFitIsCutAtTheCellEdge) {
     }
 }
 
+TEST(DrawRow, AHugeLineIsMeasuredOnlyAsFarAsItCanShow) {
+    // A line of millions of units must not be measured, marked up or drawn whole.
+    std::u16string huge(3'000'000, u'a');
+    huge[kMaxPaintedUnits - 1] = 0xD83D;  // a pair cut by the limit is left out whole
+    huge[kMaxPaintedUnits] = 0xDE00;
+    for (const std::u16string_view wordFind : {u"", u"zzz"}) {
+        size_t widest = 0;
+        for (const DrawnText& run : MessageRuns(Paint(Row(u"I", huge), wordFind)))
+            widest = std::max(widest, run.text.size());
+        EXPECT_GT(widest, 0u);
+        EXPECT_LT(widest, kMaxPaintedUnits);
+    }
+    EXPECT_EQ(PaintedText(huge).size(), kMaxPaintedUnits - 1);
+    EXPECT_EQ(PaintedText(u"short"), u"short");
+}
+
 TEST(DrawRow, CellNarrowerThanItsInsetsShowsNothing) {
     auto labels = Labels();
     labels[7] = Rect{kMessageLeft, kRow.top, kMessageLeft + 4, kRow.bottom};
@@ -265,26 +276,32 @@ TEST(DrawRow, CellNarrowerThanItsInsetsShowsNothing) {
     }
 }
 
-TEST(BuildHighlightMarkup, WrapsEveryOccurrenceTermByTerm) {
+TEST(BuildHighlightMarkup, WrapsEachRunOfFoundTermsOnce) {
     const std::u16string open(HIGHLIGHT_OPEN);
     const std::u16string close(HIGHLIGHT_CLOSE);
+    auto hi = [&](std::u16string_view text) { return open + std::u16string(text) + close; };
     const struct {
         std::u16string_view message;
         std::u16string_view wordFind;
         std::u16string markup;
     } cases[] = {
-        {u"x foo y", u"foo", u"x " + open + u"foo" + close + u" y"},
-        {u"foo and bar", u"foo|bar", open + u"foo" + close + u" and " + open + u"bar" + close},
-        {u"aaa", u"aa", open + u"aa" + close + u"a"},
-        {u"a b", u" b", u"a" + open + u" b" + close},
+        {u"x foo y", u"foo", u"x " + hi(u"foo") + u" y"},
+        {u"foo and bar", u"foo|bar", hi(u"foo") + u" and " + hi(u"bar")},
+        {u"aaa", u"aa", hi(u"aaa")},  // overlapping occurrences of one term
+        {u"a b", u" b", u"a" + hi(u" b")},
         {u"ab", u"||", u"ab"},
         {u"ab", u"x", u"ab"},
-        {u"xa", u"a|b",
-         u"x<font color=#ff0000><" + open + u"b" + close + u">a</" + open + u"b" + close +
-             u"></font>"},
-        {u"f", u"f|font",
-         u"<" + open + u"font" + close + u" color=#ff0000><b>f</b></" + open + u"font" + close +
-             u">"},
+        {u"Foo", u"foo", u"Foo"},  // as case-sensitive as the filter
+        // Terms that occur in the markup of others are never searched there.
+        {u"xa", u"a|b", u"x" + hi(u"a")},
+        {u"f", u"f|font", hi(u"f")},
+        // Overlapping and touching terms make one run, whatever their order.
+        {u"an error occurred", u"error|or", u"an " + hi(u"error") + u" occurred"},
+        {u"an error occurred", u"or|error", u"an " + hi(u"error") + u" occurred"},
+        {u"abcd", u"cd|ab", hi(u"abcd")},
+        {u"boo", u"o|o|o|o|o|o|o|o|o|o|o|o", u"b" + hi(u"oo")},
+        // The message's own markup-like text stays as it is.
+        {u"<b>x</b>", u"x", u"<b>" + hi(u"x") + u"</b>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.message) + " / " + Narrow(c.wordFind));

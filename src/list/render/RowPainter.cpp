@@ -1,7 +1,9 @@
 #include "list/render/RowPainter.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "filter/FilterCriteria.h"
-#include "filter/TextSearch.h"
 #include "list/render/MarkupRenderer.h"
 #include "log/LogLevel.h"
 
@@ -30,18 +32,29 @@ Color Complement(Color c) {
     return {static_cast<uint8_t>(~c.r), static_cast<uint8_t>(~c.g), static_cast<uint8_t>(~c.b)};
 }
 
-// Every occurrence of `term`, left to right, wrapped in the highlight markup.
-std::u16string WrapTerm(const std::u16string& text, std::u16string_view term) {
-    std::u16string wrapped;
-    wrapped.reserve(text.size() + HIGHLIGHT_OPEN.size() + term.size() + HIGHLIGHT_CLOSE.size());
-    size_t from = 0;
-    for (size_t at = text.find(term); at != std::u16string::npos; at = text.find(term, from)) {
-        wrapped.append(text, from, at - from);
-        wrapped.append(HIGHLIGHT_OPEN).append(term).append(HIGHLIGHT_CLOSE);
-        from = at + term.size();
+struct Range {
+    size_t begin;
+    size_t end;
+};
+
+// Where any of the terms occurs in `message`, as ranges in increasing order, overlapping and
+// touching ones merged.
+std::vector<Range> FoundRanges(std::u16string_view message, std::u16string_view wordFind) {
+    std::vector<Range> found;
+    for (const std::u16string_view term : SplitTerms(wordFind))
+        for (size_t at = message.find(term); at != std::u16string_view::npos;
+             at = message.find(term, at + 1))
+            found.push_back({at, at + term.size()});
+    std::sort(found.begin(), found.end(),
+              [](const Range& a, const Range& b) { return a.begin < b.begin; });
+    std::vector<Range> merged;
+    for (const Range& range : found) {
+        if (!merged.empty() && range.begin <= merged.back().end)
+            merged.back().end = std::max(merged.back().end, range.end);
+        else
+            merged.push_back(range);
     }
-    wrapped.append(text, from);
-    return wrapped;
+    return merged;
 }
 
 }  // namespace
@@ -59,7 +72,7 @@ void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& c
     std::u16string buffer;
     for (size_t i = 0; i < request.labels.size(); ++i) {
         if (!request.labels[i]) continue;
-        const std::u16string_view text = CellText(row, static_cast<int>(i));
+        const std::u16string_view text = PaintedText(CellText(row, static_cast<int>(i)));
         if (text.empty()) continue;
         Rect box = *request.labels[i];
         box.left += kCellIndentLeft;
@@ -81,10 +94,25 @@ Color LevelTextColor(std::u16string_view level, Color windowText) {
 }
 
 std::u16string BuildHighlightMarkup(std::u16string_view message, std::u16string_view wordFind) {
-    std::u16string text(message);
-    for (const std::u16string_view term : SplitTerms(wordFind))
-        if (ContainsText(text, term)) text = WrapTerm(text, term);
+    const std::vector<Range> ranges = FoundRanges(message, wordFind);
+    std::u16string text;
+    text.reserve(message.size() + ranges.size() * (HIGHLIGHT_OPEN.size() + HIGHLIGHT_CLOSE.size()));
+    size_t from = 0;
+    for (const Range& range : ranges) {
+        text.append(message.substr(from, range.begin - from));
+        text.append(HIGHLIGHT_OPEN).append(message.substr(range.begin, range.end - range.begin));
+        text.append(HIGHLIGHT_CLOSE);
+        from = range.end;
+    }
+    text.append(message.substr(from));
     return text;
+}
+
+std::u16string_view PaintedText(std::u16string_view text) {
+    if (text.size() <= kMaxPaintedUnits) return text;
+    size_t length = kMaxPaintedUnits;
+    if (text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
+    return text.substr(0, length);
 }
 
 std::u16string_view ExpandTabs(std::u16string_view text, std::u16string& buffer) {

@@ -38,9 +38,18 @@ void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& c
 // The text colour of an unselected row whose level text is `level`.
 Color LevelTextColor(std::u16string_view level, Color windowText);
 
-// The message with every occurrence of each Find term wrapped in the highlight markup.
-// Each term searches the text as the terms before it left it, markup included.
+// The message with every run of found Find terms wrapped once in the highlight markup:
+// occurrences of all terms, overlapping or touching, merge into one run. Terms are
+// searched in the message as stored, never in markup.
 std::u16string BuildHighlightMarkup(std::u16string_view message, std::u16string_view wordFind);
+
+// How much of a cell's text is measured and drawn: more than any screen shows at once, and
+// little enough that a line of millions of characters paints as fast as a short one.
+inline constexpr size_t kMaxPaintedUnits = 8192;
+
+// The part of a cell's text that painting looks at: the first kMaxPaintedUnits units, less
+// a high surrogate whose partner is cut off.
+std::u16string_view PaintedText(std::u16string_view text);
 
 // The text with every tab shown as four spaces: `text` itself when it has no tab, else the
 // expanded copy kept in `buffer`.
