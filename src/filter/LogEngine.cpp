@@ -178,9 +178,9 @@ void CLogEngine::ClearLogs() {
     m_nLoadEnd = LoadEnd::Complete;
 }
 
-void CLogEngine::SetBookmarkFlag(int32_t lineIndex, bool flag, int32_t rowIndex) {
+void CLogEngine::SetBookmarkFlag(LineIndex line, bool flag, RowIndex row) {
     std::lock_guard lock(m_logLock);
-    SetRecordBookmark(lineIndex, flag, rowIndex, m_criteria.IsFilterActive());
+    SetRecordBookmark(line, flag, row, m_criteria.IsFilterActive());
 }
 
 void CLogEngine::SetBookmarkMemo(int32_t lineIndex, const WStr& memo) {

@@ -46,7 +46,7 @@ public:
     // Empties the view and the store, excluding a running pass and AppendLog.
     void ClearLogs();
     // Bookmark changes of one record; an index outside m_allLogs changes nothing.
-    void SetBookmarkFlag(int32_t lineIndex, bool flag, int32_t rowIndex);
+    void SetBookmarkFlag(LineIndex line, bool flag, RowIndex row);
     void SetBookmarkMemo(int32_t lineIndex, const WStr& memo);
 
     CFilterCriteria m_criteria;

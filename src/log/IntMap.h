@@ -10,16 +10,18 @@
 #include <utility>
 #include <vector>
 
+#include "log/LogIndex.h"
+
 class CIntMap {
 public:
-    using Entry = std::pair<int32_t, int32_t>;
+    using Entry = std::pair<LineIndex, RowIndex>;
 
     CIntMap() = default;
     CIntMap(std::initializer_list<Entry> entries) {
         for (const auto& [key, value] : entries) SetAt(key, value);
     }
 
-    void SetAt(int32_t key, int32_t value) {
+    void SetAt(LineIndex key, RowIndex value) {
         if (m_entries.empty() || m_entries.back().first < key) {
             m_entries.emplace_back(key, value);
             return;
@@ -30,12 +32,12 @@ public:
         else
             m_entries.insert(at, Entry(key, value));
     }
-    void RemoveKey(int32_t key) {
+    void RemoveKey(LineIndex key) {
         const auto at = Find(key);
         if (at != m_entries.end() && at->first == key) m_entries.erase(at);
     }
-    bool Lookup(int32_t key, int32_t& value) const {
-        const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), Entry(key, INT32_MIN));
+    bool Lookup(LineIndex key, RowIndex& value) const {
+        const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), key, KeyBelow);
         if (at == m_entries.end() || at->first != key) return false;
         value = at->second;
         return true;
@@ -51,8 +53,10 @@ public:
     friend bool operator==(const CIntMap&, const CIntMap&) = default;
 
 private:
-    std::vector<Entry>::iterator Find(int32_t key) {
-        return std::lower_bound(m_entries.begin(), m_entries.end(), Entry(key, INT32_MIN));
+    static bool KeyBelow(const Entry& entry, LineIndex key) { return entry.first < key; }
+
+    std::vector<Entry>::iterator Find(LineIndex key) {
+        return std::lower_bound(m_entries.begin(), m_entries.end(), key, KeyBelow);
     }
 
     std::vector<Entry> m_entries;

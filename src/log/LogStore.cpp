@@ -37,7 +37,7 @@ int32_t CLogStore::AppendToAll(LogInfo record) {
     const int32_t n = m_allLogs.m_records.Add(std::move(record));
     if (isError) {
         std::lock_guard rows(m_rowLock);
-        m_allErrors.SetAt(n, n);
+        m_allErrors.SetAt(LineIndex(n), RowIndex(n));
     }
     if (tagLength > m_nMaxTagLength.load(std::memory_order_relaxed))
         m_nMaxTagLength.store(tagLength, std::memory_order_relaxed);
@@ -48,7 +48,7 @@ void CLogStore::PublishAll(int32_t size, const std::vector<int32_t>& errorLines,
                            int32_t maxTagLength) {
     if (!errorLines.empty()) {
         std::lock_guard rows(m_rowLock);
-        for (const int32_t line : errorLines) m_allErrors.SetAt(line, line);
+        for (const int32_t line : errorLines) m_allErrors.SetAt(LineIndex(line), RowIndex(line));
     }
     if (maxTagLength > m_nMaxTagLength.load(std::memory_order_relaxed))
         m_nMaxTagLength.store(maxTagLength, std::memory_order_relaxed);
@@ -66,22 +66,22 @@ int32_t CLogStore::AppendToShown(int32_t nAllIndex) {
     const bool isError = IsErrorLevel(record.m_strLevel);
     if (record.m_bBookmark || isError) {
         std::lock_guard rows(m_rowLock);
-        if (record.m_bBookmark) m_shownBookmarks.SetAt(nAllIndex, n);
-        if (isError) m_shownErrors.SetAt(nAllIndex, n);
+        if (record.m_bBookmark) m_shownBookmarks.SetAt(LineIndex(nAllIndex), RowIndex(n));
+        if (isError) m_shownErrors.SetAt(LineIndex(nAllIndex), RowIndex(n));
     }
     return n;
 }
 
-bool CLogStore::SetRecordBookmark(int32_t lineIndex, bool flag, int32_t rowIndex, bool shownToo) {
-    if (lineIndex < 0 || lineIndex >= m_allLogs.GetSize()) return false;
+bool CLogStore::SetRecordBookmark(LineIndex line, bool flag, RowIndex row, bool shownToo) {
+    if (line.value < 0 || line.value >= m_allLogs.GetSize()) return false;
     std::lock_guard rows(m_rowLock);
-    m_allLogs.m_records[lineIndex].m_bBookmark = flag;
+    m_allLogs.m_records[line.value].m_bBookmark = flag;
     if (flag) {
-        m_allBookmarks.SetAt(lineIndex, rowIndex);
-        if (shownToo) m_shownBookmarks.SetAt(lineIndex, rowIndex);
+        m_allBookmarks.SetAt(line, row);
+        if (shownToo) m_shownBookmarks.SetAt(line, row);
     } else {
-        m_allBookmarks.RemoveKey(lineIndex);
-        if (shownToo) m_shownBookmarks.RemoveKey(lineIndex);
+        m_allBookmarks.RemoveKey(line);
+        if (shownToo) m_shownBookmarks.RemoveKey(line);
     }
     return true;
 }

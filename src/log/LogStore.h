@@ -89,7 +89,7 @@ public:
     void ResetShown();
     // Sets the bookmark flag of the record at `lineIndex` and its entry in m_allBookmarks,
     // and in m_shownBookmarks too when `shownToo`; false for an index outside m_allLogs.
-    bool SetRecordBookmark(int32_t lineIndex, bool flag, int32_t rowIndex, bool shownToo);
+    bool SetRecordBookmark(LineIndex line, bool flag, RowIndex row, bool shownToo);
     bool SetRecordMemo(int32_t lineIndex, const WStr& memo);
 
     // Readers: any thread, no lock held. Copies row `index` of `array` into `row`; false

@@ -150,7 +150,7 @@ TEST_F(FilterControls, SameTextRequestsNoPass) {
 TEST_F(FilterControls, BookmarkOnlyShowsOnlyBookmarks) {
     AndSettle(dlg, [&] { Click(dlg.m_chkBookmarkOnly); });
     EXPECT_TRUE(ShownLines(dlg).empty());
-    dlg.m_engine.SetBookmarkFlag(4, true, 4);
+    dlg.m_engine.SetBookmarkFlag(LineIndex(4), true, RowIndex(4));
     AndSettle(dlg, [&] {
         Click(dlg.m_chkBookmarkOnly);
         Click(dlg.m_chkBookmarkOnly);

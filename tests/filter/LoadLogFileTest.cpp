@@ -31,14 +31,14 @@ TEST_F(LoadTest, NumbersEveryLineAndMarksExactErrorLevels) {
     const std::string path = dir.Write(
         "three.log",
         "01-02 03:04:05.678 I/A( 1): one\nE/B( 2): two\r\n01-02 03:04:05.678 e/C( 3): x\n");
-    engine.SetBookmarkFlag(0, false, 0);
+    engine.SetBookmarkFlag(LineIndex(0), false, RowIndex(0));
     engine.LoadLogFile(WStr::FromUtf8(path));
     ASSERT_EQ(engine.m_allLogs.GetSize(), 3);
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(engine.m_allLogs.At(i).m_strLine.ToUtf8(), std::to_string(i + 1));
         EXPECT_FALSE(engine.m_allLogs.At(i).m_bBookmark);
     }
-    EXPECT_EQ(engine.m_allErrors, (CIntMap{{1, 1}}));
+    EXPECT_EQ(engine.m_allErrors, (CIntMap{{LineIndex(1), RowIndex(1)}}));
     EXPECT_EQ(engine.GetFilePath().ToUtf8(), path);
     const std::vector<std::string> expected = {
         "delete", "status:Parsing...", "caption:" + path, "wait", "wait", "status:Complete"};
@@ -84,7 +84,7 @@ TEST_F(LoadTest, EmptyFileOpensWithNoRecords) {
 TEST_F(LoadTest, ReloadingGivesFreshRecords) {
     const std::string path = dir.Write("a.log", "E/A( 1): x\nI/B( 2): y\n");
     engine.LoadLogFile(WStr::FromUtf8(path));
-    engine.SetBookmarkFlag(1, true, 1);
+    engine.SetBookmarkFlag(LineIndex(1), true, RowIndex(1));
     engine.SetBookmarkMemo(1, WStr(u"memo"));
     engine.LoadLogFile(WStr::FromUtf8(path));
     EXPECT_TRUE(engine.m_allBookmarks.IsEmpty());

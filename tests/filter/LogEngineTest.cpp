@@ -71,9 +71,9 @@ TEST_F(EngineTest, FirstScreenfulIsPublishedMatchByMatchThenTheFinalCount) {
     EXPECT_EQ(row.m_strLine, u"1000");
     // Error lines that pass land in the shown error map under their line index.
     EXPECT_EQ(engine.m_shownErrors.GetCount(), engine.m_allErrors.GetCount() / 10);
-    int32_t errorRow = -1;
-    EXPECT_TRUE(engine.m_shownErrors.Lookup(69, errorRow));
-    EXPECT_EQ(errorRow, 6);
+    RowIndex errorRow(-1);
+    EXPECT_TRUE(engine.m_shownErrors.Lookup(LineIndex(69), errorRow));
+    EXPECT_EQ(errorRow, RowIndex(6));
 }
 
 TEST_F(EngineTest, NothingMatchesShowsNoRows) {
@@ -86,17 +86,18 @@ TEST_F(EngineTest, NothingMatchesShowsNoRows) {
 
 TEST_F(EngineTest, BookmarksCarryIntoTheShownMap) {
     Fill(100, u"timeout");
-    engine.SetBookmarkFlag(19, true, 19);
-    engine.SetBookmarkFlag(20, true, 20);
-    engine.SetBookmarkFlag(100, true, 0);            // outside the store: nothing
-    EXPECT_TRUE(engine.m_shownBookmarks.IsEmpty());  // no filter active
+    engine.SetBookmarkFlag(LineIndex(19), true, RowIndex(19));
+    engine.SetBookmarkFlag(LineIndex(20), true, RowIndex(20));
+    engine.SetBookmarkFlag(LineIndex(100), true, RowIndex(0));  // outside the store: nothing
+    EXPECT_TRUE(engine.m_shownBookmarks.IsEmpty());             // no filter active
     engine.m_criteria.SetWordFind(WStr(u"timeout"));
     Pass();
-    EXPECT_EQ(engine.m_shownBookmarks, (CIntMap{{19, 1}}));
-    EXPECT_EQ(engine.m_allBookmarks, (CIntMap{{19, 19}, {20, 20}}));
-    engine.SetBookmarkFlag(19, false, 1);
+    EXPECT_EQ(engine.m_shownBookmarks, (CIntMap{{LineIndex(19), RowIndex(1)}}));
+    EXPECT_EQ(engine.m_allBookmarks,
+              (CIntMap{{LineIndex(19), RowIndex(19)}, {LineIndex(20), RowIndex(20)}}));
+    engine.SetBookmarkFlag(LineIndex(19), false, RowIndex(1));
     EXPECT_TRUE(engine.m_shownBookmarks.IsEmpty());
-    EXPECT_EQ(engine.m_allBookmarks, (CIntMap{{20, 20}}));
+    EXPECT_EQ(engine.m_allBookmarks, (CIntMap{{LineIndex(20), RowIndex(20)}}));
     engine.m_criteria.SetWordFind(WStr());
     engine.m_criteria.SetBookmarkOnly(true);
     Pass();
@@ -124,7 +125,7 @@ TEST_F(EngineTest, AppendLogShowsPassingRecordsWhenFiltered) {
     engine.AppendLog(Record(2, u"E", u"a timeout"));
     engine.AppendLog(Record(3, u"I", u"other"));
     EXPECT_EQ(engine.m_shownLogs.GetSize(), 1);
-    EXPECT_EQ(engine.m_shownErrors, (CIntMap{{1, 0}}));
+    EXPECT_EQ(engine.m_shownErrors, (CIntMap{{LineIndex(1), RowIndex(0)}}));
     engine.m_criteria.SetBookmarkOnly(true);
     engine.AppendLog(Record(4, u"I", u"timeout"));
     EXPECT_EQ(engine.m_shownLogs.GetSize(), 1);
@@ -133,7 +134,7 @@ TEST_F(EngineTest, AppendLogShowsPassingRecordsWhenFiltered) {
 
 TEST_F(EngineTest, ClearEmptiesViewAndStore) {
     Fill(10, u"x");
-    engine.SetBookmarkFlag(1, true, 1);
+    engine.SetBookmarkFlag(LineIndex(1), true, RowIndex(1));
     engine.ClearLogs();
     EXPECT_EQ(engine.m_allLogs.GetSize(), 0);
     EXPECT_TRUE(engine.m_allBookmarks.IsEmpty());

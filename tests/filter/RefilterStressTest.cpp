@@ -36,7 +36,7 @@ void ExpectInvariants(CLogEngine& engine) {
     for (int32_t i = 0; i < total; ++i) {
         const LogInfo& r = engine.m_allLogs.At(i);
         ASSERT_EQ(r.m_strLine.ToUtf8(), std::to_string(i + 1));
-        if (IsErrorLevel(r.m_strLevel)) errors.SetAt(i, i);
+        if (IsErrorLevel(r.m_strLevel)) errors.SetAt(LineIndex(i), RowIndex(i));
         if (criteria.PassesFilter(r)) passing.push_back(i);
     }
     EXPECT_EQ(engine.m_allErrors, errors);
@@ -50,8 +50,8 @@ void ExpectInvariants(CLogEngine& engine) {
         }
         shown.push_back(index);
         const LogInfo& r = engine.m_allLogs.At(index);
-        if (IsErrorLevel(r.m_strLevel)) shownErrors.SetAt(index, row);
-        if (r.m_bBookmark) shownBookmarks.SetAt(index, row);
+        if (IsErrorLevel(r.m_strLevel)) shownErrors.SetAt(LineIndex(index), RowIndex(row));
+        if (r.m_bBookmark) shownBookmarks.SetAt(LineIndex(index), RowIndex(row));
     }
     EXPECT_EQ(shown, passing);
     EXPECT_EQ(engine.m_shownErrors, shownErrors);
@@ -91,7 +91,7 @@ TEST(RefilterStress, WorkersAppendersAndReadersKeepTheStoreWhole) {
         const int32_t size = engine.m_allLogs.GetSize();
         for (int i = 0; i < 20 && size > 0; ++i) {
             const auto line = static_cast<int32_t>(random() % size);
-            engine.SetBookmarkFlag(line, random() % 2, line);
+            engine.SetBookmarkFlag(LineIndex(line), random() % 2, RowIndex(line));
         }
     }
     follower.join();

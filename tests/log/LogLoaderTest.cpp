@@ -116,7 +116,7 @@ TEST(LogLoader, Utf16FilesLoadTheSameOnEveryPath) {
     ASSERT_EQ(two.m_allLogs.GetSize(), 5002);
     EXPECT_EQ(two.m_allLogs.At(0).m_strMessage, u"한글");
     EXPECT_EQ(two.m_allLogs.At(5001).m_strMessage, u"line");
-    EXPECT_EQ(two.m_allErrors, (CIntMap{{0, 0}}));
+    EXPECT_EQ(two.m_allErrors, (CIntMap{{LineIndex(0), RowIndex(0)}}));
 }
 
 // A file whose reads return what a test scripts: pieces of data as a writer leaves them,

@@ -20,7 +20,8 @@ TEST(LogStore, ErrorLinesAreExactlyEAndERROR) {
     std::lock_guard lock(store.m_logLock);
     const char16_t* levels[] = {u"I", u"E", u"ERROR", u"e", u"Error", u"", u"E "};
     for (int i = 0; i < 7; ++i) store.AppendToAll(Record(i + 1, levels[i]));
-    EXPECT_EQ(store.m_allErrors, (CIntMap{{1, 1}, {2, 2}}));
+    EXPECT_EQ(store.m_allErrors,
+              (CIntMap{{LineIndex(1), RowIndex(1)}, {LineIndex(2), RowIndex(2)}}));
     EXPECT_TRUE(IsErrorLevel(u"ERROR"));
     EXPECT_FALSE(IsErrorLevel(u"error"));
 }
@@ -58,8 +59,8 @@ TEST(LogStore, ShownRowsReferToTheirRecordsAndFillTheShownMaps) {
     store.m_allLogs.At(0);  // reading under the writer's lock is allowed
     const_cast<LogInfo&>(store.m_allLogs.At(9)).m_bBookmark = true;
     for (int index : {2, 6, 9}) store.AppendToShown(index);
-    EXPECT_EQ(store.m_shownBookmarks, (CIntMap{{9, 2}}));
-    EXPECT_EQ(store.m_shownErrors, (CIntMap{{6, 1}}));
+    EXPECT_EQ(store.m_shownBookmarks, (CIntMap{{LineIndex(9), RowIndex(2)}}));
+    EXPECT_EQ(store.m_shownErrors, (CIntMap{{LineIndex(6), RowIndex(1)}}));
     LogInfo row;
     ASSERT_TRUE(store.GetRow(store.m_shownLogs, 1, row));
     EXPECT_EQ(row.m_strLine, u"7");
@@ -77,16 +78,18 @@ namespace {
 
 TEST(IntMap, KeepsKeysSortedWhateverTheInsertOrder) {
     CIntMap map;
-    for (int32_t key : {5, 9, 1, 7, 9, 3}) map.SetAt(key, key * 10);
-    map.SetAt(7, 70000);
-    map.RemoveKey(3);
-    map.RemoveKey(4);  // not there: nothing happens
-    std::vector<CIntMap::Entry> entries(map.begin(), map.end());
-    EXPECT_EQ(entries, (std::vector<CIntMap::Entry>{{1, 10}, {5, 50}, {7, 70000}, {9, 90}}));
-    int32_t value = 0;
-    EXPECT_TRUE(map.Lookup(9, value));
-    EXPECT_EQ(value, 90);
-    EXPECT_FALSE(map.Lookup(3, value));
+    for (int32_t key : {5, 9, 1, 7, 9, 3}) map.SetAt(LineIndex(key), RowIndex(key * 10));
+    map.SetAt(LineIndex(7), RowIndex(70000));
+    map.RemoveKey(LineIndex(3));
+    map.RemoveKey(LineIndex(4));  // not there: nothing happens
+    std::vector<std::pair<int32_t, int32_t>> entries;
+    for (const auto& [line, row] : map) entries.emplace_back(line.value, row.value);
+    EXPECT_EQ(entries,
+              (std::vector<std::pair<int32_t, int32_t>>{{1, 10}, {5, 50}, {7, 70000}, {9, 90}}));
+    RowIndex value(0);
+    EXPECT_TRUE(map.Lookup(LineIndex(9), value));
+    EXPECT_EQ(value, RowIndex(90));
+    EXPECT_FALSE(map.Lookup(LineIndex(3), value));
     map.RemoveAll();
     EXPECT_TRUE(map.IsEmpty());
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
 #include <iconv.h>
 #include <locale.h>
+#include "TestSupport.h"
 
 #include <random>
 
