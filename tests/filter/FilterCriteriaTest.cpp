@@ -102,7 +102,7 @@ void Apply(CFilterCriteria& c, const Criteria& k) {
     c.SetBookmarkOnly(k.bookmarkOnly);
 }
 
-TEST(Filter, WorkedExamples) {
+TEST(Filter, EachCriterionKeepsOrDropsRecords) {
     for (const Case& c : kCases) {
         CFilterCriteria criteria;
         Apply(criteria, c.criteria);

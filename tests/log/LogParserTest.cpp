@@ -79,7 +79,7 @@ const Expected kCases[] = {
     {u"D/Tag\t( 1): a\tb", B, u"", u"", u"D", u"1", u"Tag\t", u"a\tb"},
 };
 
-class ParserTable : public testing::TestWithParam<Expected> {};
+class FieldsOfEachLineFormat : public testing::TestWithParam<Expected> {};
 
 void ExpectFields(const LogInfo& r, const Expected& e) {
     EXPECT_EQ(r.m_strDate.view(), std::u16string_view(e.date));
@@ -93,7 +93,7 @@ void ExpectFields(const LogInfo& r, const Expected& e) {
     EXPECT_TRUE(r.m_strLine.empty());
 }
 
-TEST_P(ParserTable, SharedAndArenaRecordsAgree) {
+TEST_P(FieldsOfEachLineFormat, SharedAndArenaRecordsAgree) {
     const Expected& e = GetParam();
     EXPECT_EQ(GetLineFormat(e.line), e.format);
     ExpectFields(ParseLogLine(WStr(e.line)), e);
@@ -101,7 +101,7 @@ TEST_P(ParserTable, SharedAndArenaRecordsAgree) {
     ExpectFields(ParseLogLine(std::u16string_view(e.line), arena), e);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedExamples, ParserTable, testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(LineFormats, FieldsOfEachLineFormat, testing::ValuesIn(kCases));
 
 TEST(LineFormat, ShapeTestsLookOnlyAtTheirPositions) {
     EXPECT_TRUE(IsTimeFormatLine(u"xx-xxxxx:xx:xx."));  // 15 characters
