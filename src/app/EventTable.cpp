@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QResizeEvent>
 
 #include "app/NimbrelDlg.h"
+#include "list/NimbrelList.h"
 #include "platform/qt/DialogBuilder.h"
 #include "res/Resource.h"
 
@@ -52,6 +54,16 @@ const EventEntry kEventTable[] = {
      [](CNimbrelDlg& dlg, const DlgMessage& m) {
          dlg.OnDropFiles(*static_cast<QDropEvent*>(m.pEvent)->mimeData());
      }},
+    {DlgEvent::LButtonDown, 0,
+     [](CNimbrelDlg& dlg, const DlgMessage& m) {
+         const auto* press = static_cast<QMouseEvent*>(m.pEvent);
+         dlg.OnLButtonDown(press->modifiers(), press->position().toPoint());
+     }},
+    {DlgEvent::MouseMove, 0,
+     [](CNimbrelDlg& dlg, const DlgMessage& m) {
+         const auto* move = static_cast<QMouseEvent*>(m.pEvent);
+         dlg.OnMouseMove(move->buttons(), move->position().toPoint());
+     }},
     {DlgEvent::Help, 0, [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnHelpInfo(); }},
     {DlgEvent::Destroy, 0, [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnDestroy(); }},
     {DlgEvent::Click, IDC_BTN_TAG_ADD, nullptr},
@@ -78,6 +90,10 @@ const EventEntry kEventTable[] = {
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnClearLogs(); }},
     {DlgEvent::SelChange, IDC_COMBO_CODE_PAGE,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnCodePageChange(); }},
+    // Bookmarks and row jumps.
+    {DlgEvent::DblClk, IDC_LIST_LOG, [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnDblClkList(); }},
+    {DlgEvent::TextChange, IDC_EDIT_GOTO_LINE,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnGotoLine(); }},
     // The log list's column handlers.
     {DlgEvent::Click, IDC_CHK_SHOW_BOOKMARK, ShowColumnCheck},
     {DlgEvent::Click, IDC_CHK_SHOW_LINE, ShowColumnCheck},
@@ -119,6 +135,10 @@ void ConnectControlEvents(CNimbrelDlg& dlg) {
             case DlgEvent::SelChange:
                 QObject::connect(qobject_cast<QComboBox*>(control), &QComboBox::activated, target,
                                  notify);
+                break;
+            case DlgEvent::DblClk:
+                QObject::connect(qobject_cast<NimbrelList*>(control), &NimbrelList::itemDoubleClicked,
+                                 target, notify);
                 break;
             default:
                 qFatal("event %d of control %d cannot be connected", int(entry.event), entry.nId);

@@ -14,12 +14,15 @@ enum class DlgEvent {
     MaximizedChange,
     Size,
     DropFiles,
+    LButtonDown,
+    MouseMove,
     Help,
     Destroy,
     Click,
     TextChange,
     SelChange,
     TabSelChange,
+    DblClk,
 };
 
 struct DlgMessage {

@@ -13,15 +13,15 @@ namespace {
 int LevelBit(int nId) {
     switch (nId) {
         case IDC_CHK_VERBOSE:
-            return 1;
+            return kLevelVerbose.bit;
         case IDC_CHK_DEBUG:
-            return 2;
+            return kLevelDebug.bit;
         case IDC_CHK_INFO:
-            return 4;
+            return kLevelInfo.bit;
         case IDC_CHK_WARN:
-            return 8;
+            return kLevelWarn.bit;
         case IDC_CHK_ERROR:
-            return 16;
+            return kLevelError.bit;
         default:
             return 0;
     }
@@ -34,7 +34,7 @@ void OnTermChange(CNimbrelDlg& dlg, const QLineEdit& edit, Get get, Set set) {
     const WStr text = ToWStr(edit.text());
     if (text == (dlg.m_engine.m_criteria.*get)()) return;
     (dlg.m_engine.m_criteria.*set)(text);
-    dlg.m_engine.RequestRefilter();
+    dlg.RequestRefilter();
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void CNimbrelDlg::OnLevelCheck(int nId) {
         m_engine.m_criteria.m_nLevelMask |= bit;
     else
         m_engine.m_criteria.m_nLevelMask &= ~bit;
-    m_engine.RequestRefilter();
+    RequestRefilter();
 }
 
 void CNimbrelDlg::OnWordFindChange() {
@@ -71,7 +71,7 @@ void CNimbrelDlg::OnTagRemoveChange() {
 void CNimbrelDlg::OnBookmarkOnly() {
     // The workers read the box through this copy, never the widget itself.
     m_engine.m_criteria.SetBookmarkOnly(m_chkBookmarkOnly->isChecked());
-    m_engine.RequestRefilter();
+    RequestRefilter();
 }
 
 void CNimbrelDlg::OnClearLogs() {

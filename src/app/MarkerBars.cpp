@@ -1,46 +1,174 @@
-// The two bars left of the log list.
+// The two bars left of the log list: the marks of bookmarks and error lines, the viewport
+// strips, and the jumps that a press on them or a typed row number makes.
+#include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 
 #include "app/NimbrelDlg.h"
+#include "app/WToI.h"
+#include "list/NimbrelList.h"
+#include "platform/qt/QtText.h"
 
 namespace {
 
-QRect FromEdges(int left, int top, int right, int bottom) {
-    return QRect(left, top, right - left, bottom - top);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+QRect ToQRect(const BarRect& rc) {
+    return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
 }
 
 // The outline a 1-pixel pen draws around the rectangle from left/top to right/bottom.
-QRect Outline(const QRect& rc) {
-    return rc.adjusted(0, 0, -1, -1);
+QRect Outline(const BarRect& rc) {
+    return ToQRect(rc).adjusted(0, 0, -1, -1);
+}
+
+void FillMarks(QPainter& painter, const BarMarks& marks, const BarRect& bar, const QColor& color) {
+    marks.ForEachRun([&](int first, int last) {
+        painter.fillRect(QRect(bar.left, bar.top + first, bar.right - bar.left, last - first),
+                         color);
+    });
+}
+
+bool IsPassPending(int32_t state) {
+    return state == REFILTER_REQUESTED || state == REFILTER_RUNNING;
 }
 
 }  // namespace
 
 void CNimbrelDlg::ComputeBarRects() {
-    const int h = height();
-    m_rcBookmarkBar = FromEdges(9, 192, 25, h - 23);
-    m_rcErrorBar = FromEdges(27, 192, 43, h - 23);
-}
-
-QRect CNimbrelDlg::MarkerBarArea() {
-    ComputeBarRects();
-    return FromEdges(m_rcBookmarkBar.left() - 6, m_rcBookmarkBar.top(),
-                     m_rcErrorBar.x() + m_rcErrorBar.width() + 6,
-                     m_rcBookmarkBar.y() + m_rcBookmarkBar.height() + 4);
+    m_bars = ::ComputeBarRects(height());
+    m_rcBookmarkBar = ToQRect(m_bars.bookmark);
+    m_rcErrorBar = ToQRect(m_bars.error);
 }
 
 void CNimbrelDlg::RedrawMarkerBars() {
     m_bRedrawMarkers = true;
-    repaint(MarkerBarArea());
+    ComputeBarRects();
+    repaint(ToQRect(BarArea(m_bars)));
+}
+
+void CNimbrelDlg::RedrawViewportMarks() {
+    ComputeBarRects();
+    repaint(ToQRect(LeftViewportStrip(m_bars)));
+    repaint(ToQRect(RightViewportStrip(m_bars)));
+}
+
+void CNimbrelDlg::RequestRefilter() {
+    m_engine.RequestRefilter();
+    // The bars show no marks until the pass has ended and asks for them again.
+    m_bookmarkMarks.Clear();
+    m_errorMarks.Clear();
+    ComputeBarRects();
+    update(ToQRect(BarArea(m_bars)));
+}
+
+int32_t CNimbrelDlg::GetMarkedRowCount() const {
+    return m_engine.m_criteria.IsFilterActive() ? m_engine.m_shownLogs.GetSize()
+                                                : m_engine.m_allLogs.GetSize();
+}
+
+void CNimbrelDlg::WalkMarkerMaps() {
+    const bool filtered = m_engine.m_criteria.IsFilterActive();
+    // A pass or a capture line may change the maps meanwhile; the store keeps them still
+    // for the walk, which takes milliseconds even for millions of entries.
+    m_engine.ReadMaps([&] {
+        const int32_t n = GetMarkedRowCount();
+        m_bookmarkMarks.Reset(m_bars.bookmark.Height(), n);
+        m_errorMarks.Reset(m_bars.error.Height(), n);
+        if (n <= 0) return;
+        const auto stopped = [&] {
+            if (!IsPassPending(m_engine.m_nRefilterState.load(std::memory_order_relaxed)))
+                return false;
+            m_bookmarkMarks.Clear();
+            m_errorMarks.Clear();
+            return true;
+        };
+        const CIntMap& bookmarks = filtered ? m_engine.m_shownBookmarks : m_engine.m_allBookmarks;
+        for (const auto& [line, row] : bookmarks) {
+            if (stopped()) return;
+            m_bookmarkMarks.Add(filtered ? row.value : line.value);
+        }
+        const CIntMap& errors = filtered ? m_engine.m_shownErrors : m_engine.m_allErrors;
+        for (const auto& [line, row] : errors) {
+            if (stopped()) return;
+            m_errorMarks.Add(row.value);
+        }
+    });
 }
 
 void CNimbrelDlg::PaintMarkerBars() {
     QPainter painter(this);
     painter.setBrush(Qt::NoBrush);
     ComputeBarRects();
-    painter.setPen(QColor(0, 0, 255));
-    painter.drawRect(Outline(m_rcBookmarkBar));
-    painter.setPen(QColor(255, 0, 0));
-    painter.drawRect(Outline(m_rcErrorBar));
+    painter.setPen(kBlue);
+    painter.drawRect(Outline(m_bars.bookmark));
+    painter.setPen(kRed);
+    painter.drawRect(Outline(m_bars.error));
+    // The walk runs only when asked for; every paint draws what the last walk found, since
+    // the window keeps no pixels from one paint to the next.
+    if (IsPassPending(m_engine.m_nRefilterState)) {
+        m_bookmarkMarks.Clear();
+        m_errorMarks.Clear();
+    } else if (m_bRedrawMarkers) {
+        WalkMarkerMaps();
+    }
+    FillMarks(painter, m_bookmarkMarks, m_bars.bookmark, kBlue);
+    FillMarks(painter, m_errorMarks, m_bars.error, kRed);
+    PaintViewportMarks(painter);
     m_bRedrawMarkers = false;
+}
+
+void CNimbrelDlg::PaintViewportMarks(QPainter& painter) {
+    painter.setPen(kRed);
+    painter.setBrush(Qt::NoBrush);
+    const StripSpan span =
+        ComputeViewportSpan(m_bars.bookmark, GetMarkedRowCount(), m_list->GetRowHeight(),
+                            m_list->height(), m_list->GetTopIndex());
+    if (span.IsEmpty()) return;
+    const BarRect left = LeftViewportStrip(m_bars);
+    const BarRect right = RightViewportStrip(m_bars);
+    painter.drawRect(Outline({left.left, span.top, left.right, span.bottom}));
+    painter.drawRect(Outline({right.left, span.top, right.right, span.bottom}));
+}
+
+void CNimbrelDlg::JumpToRow(int t, bool bUpwards) {
+    const int c = m_list->GetItemCount();
+    m_list->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    m_list->SetItemState(t, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    const int r = std::max(m_list->GetRowHeight(), 1);
+    const int half = m_list->height() / (2 * r);
+    m_list->EnsureVisible(JumpVisibleRow(t, c, half, bUpwards), false);
+    RedrawViewportMarks();
+}
+
+bool CNimbrelDlg::OnLButtonDown(Qt::KeyboardModifiers /*flags*/, const QPoint& point) {
+    ComputeBarRects();
+    if (!IsOnBars(m_bars, point.x(), point.y())) return false;
+    const int c = m_list->GetItemCount();
+    if (c == 0) return true;
+    const int t = RowAtBarHeight(m_bars.bookmark, point.y(), c);
+    JumpToRow(t, m_list->GetNextItem(-1, LVNI_SELECTED) > t);
+    return true;
+}
+
+bool CNimbrelDlg::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
+    if (!(buttons & Qt::LeftButton)) return false;
+    ComputeBarRects();
+    if (!IsOnBars(m_bars, point.x(), point.y())) return false;
+    const int c = m_list->GetItemCount();
+    if (c == 0) return true;
+    const int t = RowAtBarHeight(m_bars.bookmark, point.y(), c);
+    JumpToRow(t, m_list->GetNextItem(-1, LVNI_SELECTED) >= t);
+    return true;
+}
+
+void CNimbrelDlg::OnGotoLine() {
+    const int64_t t = int64_t(WToI(ToWStr(m_editGotoLine->text()).view())) - 1;
+    if (t < 0 || t >= m_list->GetItemCount()) return;
+    JumpToRow(int(t), m_list->GetNextItem(-1, LVNI_SELECTED) > t);
+}
+
+void CNimbrelDlg::OnDblClkList() {
+    m_list->ToggleBookmarks();
 }

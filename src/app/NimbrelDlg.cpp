@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <string>
@@ -120,6 +122,10 @@ void CNimbrelDlg::DoDataExchange() {
 bool CNimbrelDlg::OnInitDialog() {
     DoDataExchange();
     m_logView.Attach(*m_list, *m_staticStatus);
+    // Whatever moved the view (keys, wheel, scroll bar, a jump), the strips show it after
+    // the move.
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { RedrawViewportMarks(); });
 
     const std::string_view aboutText = LoadResString(IDS_ABOUTBOX);
     if (!aboutText.empty()) {
@@ -222,6 +228,13 @@ bool CNimbrelDlg::event(QEvent* event) {
             if (enter->mimeData()->hasUrls()) enter->acceptProposedAction();
             return true;
         }
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                DispatchWindowMessage(*this, DlgEvent::LButtonDown, {event});
+            break;
+        case QEvent::MouseMove:
+            DispatchWindowMessage(*this, DlgEvent::MouseMove, {event});
+            break;
         case QEvent::Drop:
             DispatchWindowMessage(*this, DlgEvent::DropFiles, {event});
             return true;

@@ -9,11 +9,13 @@
 #include "app/MainControls.h"
 #include "app/PostedLogView.h"
 #include "filter/LogEngine.h"
+#include "list/BarGeometry.h"
 #include "list/IListOwner.h"
 #include "platform/qt/PostMessage.h"
 #include "platform/qt/SystemMenu.h"
 
 class QMimeData;
+class QPainter;
 
 // Asks the window to repaint its marker bars, after the events queued before it.
 inline constexpr int WM_REDRAW_MARKERS = WM_USER + 2;
@@ -65,9 +67,21 @@ public:
 
     // Ends a live capture and waits for it; returns at once when none runs.
     void StopCapture();
-    void RedrawMarkerBars();
-    void PaintMarkerBars();
+
+    // The marker bars and the jumps to a row.
     void ComputeBarRects();
+    void RedrawMarkerBars() override;
+    void RedrawViewportMarks() override;
+    void PaintMarkerBars();
+    void PaintViewportMarks(QPainter& painter);
+    // True when the press or move was on the bars and handled there.
+    bool OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point);
+    bool OnMouseMove(Qt::MouseButtons buttons, const QPoint& point);
+    void OnGotoLine();
+    void JumpToRow(int t, bool bUpwards);
+    void OnDblClkList();
+    // Asks the engine for a pass; the bars lose their marks until it has ended.
+    void RequestRefilter();
 
     QIcon m_hAppIcon;
     std::map<QString, int32_t> m_codePageMap;
@@ -76,9 +90,12 @@ public:
     // Set while the capture follower must not read new lines.
     std::atomic<bool> m_bPaused{false};
 
-    // The marker bars, in client coordinates.
+    // The marker bars, in client coordinates, and the marks the last walk of the maps found.
     QRect m_rcBookmarkBar;
     QRect m_rcErrorBar;
+    BarRects m_bars;
+    BarMarks m_bookmarkMarks;
+    BarMarks m_errorMarks;
 
     // The window as the loader and the workers reach it. It comes before the engine, whose
     // worker uses it from the start and until the engine has stopped it.
@@ -103,7 +120,8 @@ private:
     void FillCodePageCombo();
     void AddCodePageEntry(int32_t nCodePage, const QString& name, int32_t nUserCodePage);
     bool IsOnBackground(const QPoint& pos) const;
-    QRect MarkerBarArea();
+    int32_t GetMarkedRowCount() const;
+    void WalkMarkerMaps();
     void UpdateViewHeights();
 
     CSystemMenu m_sysMenu;
@@ -111,5 +129,11 @@ private:
     // The log list's column handlers, and what the list asks of its owner.
 public:
     WStr GetWordFind() const override { return m_engine.m_criteria.GetWordFind(); }
+    void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) override {
+        m_engine.ToggleBookmarks(rows, ranges);
+    }
+    void SetBookmarkMemo(LineIndex line, const WStr& memo) override {
+        m_engine.SetBookmarkMemo(line, memo);
+    }
     void OnShowColumnCheck(int nId);
 };

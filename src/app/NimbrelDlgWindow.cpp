@@ -57,15 +57,13 @@ void CNimbrelDlg::OnPaint() {
 
 void CNimbrelDlg::OnActivate(int nState, QWidget* /*pWndOther*/, bool /*bMinimized*/) {
     if (nState == WA_INACTIVE) return;
-    m_bRedrawMarkers = true;
     // Painting happens only inside a paint event here: repaint the bars synchronously.
-    repaint(MarkerBarArea());
+    RedrawMarkerBars();
 }
 
 void CNimbrelDlg::OnMaximizedChange(bool bMaximized) {
     if (!bMaximized) return;
-    m_bRedrawMarkers = true;
-    repaint(MarkerBarArea());
+    RedrawMarkerBars();
 }
 
 bool CNimbrelDlg::OnHelpInfo() {

@@ -183,7 +183,12 @@ void CLogEngine::SetBookmarkFlag(LineIndex line, bool flag, RowIndex row) {
     SetRecordBookmark(line, flag, row, m_criteria.IsFilterActive());
 }
 
-void CLogEngine::SetBookmarkMemo(int32_t lineIndex, const WStr& memo) {
+void CLogEngine::SetBookmarkMemo(LineIndex line, const WStr& memo) {
     std::lock_guard lock(m_logLock);
-    SetRecordMemo(lineIndex, memo);
+    SetRecordMemo(line, memo);
+}
+
+void CLogEngine::ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) {
+    std::lock_guard lock(m_logLock);
+    ToggleRecordBookmarks(rows, ranges, m_criteria.IsFilterActive());
 }

@@ -47,7 +47,9 @@ public:
     void ClearLogs();
     // Bookmark changes of one record; an index outside m_allLogs changes nothing.
     void SetBookmarkFlag(LineIndex line, bool flag, RowIndex row);
-    void SetBookmarkMemo(int32_t lineIndex, const WStr& memo);
+    void SetBookmarkMemo(LineIndex line, const WStr& memo);
+    // Flips the bookmarks of the rows of `rows` in `ranges`; see ToggleRecordBookmarks.
+    void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges);
 
     CFilterCriteria m_criteria;
     std::atomic<int32_t> m_nRefilterState{REFILTER_NEVER_RAN};

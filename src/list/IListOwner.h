@@ -1,15 +1,26 @@
 #pragma once
+#include <span>
+
+#include "log/LogIndex.h"
 #include "platform/WStr.h"
 
 class CLogStore;
+class LogRows;
 
-// What the list needs of the window that owns it: the store its rows are read from, and
-// the word Find terms whose occurrences the Message column shows highlighted.
+// What the list needs of the window that owns it: the store its rows are read from, the
+// word Find terms whose occurrences the Message column shows highlighted, and the bookmark
+// changes, which the window makes in the store and shows on its marker bars.
 class IListOwner {
 public:
     virtual const CLogStore& GetLogStore() const = 0;
     // A copy of the Find text, terms separated by "|".
     virtual WStr GetWordFind() const = 0;
+    // Flips the bookmarks of the rows of `rows` in `ranges`.
+    virtual void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) = 0;
+    virtual void SetBookmarkMemo(LineIndex line, const WStr& memo) = 0;
+    virtual void RedrawMarkerBars() = 0;
+    // After the list moved its view on its own (a bookmark jump).
+    virtual void RedrawViewportMarks() = 0;
 
 protected:
     ~IListOwner() = default;

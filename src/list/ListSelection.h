@@ -6,14 +6,11 @@
 #include <span>
 #include <vector>
 
+#include "log/LogIndex.h"
+
 class ListSelection {
 public:
-    // Rows first to last, both included.
-    struct Range {
-        int32_t first;
-        int32_t last;
-        friend bool operator==(const Range&, const Range&) = default;
-    };
+    using Range = RowRange;
 
     void Clear() noexcept;
     // Rows outside [0, INT32_MAX] are not rows; empty ranges (first > last) change nothing.

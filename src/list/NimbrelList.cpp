@@ -76,6 +76,8 @@ void NimbrelList::SetItemCountEx(int nCount, int nFlags) {
 }
 
 void NimbrelList::DeleteAllItems() {
+    // The store the edit belonged to is gone: its memo must not land in the new one.
+    CloseMemoEditor(false);
     m_nItemCount = 0;
     m_selection.Clear();
     m_nFocusedItem = -1;
@@ -233,18 +235,32 @@ void NimbrelList::mousePressEvent(QMouseEvent* event) {
 }
 
 void NimbrelList::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a double click selects as a single one does.
+    // The second press of a double click selects as a single one does, then tells the owner.
     mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    LVHITTESTINFO hit{event->position().toPoint() + QPoint(0, HeaderHeight())};
+    if (SubItemHitTest(hit) >= 0) emit itemDoubleClicked();
 }
 
 void NimbrelList::OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point) {
     LVHITTESTINFO hit{point};
     const int nItem = SubItemHitTest(hit);
+    // Not even the focus moves for a click where there is no row.
+    if (nItem < 0) return;
+    setFocus(Qt::MouseFocusReason);
+    DefLButtonDown(flags, nItem);
+    if (hit.iSubItem != kColumnBookmark || !(hit.flags & LVHT_ONITEM)) return;
+    LogInfo row;
+    if (!m_pMainDlg || !m_pDisplayedLogs ||
+        !m_pMainDlg->GetLogStore().GetRow(*m_pDisplayedLogs, nItem, row) || !row.m_bBookmark)
+        return;
+    OnBeginLabelEdit(nItem);
+}
+
+void NimbrelList::DefLButtonDown(Qt::KeyboardModifiers flags, int nItem) {
     const bool bShift = flags & Qt::ShiftModifier;
     const bool bCtrl = flags & Qt::ControlModifier;
-    if (nItem < 0) {
-        if (!bShift && !bCtrl) m_selection.Clear();
-    } else if (bShift) {
+    if (bShift) {
         int anchor = m_nSelectionMark >= 0 ? m_nSelectionMark : m_nFocusedItem;
         if (anchor < 0) anchor = nItem;
         if (!bCtrl) m_selection.Clear();
@@ -258,10 +274,8 @@ void NimbrelList::OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point
         m_selection.Select(nItem, nItem);
         m_nSelectionMark = nItem;
     }
-    if (nItem >= 0) {
-        m_nFocusedItem = nItem;
-        EnsureVisible(nItem, false);
-    }
+    m_nFocusedItem = nItem;
+    EnsureVisible(nItem, false);
     emit itemsChanged();
     viewport()->update();
 }

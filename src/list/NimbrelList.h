@@ -19,6 +19,7 @@
 #include "list/ListViewDefs.h"
 #include "log/LogInfo.h"
 
+class CLVEdit;
 class IListOwner;
 class LogRows;
 class Surface;
@@ -82,6 +83,17 @@ public:
     // Height of one row in the list's font.
     int GetRowHeight() const { return m_nRowHeight; }
 
+    // Bookmarks. ToggleBookmarks flips the bookmark of every selected row; the Goto calls
+    // select the previous (F2) or next (F3) bookmarked row, wrapping around, and bring it
+    // towards the middle of the view unless it is fully visible already.
+    void ToggleBookmarks();
+    void GotoPrevBookmark();
+    void GotoNextBookmark();
+    void CenterRowInView(int j);
+    // Ends a memo edit, if one is open, as the user would; the memo is kept.
+    void EndLabelEdit();
+    bool m_bEditing = false;
+
     std::vector<ColumnState> m_columns;
     const LogRows* m_pDisplayedLogs = nullptr;
     IListOwner* m_pMainDlg = nullptr;
@@ -89,10 +101,17 @@ public:
 signals:
     // The row count or the selection may have changed.
     void itemsChanged();
+    // A double click on a row (after the click has selected it).
+    void itemDoubleClicked();
 
 protected:
-    // A left click as the control handles it: select, extend with Shift, toggle with Ctrl.
+    // A left click: nothing at all where there is no row; elsewhere select, extend with
+    // Shift, toggle with Ctrl, and on the Bookmark cell of a bookmarked row edit its memo.
     virtual void OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point);
+    // The memo editor opens over cell (row, 6) with the row's memo; false refuses.
+    virtual bool OnBeginLabelEdit(int nItem);
+    // Takes the editor's text as the row's memo, however the edit ended.
+    virtual void OnEndLabelEdit();
     virtual int OnInsertColumn(int nCol, const QString& heading, int nWidth);
     // Refuses (returns 0) a width for a hidden column.
     virtual int OnSetColumnWidth(int nCol, int cx);
@@ -117,6 +136,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The click as the control handles it by itself.
+    void DefLButtonDown(Qt::KeyboardModifiers flags, int nItem);
+    void GotoBookmark(bool forward);
+    // Closes the memo editor; its text goes to the store only when `keep`.
+    void CloseMemoEditor(bool keep);
     ColumnState& Column(int nCol);
     int DefInsertColumn(int nCol, const QString& heading, int nWidth);
     int DefSetColumnWidth(int nCol, int cx);
@@ -143,4 +167,6 @@ private:
     int m_nFocusedItem = -1;
     int m_nSelectionMark = -1;  // where Shift+click extends from
     bool m_bWritingOrder = false;
+    CLVEdit* m_memoEdit = nullptr;  // while a memo is edited
+    int32_t m_nEditLine = -1;       // the line index of the row whose memo is edited
 };

@@ -37,12 +37,39 @@ public:
         if (at != m_entries.end() && at->first == key) m_entries.erase(at);
     }
     bool Lookup(LineIndex key, RowIndex& value) const {
-        const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), key, KeyBelow);
+        const auto at = LowerBound(key);
         if (at == m_entries.end() || at->first != key) return false;
         value = at->second;
         return true;
     }
     void RemoveAll() { m_entries.clear(); }
+
+    // Sets (when `set`) or removes one key, as one step of ApplyChanges.
+    struct Change {
+        LineIndex key;
+        RowIndex value;
+        bool set;
+    };
+    // Applies changes given in strictly increasing key order in one merge, so that a
+    // million of them cost one pass over the map instead of a move of it per change.
+    void ApplyChanges(const std::vector<Change>& changes) {
+        if (changes.empty()) return;
+        std::vector<Entry> merged;
+        merged.reserve(m_entries.size() + changes.size());
+        auto old = m_entries.begin();
+        for (const Change& change : changes) {
+            while (old != m_entries.end() && old->first < change.key) merged.push_back(*old++);
+            if (old != m_entries.end() && old->first == change.key) ++old;
+            if (change.set) merged.emplace_back(change.key, change.value);
+        }
+        merged.insert(merged.end(), old, m_entries.end());
+        m_entries = std::move(merged);
+    }
+
+    // The first entry whose key is not below `key`, in increasing key order.
+    std::vector<Entry>::const_iterator LowerBound(LineIndex key) const {
+        return std::lower_bound(m_entries.begin(), m_entries.end(), key, KeyBelow);
+    }
     size_t GetCount() const { return m_entries.size(); }
     bool IsEmpty() const { return m_entries.empty(); }
 

@@ -17,3 +17,10 @@ struct RowIndex {
     friend constexpr auto operator<=>(RowIndex, RowIndex) = default;
     int32_t value;
 };
+
+// Rows first to last of the list, both included.
+struct RowRange {
+    int32_t first;
+    int32_t last;
+    friend bool operator==(const RowRange&, const RowRange&) = default;
+};

@@ -1,5 +1,7 @@
 #include "log/LogStore.h"
 
+#include <algorithm>
+
 #include "log/LogFields.h"
 
 namespace {
@@ -86,11 +88,53 @@ bool CLogStore::SetRecordBookmark(LineIndex line, bool flag, RowIndex row, bool 
     return true;
 }
 
-bool CLogStore::SetRecordMemo(int32_t lineIndex, const WStr& memo) {
-    if (lineIndex < 0 || lineIndex >= m_allLogs.GetSize()) return false;
+bool CLogStore::SetRecordMemo(LineIndex line, const WStr& memo) {
+    if (line.value < 0 || line.value >= m_allLogs.GetSize()) return false;
     std::lock_guard rows(m_rowLock);
-    m_allLogs.m_records[lineIndex].m_strMemo = memo;
+    m_allLogs.m_records[line.value].m_strMemo = memo;
     return true;
+}
+
+int64_t CLogStore::ToggleRecordBookmarks(const LogRows& rows, std::span<const RowRange> ranges,
+                                         bool shownToo) {
+    std::vector<CIntMap::Change> changes;
+    std::lock_guard lock(m_rowLock);
+    const int32_t size = rows.GetSize();
+    for (const RowRange& range : ranges) {
+        for (int32_t row = std::max(range.first, 0); row <= range.last && row < size; ++row) {
+            const int32_t line = rows.LineIndexAt(row);
+            LogInfo& record = m_allLogs.m_records[line];
+            record.m_bBookmark = !record.m_bBookmark;
+            if (!record.m_bBookmark) record.m_strMemo = WStr();
+            changes.push_back({LineIndex(line), RowIndex(row), record.m_bBookmark});
+        }
+    }
+    m_allBookmarks.ApplyChanges(changes);
+    if (shownToo) m_shownBookmarks.ApplyChanges(changes);
+    return static_cast<int64_t>(changes.size());
+}
+
+int32_t CLogStore::FindBookmarkRow(const LogRows& rows, int32_t row, bool forward) const {
+    std::lock_guard lock(m_rowLock);
+    // Both maps hold their rows in increasing order: m_allLogs' rows are the keys, and the
+    // shown rows, taken in line order, are the values.
+    const bool all = &rows == &m_allLogs;
+    const CIntMap& map = all ? m_allBookmarks : m_shownBookmarks;
+    const auto rowOf = [all](const CIntMap::Entry& e) { return all ? e.first.value : e.second.value; };
+    const int32_t size = rows.GetSize();
+    const auto end = std::partition_point(map.begin(), map.end(),
+                                          [&](const CIntMap::Entry& e) { return rowOf(e) < size; });
+    if (map.begin() == end) return -1;
+    if (forward) {
+        const auto after = std::partition_point(
+            map.begin(), end, [&](const CIntMap::Entry& e) { return rowOf(e) <= row; });
+        if (after != end) return rowOf(*after);
+        return rowOf(*map.begin()) < row ? rowOf(*map.begin()) : -1;
+    }
+    const auto from = std::partition_point(map.begin(), end,
+                                           [&](const CIntMap::Entry& e) { return rowOf(e) < row; });
+    if (from != map.begin()) return rowOf(*(from - 1));
+    return rowOf(*(end - 1));
 }
 
 bool CLogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row) const {

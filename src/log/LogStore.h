@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "log/IntMap.h"
@@ -90,13 +91,29 @@ public:
     // Sets the bookmark flag of the record at `lineIndex` and its entry in m_allBookmarks,
     // and in m_shownBookmarks too when `shownToo`; false for an index outside m_allLogs.
     bool SetRecordBookmark(LineIndex line, bool flag, RowIndex row, bool shownToo);
-    bool SetRecordMemo(int32_t lineIndex, const WStr& memo);
+    bool SetRecordMemo(LineIndex line, const WStr& memo);
+    // Flips the bookmark of the record behind every row of `rows` in `ranges` (in increasing
+    // order; rows beyond the array are left out), clears the memo of each bookmark it
+    // removes, and records the changes in m_allBookmarks, and in m_shownBookmarks too when
+    // `shownToo`. Returns how many records it changed.
+    int64_t ToggleRecordBookmarks(const LogRows& rows, std::span<const RowRange> ranges,
+                                  bool shownToo);
 
     // Readers: any thread, no lock held. Copies row `index` of `array` into `row`; false
     // when the index lies beyond the array's end.
     bool GetRow(const LogRows& array, int32_t index, LogInfo& row) const;
     // A copy of a map, taken while no writer changes it.
     CIntMap CopyMap(const CIntMap& map) const;
+    // Runs `read` while no writer changes the maps or the arrays' sizes.
+    void ReadMaps(const std::function<void()>& read) const {
+        std::lock_guard rows(m_rowLock);
+        read();
+    }
+    // The nearest bookmarked row of `rows` after `row` (forward) or before it, wrapping
+    // around: forward looks at the rows after `row`, then from the top up to `row`, `row`
+    // excluded; backward looks at the rows before `row`, then from the end down to `row`,
+    // `row` included. -1 when there is none.
+    int32_t FindBookmarkRow(const LogRows& rows, int32_t row, bool forward) const;
 
     CAllLogs m_allLogs;
     CShownLogs m_shownLogs{m_allLogs};

@@ -44,8 +44,19 @@ class StoreOwner final : public IListOwner {
 public:
     const CLogStore& GetLogStore() const override { return m_store; }
     WStr GetWordFind() const override { return m_strWordFind; }
+    void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) override {
+        std::lock_guard lock(m_store.m_logLock);
+        m_store.ToggleRecordBookmarks(rows, ranges, &rows != &m_store.m_allLogs);
+    }
+    void SetBookmarkMemo(LineIndex line, const WStr& memo) override {
+        std::lock_guard lock(m_store.m_logLock);
+        m_store.SetRecordMemo(line, memo);
+    }
+    void RedrawMarkerBars() override { ++m_nMarkerRedraws; }
+    void RedrawViewportMarks() override {}
 
     CLogStore m_store;
+    int m_nMarkerRedraws = 0;
     WStr m_strWordFind;
 };
 

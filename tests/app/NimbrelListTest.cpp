@@ -297,7 +297,7 @@ TEST_F(ListFixture, ClicksSelectAsAReportListDoes) {
         {11, shift | ctrl, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 11},
         {4, none, {4}, 4},
         {-1, ctrl, {4}, 4},
-        {-1, none, {}, 4},
+        {-1, none, {4}, 4},  // where there is no row, a click does nothing at all
     };
     list.SetItemState(2, LVIS_FOCUSED, LVIS_FOCUSED);
     for (const auto& c : clicks) {

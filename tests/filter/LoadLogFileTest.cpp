@@ -85,7 +85,7 @@ TEST_F(LoadTest, ReloadingGivesFreshRecords) {
     const std::string path = dir.Write("a.log", "E/A( 1): x\nI/B( 2): y\n");
     engine.LoadLogFile(WStr::FromUtf8(path));
     engine.SetBookmarkFlag(LineIndex(1), true, RowIndex(1));
-    engine.SetBookmarkMemo(1, WStr(u"memo"));
+    engine.SetBookmarkMemo(LineIndex(1), WStr(u"memo"));
     engine.LoadLogFile(WStr::FromUtf8(path));
     EXPECT_TRUE(engine.m_allBookmarks.IsEmpty());
     EXPECT_FALSE(engine.m_allLogs.At(1).m_bBookmark);

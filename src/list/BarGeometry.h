@@ -1,0 +1,93 @@
+#pragma once
+// The arithmetic of the two marker bars left of the list and of the jumps to a row: where
+// the bars lie, where a row's mark falls, which stretch the viewport strips cover, which row
+// a press on the bars means, and which row a jump makes visible. Pixels are the window's
+// client coordinates; right and bottom edges lie just outside a rectangle.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct BarRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int Height() const { return bottom - top; }
+    friend bool operator==(const BarRect&, const BarRect&) = default;
+};
+
+struct BarRects {
+    BarRect bookmark;
+    BarRect error;
+};
+
+// The bars for a client area `clientHeight` pixels high.
+BarRects ComputeBarRects(int clientHeight);
+
+// The area whose repaint shows both bars, their marks and the viewport strips.
+BarRect BarArea(const BarRects& bars);
+// The two viewport strips, left of the bookmark bar and right of the error bar, as tall
+// as the bars.
+BarRect LeftViewportStrip(const BarRects& bars);
+BarRect RightViewportStrip(const BarRects& bars);
+
+// The marks of one bar, one entry per pixel row of the bar: the result of filling the mark
+// of every position given, kept so that any later paint can draw them again.
+class BarMarks {
+public:
+    // Starts a bar of `barHeight` pixel rows for a list of `rowCount` rows, with no marks.
+    void Reset(int barHeight, int32_t rowCount);
+    void Clear() { m_rows.clear(); }
+    // Marks the rows the mark of list row `position` covers: from position × scale, as a
+    // 32-bit float and truncated, one pixel high, or bar height / row count + 1 when the bar
+    // has more pixels than the list has rows; cut at the bar's bottom.
+    void Add(int32_t position);
+    bool IsEmpty() const;
+    // Runs of marked pixel rows, as [first, last) offsets from the bar's top.
+    template <typename Fn>
+    void ForEachRun(Fn fn) const {
+        const int n = static_cast<int>(m_rows.size());
+        for (int y = 0; y < n;) {
+            if (!m_rows[static_cast<size_t>(y)]) {
+                ++y;
+                continue;
+            }
+            const int first = y;
+            while (y < n && m_rows[static_cast<size_t>(y)]) ++y;
+            fn(first, y);
+        }
+    }
+
+private:
+    std::vector<uint8_t> m_rows;
+    float m_scale = 0;
+    int m_nMarkHeight = 1;
+};
+
+// The vertical stretch of the viewport strips: rows `topRow` on, `visibleRows` of them, of a
+// list of `rowCount` rows, on bars `barTop` to `barBottom`. Empty (first == last) when the
+// list has no rows or no row height.
+struct StripSpan {
+    int top = 0;
+    int bottom = 0;
+    bool IsEmpty() const { return top == bottom; }
+};
+StripSpan ComputeViewportSpan(const BarRect& bar, int32_t rowCount, int rowHeight, int listHeight,
+                              int32_t topRow);
+
+// Whether a press or drag at (x, y) lies on the bars' area, all edges excluded.
+bool IsOnBars(const BarRects& bars, int x, int y);
+// The row a press at height y on the bars stands for, in a list of `rowCount` rows.
+int32_t RowAtBarHeight(const BarRect& bar, int y, int32_t rowCount);
+
+// The row a jump to row `target` makes visible: half a page beyond it in the jump's
+// direction, kept inside the list, and the top row when the target lies in the first half
+// page.
+int32_t JumpVisibleRow(int32_t target, int32_t rowCount, int32_t halfPage, bool upwards);
+
+// The row to make visible so that row `row`, whose whole-row rectangle runs from
+// `rowTop` to `rowBottom`, comes to the middle of a view `listHeight` pixels high that shows
+// `visibleRows` rows; -1 when the row is fully in view already.
+int32_t CenterTargetRow(int32_t row, int64_t rowTop, int64_t rowBottom, int listHeight,
+                        int32_t visibleRows, int32_t rowCount);
