@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <string>
 
+#include "DialogDriver.h"
 #include "ShownDialog.h"
 #include "TestSupport.h"
 #include "list/NimbrelList.h"
@@ -18,22 +19,6 @@
 #include "platform/qt/QtText.h"
 
 namespace {
-
-// Runs `action` and waits until the window has received the end of the pass it caused,
-// or only its "Complete" when it causes none.
-template <typename Action>
-void AndSettle(CNimbrelDlg& dlg, Action action, bool passFollows = true) {
-    const int before = dlg.m_logView.GetPassesFinished();
-    action();
-    if (passFollows) {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return dlg.m_logView.GetPassesFinished() > before &&
-                   dlg.m_engine.m_nRefilterState == REFILTER_DONE;
-        }));
-    }
-    QApplication::sendPostedEvents();
-    ASSERT_EQ(dlg.m_staticStatus->text(), "Complete");
-}
 
 // The rows the list shows, as line numbers.
 std::vector<std::string> ShownLines(const CNimbrelDlg& dlg) {
@@ -67,20 +52,6 @@ std::string SampleLog() {
                 tags[i % 4] + "( 100): " + messages[i % 5] + " " + std::to_string(i) + "\n";
     }
     return text;
-}
-
-void Drop(CNimbrelDlg& dlg, const QList<QUrl>& urls, bool opens = true) {
-    QMimeData data;
-    data.setUrls(urls);
-    AndSettle(
-        dlg,
-        [&] {
-            QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
-            QApplication::sendEvent(&dlg, &enter);
-            QDropEvent drop(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
-            QApplication::sendEvent(&dlg, &drop);
-        },
-        opens);
 }
 
 void Click(QCheckBox* box) {

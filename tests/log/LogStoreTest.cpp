@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "log/LogStore.h"
 
@@ -92,6 +94,79 @@ TEST(IntMap, KeepsKeysSortedWhateverTheInsertOrder) {
     EXPECT_FALSE(map.Lookup(LineIndex(3), value));
     map.RemoveAll();
     EXPECT_TRUE(map.IsEmpty());
+}
+
+TEST(LogStore, TogglingFlipsEachRowAndKeepsBothMapsInStep) {
+    CLogStore store;
+    std::lock_guard lock(store.m_logLock);
+    for (int i = 1; i <= 10; ++i) store.AppendToAll(Record(i, u"I"));
+    for (int index : {1, 3, 5, 7}) store.AppendToShown(index);
+    // Rows 0 and 2 of the shown array are lines 1 and 5.
+    const RowRange first[] = {{0, 0}, {2, 2}};
+    EXPECT_EQ(store.ToggleRecordBookmarks(store.m_shownLogs, first, true), 2);
+    EXPECT_EQ(store.m_allBookmarks,
+              (CIntMap{{LineIndex(1), RowIndex(0)}, {LineIndex(5), RowIndex(2)}}));
+    EXPECT_EQ(store.m_shownBookmarks, store.m_allBookmarks);
+    store.SetRecordMemo(LineIndex(5), WStr(u"memo"));
+    // Rows 1 to 2, and a row beyond the array that is left out: line 5 loses its bookmark
+    // and its memo, line 3 gains one.
+    const RowRange second[] = {{1, 2}, {4, 9}};
+    EXPECT_EQ(store.ToggleRecordBookmarks(store.m_shownLogs, second, true), 2);
+    EXPECT_EQ(store.m_allBookmarks,
+              (CIntMap{{LineIndex(1), RowIndex(0)}, {LineIndex(3), RowIndex(1)}}));
+    EXPECT_EQ(store.m_shownBookmarks, store.m_allBookmarks);
+    EXPECT_FALSE(store.m_allLogs.At(5).m_bBookmark);
+    EXPECT_TRUE(store.m_allLogs.At(5).m_strMemo.empty());
+    EXPECT_TRUE(store.m_allLogs.At(3).m_bBookmark);
+    // Without a filter only m_allBookmarks changes.
+    const RowRange all[] = {{0, 9}};
+    store.ToggleRecordBookmarks(store.m_allLogs, all, false);
+    EXPECT_EQ(store.m_allBookmarks.GetCount(), 8u);
+    EXPECT_EQ(store.m_shownBookmarks.GetCount(), 2u);
+}
+
+// The search as a walk over the rows' flags: the previous row from `row - 1` down to 0,
+// then from the end down to `row`; the next from `row + 1` up, then from 0 up to `row - 1`.
+int32_t WalkForBookmark(const std::vector<bool>& flags, int32_t row, bool forward) {
+    const int32_t n = static_cast<int32_t>(flags.size());
+    if (forward) {
+        for (int32_t i = row + 1; i < n; ++i)
+            if (flags[size_t(i)]) return i;
+        for (int32_t i = 0; i < row; ++i)
+            if (flags[size_t(i)]) return i;
+    } else {
+        for (int32_t i = row - 1; i >= 0; --i)
+            if (flags[size_t(i)]) return i;
+        for (int32_t i = n - 1; i >= row; --i)
+            if (flags[size_t(i)]) return i;
+    }
+    return -1;
+}
+
+TEST(LogStore, BookmarkSearchFindsWhatAWalkOverTheRowsFinds) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 40; ++round) {
+        CLogStore store;
+        std::lock_guard lock(store.m_logLock);
+        const int n = 1 + int(random() % 30);
+        for (int i = 1; i <= n; ++i) store.AppendToAll(Record(i, u"I"));
+        for (int i = 0; i < n; i += 2) store.AppendToShown(i);
+        const bool filtered = round % 2;
+        const LogRows& rows =
+            filtered ? static_cast<const LogRows&>(store.m_shownLogs) : store.m_allLogs;
+        std::vector<RowRange> marked;
+        for (int32_t row = 0; row < rows.GetSize(); ++row)
+            if (random() % 4 == 0) marked.push_back({row, row});
+        store.ToggleRecordBookmarks(rows, marked, filtered);
+        std::vector<bool> flags;
+        for (int32_t row = 0; row < rows.GetSize(); ++row)
+            flags.push_back(rows.At(row).m_bBookmark);
+        for (int32_t row = 0; row < rows.GetSize(); ++row)
+            for (bool forward : {false, true})
+                ASSERT_EQ(store.FindBookmarkRow(rows, row, forward),
+                          WalkForBookmark(flags, row, forward))
+                    << "round " << round << " row " << row << (forward ? " next" : " previous");
+    }
 }
 
 }  // namespace

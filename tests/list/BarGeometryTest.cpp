@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "list/BarGeometry.h"
+
+namespace {
+
+// Bars 500 pixels high: a client area of 192 + 500 + 23 pixels.
+const BarRects kBars = ComputeBarRects(715);
+
+std::vector<std::pair<int, int>> Runs(const BarMarks& marks) {
+    std::vector<std::pair<int, int>> runs;
+    marks.ForEachRun([&](int first, int last) { runs.emplace_back(first, last); });
+    return runs;
+}
+
+TEST(BarGeometry, BarsAndStripsLieWhereTheWindowDrawsThem) {
+    EXPECT_EQ(kBars.bookmark, (BarRect{9, 192, 25, 692}));
+    EXPECT_EQ(kBars.error, (BarRect{27, 192, 43, 692}));
+    EXPECT_EQ(LeftViewportStrip(kBars), (BarRect{3, 192, 8, 692}));
+    EXPECT_EQ(RightViewportStrip(kBars), (BarRect{44, 192, 49, 692}));
+    EXPECT_EQ(BarArea(kBars), (BarRect{3, 192, 49, 696}));
+}
+
+TEST(BarGeometry, MarksScaleRowsToTheBarsHeight) {
+    BarMarks marks;
+    // A thousand rows: half a pixel each, marks one pixel high.
+    marks.Reset(500, 1000);
+    marks.Add(999);
+    marks.Add(0);
+    marks.Add(1);
+    EXPECT_EQ(Runs(marks), (std::vector<std::pair<int, int>>{{0, 1}, {499, 500}}));
+    // Ten rows: marks 500 / 10 + 1 pixels high overlap by one; the last is cut at the bottom.
+    marks.Reset(500, 10);
+    marks.Add(0);
+    EXPECT_EQ(Runs(marks), (std::vector<std::pair<int, int>>{{0, 51}}));
+    marks.Add(9);
+    EXPECT_EQ(Runs(marks), (std::vector<std::pair<int, int>>{{0, 51}, {450, 500}}));
+    marks.Reset(500, 10);
+    EXPECT_TRUE(marks.IsEmpty());
+}
+
+TEST(BarGeometry, PressesMapToRowsInsideTheBarsOnly) {
+    EXPECT_TRUE(IsOnBars(kBars, 10, 193));
+    EXPECT_EQ(RowAtBarHeight(kBars.bookmark, 193, 1000), 2);
+    EXPECT_EQ(RowAtBarHeight(kBars.bookmark, 691, 1000), 998);
+    for (const auto& [x, y] : {std::pair{10, 192}, {10, 692}, {3, 300}, {49, 300}})
+        EXPECT_FALSE(IsOnBars(kBars, x, y)) << x << "," << y;
+    EXPECT_TRUE(IsOnBars(kBars, 4, 300));
+    EXPECT_TRUE(IsOnBars(kBars, 48, 300));
+}
+
+TEST(BarGeometry, ViewportStripsCoverTheRowsInView) {
+    // 1000 rows of 16 pixels in a list 400 pixels high: 24 rows counted as visible.
+    StripSpan span = ComputeViewportSpan(kBars.bookmark, 1000, 16, 400, 0);
+    EXPECT_EQ(span.top, 192);
+    EXPECT_EQ(span.bottom, 192 + 12);
+    span = ComputeViewportSpan(kBars.bookmark, 1000, 16, 400, 500);
+    EXPECT_EQ(span.top, 442);
+    // Fewer rows than the list shows: the strips reach the bottom.
+    span = ComputeViewportSpan(kBars.bookmark, 10, 16, 400, 0);
+    EXPECT_EQ(span.bottom, 692);
+    // A million rows: never less than a pixel.
+    span = ComputeViewportSpan(kBars.bookmark, 1000000, 16, 400, 999000);
+    EXPECT_EQ(span.bottom - span.top, 1);
+    EXPECT_TRUE(ComputeViewportSpan(kBars.bookmark, 0, 16, 400, 0).IsEmpty());
+}
+
+TEST(BarGeometry, JumpsShowHalfAPageBeyondTheTarget) {
+    const struct {
+        int32_t target, count, half;
+        bool upwards;
+        int32_t visible;
+    } cases[] = {
+        {500, 1000, 10, false, 510}, {500, 1000, 10, true, 490}, {995, 1000, 10, false, 999},
+        {5, 1000, 10, true, 0},      {5, 1000, 10, false, 0},    {995, 1000, 10, true, 985},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JumpVisibleRow(c.target, c.count, c.half, c.upwards), c.visible)
+            << c.target << (c.upwards ? " up" : " down");
+}
+
+TEST(BarGeometry, CenteringScrollsOnlyRowsOutOfView) {
+    // 20 visible rows of 16 pixels in a view of 320.
+    EXPECT_EQ(CenterTargetRow(100, 0, 16, 320, 20, 1000), -1);
+    EXPECT_EQ(CenterTargetRow(100, 304, 320, 320, 20, 1000), -1);
+    EXPECT_EQ(CenterTargetRow(500, 6000, 6016, 320, 20, 1000), 510);    // below the view
+    EXPECT_EQ(CenterTargetRow(500, -6000, -5984, 320, 20, 1000), 491);  // above
+    EXPECT_EQ(CenterTargetRow(995, 6000, 6016, 320, 20, 1000), 999);
+    EXPECT_EQ(CenterTargetRow(5, -100, -84, 320, 20, 1000), 0);
+}
+
+}  // namespace
