@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -139,5 +142,35 @@ TEST_F(LoadTest, ALoadStartedDuringAnotherLeavesItsOwnFileAndPath) {
     EXPECT_EQ(engine.m_allLogs.At(0).m_strTag, u"Second");
     EXPECT_EQ(engine.GetFilePath().ToUtf8(), second);
 }
+
+// Sanitizers reserve far more address space than any limit that would bite here.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Loads `path` with the address space limited; 0 when the load ran out of memory, kept the
+// lines before, and every text after it said so.
+int LoadUnderMemoryLimit(const std::string& path) {
+    const rlimit limit{700'000'000, 700'000'000};
+    setrlimit(RLIMIT_AS, &limit);
+    RecordingView view;
+    CLogEngine engine(view);
+    engine.StartRefilterThread();
+    const CLogEngine::LoadOutcome outcome = engine.LoadLogFile(WStr::FromUtf8(path));
+    const bool passed = view.WaitForPasses(1);
+    const int32_t kept = engine.m_allLogs.GetSize();
+    std::string last;
+    for (const auto& call : view.Calls())
+        if (call.what.rfind("status:", 0) == 0) last = call.what;
+    engine.StopRefilterThread();
+    const bool sound = outcome.end == LoadEnd::OutOfMemory && passed && kept > 0 &&
+                       kept < 20'000'000 && last == "status:Complete (out of memory)";
+    return sound ? 0 : 1;
+}
+
+TEST_F(LoadTest, RunningOutOfMemoryKeepsWhatWasReadAndSaysSo) {
+    // Blank lines cost most per byte: 20 MB of them need far more than the limit.
+    const std::string path = dir.Write("blank.log", std::string(20'000'000, '\n'));
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(std::exit(LoadUnderMemoryLimit(path)), testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
