@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Stopwatch.h"
 #include "filter/ILogView.h"
 #include "list/IListOwner.h"
 #include "list/ListViewDefs.h"
@@ -34,14 +35,6 @@ long ResidentKb() {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     return 0;
-}
-
-template <typename Work>
-double Ms(Work work) {
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 LogInfo Record(int32_t line, const std::vector<LogInfo>& kinds) {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "Stopwatch.h"
 #include "app/NimbrelDlg.h"
 #include "list/NimbrelList.h"
 #include "log/LogStore.h"
@@ -15,14 +16,6 @@
 namespace {
 
 constexpr int32_t kRows = 10'000'000;
-
-template <typename Work>
-double Ms(Work work) {
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    return double(clock.nsecsElapsed()) / 1e6;
-}
 
 void Fill(CLogEngine& engine) {
     std::lock_guard lock(engine.m_logLock);

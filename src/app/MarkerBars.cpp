@@ -7,6 +7,7 @@
 #include "app/NimbrelDlg.h"
 #include "app/WToI.h"
 #include "list/NimbrelList.h"
+#include "list/render/SurfaceQt.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -14,16 +15,12 @@ namespace {
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
-QRect ToQRect(const BarRect& rc) {
-    return QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-}
-
 // The outline a 1-pixel pen draws around the rectangle from left/top to right/bottom.
-QRect Outline(const BarRect& rc) {
+QRect Outline(const Rect& rc) {
     return ToQRect(rc).adjusted(0, 0, -1, -1);
 }
 
-void FillMarks(QPainter& painter, const BarMarks& marks, const BarRect& bar, const QColor& color) {
+void FillMarks(QPainter& painter, const BarMarks& marks, const Rect& bar, const QColor& color) {
     marks.ForEachRun([&](int first, int last) {
         painter.fillRect(QRect(bar.left, bar.top + first, bar.right - bar.left, last - first),
                          color);
@@ -126,8 +123,8 @@ void CNimbrelDlg::PaintViewportMarks(QPainter& painter) {
         ComputeViewportSpan(m_bars.bookmark, GetMarkedRowCount(), m_list->GetRowHeight(),
                             m_list->height(), m_list->GetTopIndex());
     if (span.IsEmpty()) return;
-    const BarRect left = LeftViewportStrip(m_bars);
-    const BarRect right = RightViewportStrip(m_bars);
+    const Rect left = LeftViewportStrip(m_bars);
+    const Rect right = RightViewportStrip(m_bars);
     painter.drawRect(Outline({left.left, span.top, left.right, span.bottom}));
     painter.drawRect(Outline({right.left, span.top, right.right, span.bottom}));
 }

@@ -17,17 +17,17 @@ BarRects ComputeBarRects(int clientHeight) {
     return {{9, kBarTop, 25, bottom}, {27, kBarTop, 43, bottom}};
 }
 
-BarRect BarArea(const BarRects& bars) {
+Rect BarArea(const BarRects& bars) {
     return {bars.bookmark.left - kStripGap, bars.bookmark.top, bars.error.right + kStripGap,
             bars.bookmark.bottom + 4};
 }
 
-BarRect LeftViewportStrip(const BarRects& bars) {
+Rect LeftViewportStrip(const BarRects& bars) {
     return {bars.bookmark.left - kStripGap, bars.bookmark.top, bars.bookmark.left - 1,
             bars.bookmark.bottom};
 }
 
-BarRect RightViewportStrip(const BarRects& bars) {
+Rect RightViewportStrip(const BarRects& bars) {
     return {bars.error.right + 1, bars.error.top, bars.error.right + kStripGap, bars.error.bottom};
 }
 
@@ -49,7 +49,7 @@ bool BarMarks::IsEmpty() const {
     return std::find(m_rows.begin(), m_rows.end(), uint8_t(1)) == m_rows.end();
 }
 
-StripSpan ComputeViewportSpan(const BarRect& bar, int32_t rowCount, int rowHeight, int listHeight,
+StripSpan ComputeViewportSpan(const Rect& bar, int32_t rowCount, int rowHeight, int listHeight,
                               int32_t topRow) {
     if (rowCount <= 0 || rowHeight <= 0) return {};
     const float scale = static_cast<float>(bar.Height()) / static_cast<float>(rowCount);
@@ -66,7 +66,7 @@ bool IsOnBars(const BarRects& bars, int x, int y) {
            bars.bookmark.top < y && y < bars.bookmark.bottom;
 }
 
-int32_t RowAtBarHeight(const BarRect& bar, int y, int32_t rowCount) {
+int32_t RowAtBarHeight(const Rect& bar, int y, int32_t rowCount) {
     const float ratio = static_cast<float>(y - bar.top) / static_cast<float>(bar.Height());
     return static_cast<int32_t>(static_cast<float>(rowCount) * ratio);
 }

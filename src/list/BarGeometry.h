@@ -7,30 +7,22 @@
 #include <cstdint>
 #include <vector>
 
-struct BarRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Height() const { return bottom - top; }
-    friend bool operator==(const BarRect&, const BarRect&) = default;
-};
+#include "list/render/Surface.h"
 
 struct BarRects {
-    BarRect bookmark;
-    BarRect error;
+    Rect bookmark;
+    Rect error;
 };
 
 // The bars for a client area `clientHeight` pixels high.
 BarRects ComputeBarRects(int clientHeight);
 
 // The area whose repaint shows both bars, their marks and the viewport strips.
-BarRect BarArea(const BarRects& bars);
+Rect BarArea(const BarRects& bars);
 // The two viewport strips, left of the bookmark bar and right of the error bar, as tall
 // as the bars.
-BarRect LeftViewportStrip(const BarRects& bars);
-BarRect RightViewportStrip(const BarRects& bars);
+Rect LeftViewportStrip(const BarRects& bars);
+Rect RightViewportStrip(const BarRects& bars);
 
 // The marks of one bar, one entry per pixel row of the bar: the result of filling the mark
 // of every position given, kept so that any later paint can draw them again.
@@ -73,13 +65,13 @@ struct StripSpan {
     int bottom = 0;
     bool IsEmpty() const { return top == bottom; }
 };
-StripSpan ComputeViewportSpan(const BarRect& bar, int32_t rowCount, int rowHeight, int listHeight,
+StripSpan ComputeViewportSpan(const Rect& bar, int32_t rowCount, int rowHeight, int listHeight,
                               int32_t topRow);
 
 // Whether a press or drag at (x, y) lies on the bars' area, all edges excluded.
 bool IsOnBars(const BarRects& bars, int x, int y);
 // The row a press at height y on the bars stands for, in a list of `rowCount` rows.
-int32_t RowAtBarHeight(const BarRect& bar, int y, int32_t rowCount);
+int32_t RowAtBarHeight(const Rect& bar, int y, int32_t rowCount);
 
 // The row a jump to row `target` makes visible: half a page beyond it in the jump's
 // direction, kept inside the list, and the top row when the target lies in the first half

@@ -12,3 +12,6 @@ size_t DecodeUtf8(const char* bytes, size_t length, char16_t* out) noexcept;
 
 // Encodes UTF-16; a lone surrogate becomes U+FFFD.
 std::string EncodeUtf8(std::u16string_view text);
+
+// Appends the UTF-8 bytes of one code point (at most U+10FFFF, not a surrogate).
+void AppendUtf8(std::string& out, char32_t cp);

@@ -16,11 +16,11 @@ std::vector<std::pair<int, int>> Runs(const BarMarks& marks) {
 }
 
 TEST(BarGeometry, BarsAndStripsLieWhereTheWindowDrawsThem) {
-    EXPECT_EQ(kBars.bookmark, (BarRect{9, 192, 25, 692}));
-    EXPECT_EQ(kBars.error, (BarRect{27, 192, 43, 692}));
-    EXPECT_EQ(LeftViewportStrip(kBars), (BarRect{3, 192, 8, 692}));
-    EXPECT_EQ(RightViewportStrip(kBars), (BarRect{44, 192, 49, 692}));
-    EXPECT_EQ(BarArea(kBars), (BarRect{3, 192, 49, 696}));
+    EXPECT_EQ(kBars.bookmark, (Rect{9, 192, 25, 692}));
+    EXPECT_EQ(kBars.error, (Rect{27, 192, 43, 692}));
+    EXPECT_EQ(LeftViewportStrip(kBars), (Rect{3, 192, 8, 692}));
+    EXPECT_EQ(RightViewportStrip(kBars), (Rect{44, 192, 49, 692}));
+    EXPECT_EQ(BarArea(kBars), (Rect{3, 192, 49, 696}));
 }
 
 TEST(BarGeometry, MarksScaleRowsToTheBarsHeight) {
