@@ -91,7 +91,8 @@ const EventEntry kEventTable[] = {
     {DlgEvent::SelChange, IDC_COMBO_CODE_PAGE,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnCodePageChange(); }},
     // Bookmarks and row jumps.
-    {DlgEvent::DblClk, IDC_LIST_LOG, [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnDblClkList(); }},
+    {DlgEvent::DblClk, IDC_LIST_LOG,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnDblClkList(); }},
     {DlgEvent::TextChange, IDC_EDIT_GOTO_LINE,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnGotoLine(); }},
     // The log list's column handlers.
@@ -137,8 +138,8 @@ void ConnectControlEvents(CNimbrelDlg& dlg) {
                                  notify);
                 break;
             case DlgEvent::DblClk:
-                QObject::connect(qobject_cast<NimbrelList*>(control), &NimbrelList::itemDoubleClicked,
-                                 target, notify);
+                QObject::connect(qobject_cast<NimbrelList*>(control),
+                                 &NimbrelList::itemDoubleClicked, target, notify);
                 break;
             default:
                 qFatal("event %d of control %d cannot be connected", int(entry.event), entry.nId);

@@ -120,7 +120,9 @@ int32_t CLogStore::FindBookmarkRow(const LogRows& rows, int32_t row, bool forwar
     // shown rows, taken in line order, are the values.
     const bool all = &rows == &m_allLogs;
     const CIntMap& map = all ? m_allBookmarks : m_shownBookmarks;
-    const auto rowOf = [all](const CIntMap::Entry& e) { return all ? e.first.value : e.second.value; };
+    const auto rowOf = [all](const CIntMap::Entry& e) {
+        return all ? e.first.value : e.second.value;
+    };
     const int32_t size = rows.GetSize();
     const auto end = std::partition_point(map.begin(), map.end(),
                                           [&](const CIntMap::Entry& e) { return rowOf(e) < size; });
