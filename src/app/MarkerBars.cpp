@@ -5,9 +5,9 @@
 #include <QScrollBar>
 
 #include "app/NimbrelDlg.h"
-#include "app/WToI.h"
 #include "list/NimbrelList.h"
 #include "list/render/SurfaceQt.h"
+#include "platform/WToI.h"
 #include "platform/qt/QtText.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/NimbrelDlg.h"
-#include "app/WToI.h"
 #include "list/NimbrelList.h"
+#include "platform/WToI.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/QtText.h"
 #include "res/Resource.h"

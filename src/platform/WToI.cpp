@@ -1,4 +1,4 @@
-#include "app/WToI.h"
+#include "platform/WToI.h"
 
 #include <climits>
 #include <cstdint>
