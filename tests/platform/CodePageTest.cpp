@@ -5,12 +5,12 @@
 #include "TestSupport.h"
 
 #include <random>
-
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/CodePage.h"
 
 namespace {
