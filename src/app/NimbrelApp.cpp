@@ -1,7 +1,6 @@
 #include "app/NimbrelApp.h"
 
 #include "app/NimbrelDlg.h"
-#include "app/ScreenshotHook.h"
 #include "platform/PathText.h"
 
 CNimbrelApp::CNimbrelApp(int& argc, char** argv)
@@ -10,7 +9,6 @@ CNimbrelApp::CNimbrelApp(int& argc, char** argv)
 bool CNimbrelApp::InitInstance() {
     CNimbrelDlg dlg;
     dlg.SetFilePath(CommandLineText(m_args));
-    CScreenshotHook screenshot(dlg);
     dlg.DoModal();
     return false;
 }

@@ -1,4 +1,4 @@
-#include "app/ScreenshotHook.h"
+#include "ScreenshotHook.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -7,6 +7,7 @@
 #include <QTimerEvent>
 #include <QUrl>
 #include <QWindow>
+#include <utility>
 
 #include "app/NimbrelDlg.h"
 
@@ -16,13 +17,12 @@ constexpr int kPollMs = 20;
 
 }  // namespace
 
-CScreenshotHook::CScreenshotHook(CNimbrelDlg& dlg)
+CScreenshotHook::CScreenshotHook(CNimbrelDlg& dlg, QString output, QString dropFile, QString find)
     : m_dlg(dlg),
-      m_strOutput(qEnvironmentVariable("PELLUCOR_SCREENSHOT")),
-      m_strDropFile(qEnvironmentVariable("PELLUCOR_DROP")),
-      m_strFind(qEnvironmentVariable("PELLUCOR_FIND")) {
-    if (!m_strOutput.isEmpty()) m_nTimer = startTimer(kPollMs);
-}
+      m_strOutput(std::move(output)),
+      m_strDropFile(std::move(dropFile)),
+      m_strFind(std::move(find)),
+      m_nTimer(startTimer(kPollMs)) {}
 
 void CScreenshotHook::DropFile() {
     QMimeData data;
@@ -57,7 +57,7 @@ void CScreenshotHook::timerEvent(QTimerEvent* event) {
     }
     killTimer(m_nTimer);
     QCoreApplication::sendPostedEvents();
-    if (!m_dlg.grab().save(m_strOutput, "PNG"))
-        qWarning("cannot write %s", qPrintable(m_strOutput));
+    m_bSaved = m_dlg.grab().save(m_strOutput, "PNG");
+    if (!m_bSaved) qWarning("cannot write %s", qPrintable(m_strOutput));
     m_dlg.close();
 }
