@@ -91,9 +91,19 @@ const EventEntry kEventTable[] = {
     {DlgEvent::SelChange, IDC_COMBO_CODE_PAGE,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnCodePageChange(); }},
     // Bookmarks and row jumps.
-    {DlgEvent::DblClk, IDC_LIST_LOG, [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnDblClkList(); }},
+    {DlgEvent::DblClk, IDC_LIST_LOG,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnDblClkList(); }},
     {DlgEvent::TextChange, IDC_EDIT_GOTO_LINE,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnGotoLine(); }},
+    // The device list and the live capture.
+    {DlgEvent::Click, IDC_BTN_UPDATE_DEVICES,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnUpdateDevices(); }},
+    {DlgEvent::Click, IDC_BTN_ADB,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnStartCapture(); }},
+    {DlgEvent::Click, IDC_BTN_PAUSE,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnPauseResume(); }},
+    {DlgEvent::Click, IDC_BTN_STOP,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnStopCapture(); }},
     // The log list's column handlers.
     {DlgEvent::Click, IDC_CHK_SHOW_BOOKMARK, ShowColumnCheck},
     {DlgEvent::Click, IDC_CHK_SHOW_LINE, ShowColumnCheck},
@@ -137,8 +147,8 @@ void ConnectControlEvents(CNimbrelDlg& dlg) {
                                  notify);
                 break;
             case DlgEvent::DblClk:
-                QObject::connect(qobject_cast<NimbrelList*>(control), &NimbrelList::itemDoubleClicked,
-                                 target, notify);
+                QObject::connect(qobject_cast<NimbrelList*>(control),
+                                 &NimbrelList::itemDoubleClicked, target, notify);
                 break;
             default:
                 qFatal("event %d of control %d cannot be connected", int(entry.event), entry.nId);
