@@ -5,6 +5,7 @@
 
 #include "app/NimbrelDlg.h"
 #include "capture/DeviceList.h"
+#include "list/NimbrelList.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -52,6 +53,10 @@ void CNimbrelDlg::StopCapture() {
 }
 
 void CNimbrelDlg::OnCaptureEnded() {
+    // A button about to be disabled would hand the keyboard to whatever control follows it.
+    QWidget* focus = focusWidget();
+    if (focus == m_btnStopCapture || focus == m_btnPauseResume || focus == m_btnClear)
+        m_list->setFocus();
     m_btnStartCapture->setEnabled(true);
     m_btnStopCapture->setEnabled(false);
     m_btnPauseResume->setEnabled(false);
