@@ -21,8 +21,8 @@ build build-asan -DPELLUCOR_BENCH=OFF -DPELLUCOR_SANITIZE=address,undefined
 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
     ctest --test-dir build-asan --output-on-failure -j2 --timeout 600
 
-# The threaded core under ThreadSanitizer.
+# The threaded core under ThreadSanitizer: the refilter worker and the live capture.
 core=(-DPELLUCOR_WITH_QT=OFF -DPELLUCOR_BENCH=OFF)
 build build-tsan "${core[@]}" -DPELLUCOR_SANITIZE=thread
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-    ctest --test-dir build-tsan --output-on-failure -j2 --timeout 600 -L filter
+    ctest --test-dir build-tsan --output-on-failure -j2 --timeout 600 -L 'filter|capture'
