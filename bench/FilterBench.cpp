@@ -29,6 +29,7 @@ public:
     }
     void SetDisplayedLogs(const LogRows* rows) override { m_pRows = rows; }
     void SelectLastRow() override {}
+    void SetItemCountFollow(int32_t) override {}
     void SetStatusText(const WStr&) override {}
     void SetCaption(const WStr&) override {}
     void SetWaitCursor(bool) override {}

@@ -1,14 +1,28 @@
 #pragma once
 // Helpers that several test programs share: fixture folders, locales, UTF-16 bytes.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <locale.h>
 #include <unistd.h>
+
+// Tests whether `done` holds until it does or `limit` has passed; true when it did. For
+// conditions that another process or a thread without a signal of its own brings about.
+template <typename Done>
+bool WaitUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // A folder of its own for each test's fixtures, removed afterwards.
 class TempDir {

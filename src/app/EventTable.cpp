@@ -95,6 +95,15 @@ const EventEntry kEventTable[] = {
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnDblClkList(); }},
     {DlgEvent::TextChange, IDC_EDIT_GOTO_LINE,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnGotoLine(); }},
+    // The device list and the live capture.
+    {DlgEvent::Click, IDC_BTN_UPDATE_DEVICES,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnUpdateDevices(); }},
+    {DlgEvent::Click, IDC_BTN_ADB,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnStartCapture(); }},
+    {DlgEvent::Click, IDC_BTN_PAUSE,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnPauseResume(); }},
+    {DlgEvent::Click, IDC_BTN_STOP,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnStopCapture(); }},
     // The log list's column handlers.
     {DlgEvent::Click, IDC_CHK_SHOW_BOOKMARK, ShowColumnCheck},
     {DlgEvent::Click, IDC_CHK_SHOW_LINE, ShowColumnCheck},

@@ -59,6 +59,11 @@ int32_t CNimbrelDlg::GetSelectedCodePage() const {
 
 void CNimbrelDlg::OnCodePageChange() {
     m_engine.m_nCodePage = GetSelectedCodePage();
+    // A capture's file was opened with the old code page; its lines stay as they were read.
+    if (m_capture.m_bCaptureActive) {
+        StopCapture();
+        return;
+    }
     // Reads the file loaded last again; before any load this is the command-line text,
     // which loads that file when it names one and otherwise leaves the list empty.
     m_engine.LoadLogFile(m_engine.GetFilePath());

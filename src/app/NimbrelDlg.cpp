@@ -51,6 +51,12 @@ CNimbrelDlg::CNimbrelDlg(QWidget* parent)
       m_hAppIcon(LoadResIcon(IDR_MAINFRAME)),
       m_logView(*this),
       m_engine(m_logView),
+      // The capture thread's last step; the buttons change on this window's thread.
+      m_capture(m_engine, m_logView,
+                [this] {
+                    QMetaObject::invokeMethod(
+                        this, [this] { OnCaptureEnded(); }, Qt::QueuedConnection);
+                }),
       m_sysMenu(*this, [this](int nId) {
           DispatchWindowMessage(*this, DlgEvent::SysCommand, {nullptr, nId});
       }) {
@@ -187,10 +193,6 @@ void CNimbrelDlg::OnDestroy() {
     m_engine.StopLoad();
     m_engine.StopRefilterThread();
     StopCapture();
-}
-
-void CNimbrelDlg::StopCapture() {
-    // Nothing to end until the window can start a live capture.
 }
 
 void CNimbrelDlg::UpdateViewHeights() {

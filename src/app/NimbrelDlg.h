@@ -8,6 +8,7 @@
 
 #include "app/MainControls.h"
 #include "app/PostedLogView.h"
+#include "capture/AdbCapture.h"
 #include "filter/LogEngine.h"
 #include "list/BarGeometry.h"
 #include "list/IListOwner.h"
@@ -65,8 +66,15 @@ public:
     void OnCodePageChange();
     int32_t GetSelectedCodePage() const;
 
+    // The device list and the live capture.
+    void OnUpdateDevices();
+    void OnStartCapture();
+    void OnPauseResume();
+    void OnStopCapture();
     // Ends a live capture and waits for it; returns at once when none runs.
     void StopCapture();
+    // Returns the capture buttons to idle once a capture has ended.
+    void OnCaptureEnded();
 
     // The marker bars and the jumps to a row.
     void ComputeBarRects();
@@ -87,8 +95,6 @@ public:
     std::map<QString, int32_t> m_codePageMap;
     QString m_strLocaleEntry;
     bool m_bRedrawMarkers = false;
-    // Set while the capture follower must not read new lines.
-    std::atomic<bool> m_bPaused{false};
 
     // The marker bars, in client coordinates, and the marks the last walk of the maps found.
     QRect m_rcBookmarkBar;
@@ -102,6 +108,8 @@ public:
     CPostedLogView m_logView;
     // The store, the filter criteria, the loader and the refilter worker.
     CLogEngine m_engine;
+    // The live capture: its flags, its threads and the shell that runs adb.
+    CAdbCapture m_capture;
 
 protected:
     virtual void DoDataExchange();

@@ -49,6 +49,23 @@ void CPostedLogView::SelectLastRow() {
     });
 }
 
+void CPostedLogView::SetItemCountFollow(int32_t count) {
+    Post([this, count] {
+        NimbrelList& list = *m_list;
+        const int nOld = list.GetItemCount();
+        if (count == nOld) return;
+        const int nSelected = list.GetNextItem(-1, LVNI_SELECTED);
+        const bool bFollow = nSelected < 0 || nSelected == nOld - 1;
+        list.SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+        if (bFollow && count > 0) {
+            list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+            list.SetItemState(count - 1, LVIS_SELECTED, LVIS_SELECTED);
+            list.EnsureVisible(count - 1, false);
+        }
+        PostMessage(m_window, WM_REDRAW_MARKERS);
+    });
+}
+
 void CPostedLogView::SetStatusText(const WStr& text) {
     Post([this, text] { m_status->setText(ToQString(text)); });
 }

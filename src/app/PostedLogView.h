@@ -24,6 +24,7 @@ public:
     void SetItemCountEx(int32_t count, int flags) override;
     void SetDisplayedLogs(const LogRows* rows) override;
     void SelectLastRow() override;
+    void SetItemCountFollow(int32_t count) override;
     void SetStatusText(const WStr& text) override;
     void SetCaption(const WStr& text) override;
     void SetWaitCursor(bool show) override;

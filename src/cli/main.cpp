@@ -1,5 +1,6 @@
 // pellucor-cli: loads a log as the viewer does, filters it with one refilter pass and
-// prints the rows the list would show, one record a line, fields separated by tabs.
+// prints the rows the list would show, one record a line, fields separated by tabs. It also
+// lists adb's devices, captures a device's log and follows a growing file, as the window does.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include <string_view>
 
 #include "cli/HeadlessView.h"
+#include "cli/LiveCommands.h"
+#include "cli/RecordWriter.h"
 #include "filter/LogEngine.h"
 #include "log/LogFields.h"
 #include "platform/CodePage.h"
@@ -16,13 +19,20 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pellucor-cli [--codepage N] [--levels MASK] [--tag-show TEXT] [--tag-remove TEXT]\n"
-    "                    [--find TEXT] [--remove TEXT] [--count] FILE\n";
+    "usage: pellucor-cli [FILTER] [--count] FILE\n"
+    "       pellucor-cli [FILTER] --capture [--serial SERIAL]\n"
+    "       pellucor-cli [FILTER] --follow FILE\n"
+    "       pellucor-cli --devices\n"
+    "FILTER: [--codepage N] [--levels MASK] [--tag-show TEXT] [--tag-remove TEXT]\n"
+    "        [--find TEXT] [--remove TEXT]\n";
+
+enum class Mode { Load, Devices, Capture, Follow };
 
 struct Options {
+    Mode mode = Mode::Load;
     int codePage = kCodePageUtf8;
     int levels = kAllLevels;
-    std::string tagShow, tagRemove, find, remove, file;
+    std::string tagShow, tagRemove, find, remove, file, serial;
     bool count = false;
 };
 
@@ -41,7 +51,16 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const char* v = nullptr;
         if (arg == "--count")
             options.count = true;
-        else if (arg == "--codepage") {
+        else if (arg == "--devices")
+            options.mode = Mode::Devices;
+        else if (arg == "--capture")
+            options.mode = Mode::Capture;
+        else if (arg == "--follow")
+            options.mode = Mode::Follow;
+        else if (arg == "--serial") {
+            if (!(v = value())) return false;
+            options.serial = v;
+        } else if (arg == "--codepage") {
             if (!(v = value()) || !ParseInt(v, options.codePage)) return false;
         } else if (arg == "--levels") {
             if (!(v = value()) || !ParseInt(v, options.levels)) return false;
@@ -64,50 +83,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else
             return false;
     }
-    return !options.file.empty();
+    switch (options.mode) {
+        case Mode::Load:
+            return !options.file.empty() && options.serial.empty();
+        case Mode::Follow:
+            return !options.file.empty() && options.serial.empty() && !options.count;
+        case Mode::Capture:
+            return options.file.empty() && !options.count;
+        case Mode::Devices:
+            return options.file.empty() && options.serial.empty() && !options.count;
+    }
+    return false;
 }
-
-// Writes fields with tabs, line ends and backslashes escaped, through one large buffer.
-class RecordWriter {
-public:
-    ~RecordWriter() { Flush(); }
-    void Write(const LogInfo& r) {
-        bool first = true;
-        for (int column = 0; column < kColumnCount; ++column) {
-            // The memo is the user's, not the log's.
-            if (column == kColumnBookmark) continue;
-            if (!first) m_buffer += '\t';
-            first = false;
-            for (const char c : (r.*kColumnFields[size_t(column)]).ToUtf8()) {
-                switch (c) {
-                    case '\t':
-                        m_buffer += "\\t";
-                        break;
-                    case '\r':
-                        m_buffer += "\\r";
-                        break;
-                    case '\n':
-                        m_buffer += "\\n";
-                        break;
-                    case '\\':
-                        m_buffer += "\\\\";
-                        break;
-                    default:
-                        m_buffer += c;
-                }
-            }
-        }
-        m_buffer += '\n';
-        if (m_buffer.size() > (1 << 20)) Flush();
-    }
-    void Flush() {
-        std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout);
-        m_buffer.clear();
-    }
-
-private:
-    std::string m_buffer;
-};
 
 const char* LoadEndError(LoadEnd end) {
     switch (end) {
@@ -135,6 +122,7 @@ int main(int argc, char** argv) {
                      options.codePage);
         return 2;
     }
+    if (options.mode == Mode::Devices) return RunDevices();
     CHeadlessView view;
     CLogEngine engine(view);
     engine.m_nCodePage = options.codePage;
@@ -143,6 +131,8 @@ int main(int argc, char** argv) {
     engine.m_criteria.SetTagRemove(WStr::FromUtf8(options.tagRemove));
     engine.m_criteria.SetWordFind(WStr::FromUtf8(options.find));
     engine.m_criteria.SetWordRemove(WStr::FromUtf8(options.remove));
+    if (options.mode == Mode::Capture) return RunCapture(engine, view, options.serial);
+    if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file);
     engine.StartRefilterThread();
     const CLogEngine::LoadOutcome outcome = engine.LoadLogFile(PathFromBytes(options.file));
     if (!outcome.opened) {

@@ -27,6 +27,13 @@ public:
     virtual void SetDisplayedLogs(const LogRows* rows) = 0;
     // Clears the selection, then selects, focuses and scrolls to the last row, if any.
     virtual void SelectLastRow() = 0;
+    // The capture follower's update after rows were appended: sets the row count as
+    // SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL) does. When that changes
+    // the count, and just before it no row was selected or the first selected row was the
+    // last one, the new last row becomes the only selected row (not focused) and is scrolled
+    // fully into view; a changed count also redraws the marker bars. Deciding where the
+    // selection lives keeps the follow right however far the window lags behind.
+    virtual void SetItemCountFollow(int32_t count) = 0;
     virtual void SetStatusText(const WStr& text) = 0;
     virtual void SetCaption(const WStr& text) = 0;
     virtual void SetWaitCursor(bool show) = 0;

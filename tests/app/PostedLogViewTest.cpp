@@ -85,4 +85,49 @@ TEST(PostedLogView, LastRowIsBroughtIntoView) {
     dlg.close();
 }
 
+// Carries out what the workers queued, and the window messages that posted in turn.
+void CarryOut() {
+    QApplication::sendPostedEvents();
+    QApplication::sendPostedEvents();
+}
+
+TEST(PostedLogView, FollowingTheEndSurvivesAWindowThatLagsBehind) {
+    CNimbrelDlg dlg;
+    dlg.Create();
+    ILogView& view = dlg.m_logView;
+    NimbrelList& list = *dlg.m_list;
+    // Several batches queued before the window carried out any: each follows the one before.
+    ASSERT_TRUE(RunOnWorker([&] {
+        view.SetItemCountFollow(100);
+        view.SetItemCountFollow(200);
+        view.SetItemCountFollow(300);
+    }));
+    dlg.m_bRedrawMarkers = false;
+    CarryOut();
+    EXPECT_EQ(list.GetItemCount(), 300);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 299);
+    EXPECT_EQ(list.GetNextItem(299, LVNI_SELECTED), -1) << "the only selected row";
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), -1) << "selected, not focused";
+    EXPECT_EQ(list.GetTopIndex(), 300 - list.GetCountPerPage());
+    EXPECT_TRUE(dlg.m_bRedrawMarkers);
+
+    // The user picked another row: new rows leave it and the view alone.
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    list.SetItemState(10, LVIS_SELECTED, LVIS_SELECTED);
+    list.EnsureVisible(10, false);
+    const int top = list.GetTopIndex();
+    view.SetItemCountFollow(400);
+    CarryOut();
+    EXPECT_EQ(list.GetItemCount(), 400);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 10);
+    EXPECT_EQ(list.GetTopIndex(), top);
+
+    // The same count again neither scrolls nor redraws the bars.
+    dlg.m_bRedrawMarkers = false;
+    view.SetItemCountFollow(400);
+    CarryOut();
+    EXPECT_FALSE(dlg.m_bRedrawMarkers);
+    dlg.close();
+}
+
 }  // namespace

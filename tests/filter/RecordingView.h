@@ -23,6 +23,7 @@ public:
         m_pDisplayed = rows;
     }
     void SelectLastRow() override { Record("last", 0); }
+    void SetItemCountFollow(int32_t count) override { Record("follow", count); }
     void SetStatusText(const WStr& text) override { Record("status:" + text.ToUtf8(), 0); }
     void SetCaption(const WStr& text) override { Record("caption:" + text.ToUtf8(), 0); }
     void SetWaitCursor(bool show) override { Record("wait", show); }
@@ -54,6 +55,12 @@ public:
     bool WaitForPasses(size_t count, std::chrono::seconds limit = std::chrono::seconds(20)) {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, limit, [&] { return m_nPasses >= count; });
+    }
+    // Waits until `done` holds for the calls recorded so far.
+    template <typename Done>
+    bool WaitForCalls(Done done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] { return done(m_calls); });
     }
     size_t Passes() {
         std::lock_guard lock(m_mutex);

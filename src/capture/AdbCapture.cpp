@@ -1,0 +1,91 @@
+#include "capture/AdbCapture.h"
+
+#include <signal.h>
+
+#include "capture/CaptureNames.h"
+#include "filter/LogEngine.h"
+#include "platform/PathText.h"
+
+namespace {
+
+// How long the shell's group has after SIGTERM before SIGKILL.
+constexpr std::chrono::seconds kStopGrace{2};
+
+}  // namespace
+
+CAdbCapture::CAdbCapture(CLogEngine& engine, ILogView& view, std::function<void()> onCaptureEnded)
+    : m_engine(engine),
+      m_view(view),
+      m_onCaptureEnded(std::move(onCaptureEnded)),
+      m_follower(engine, view) {}
+
+void CAdbCapture::StartCapture(const WStr& serial) {
+    // A capture that ended by itself has finished its thread already.
+    if (m_hCaptureThread.joinable()) m_hCaptureThread.join();
+    m_engine.ClearLogs();
+    const std::string dir = m_strCaptureDir.empty() ? ChooseCaptureDir() : m_strCaptureDir;
+    const std::string path = MakeCaptureFilePath(dir, FormatTimeStamp(m_clock()));
+    m_strCaptureFile = PathFromBytes(path);
+    {
+        std::lock_guard lock(m_startLock);
+        m_bStopRequested = false;
+    }
+    {
+        std::lock_guard lock(m_endLock);
+        m_bThreadEnded = false;
+    }
+    m_bPaused = false;
+    m_bCaptureActive = true;
+    m_hCaptureThread = std::thread(&CAdbCapture::AdbCaptureThread, this,
+                                   MakeCaptureCommand(path, serial.ToUtf8()), path);
+}
+
+void CAdbCapture::AdbCaptureThread(std::string command, std::string path) {
+    bool started;
+    {
+        std::lock_guard lock(m_startLock);
+        started =
+            !m_bStopRequested && m_captureProcess.Start(command, m_childMessages, m_pszInterpreter);
+        if (started) m_bCapturing = true;
+    }
+    if (started) {
+        m_follower.Start(path, m_bCapturing, m_bPaused);
+        m_captureProcess.WaitForExit();
+        // What the shell left running, if anything, goes with it.
+        m_captureProcess.EndGroup(kStopGrace);
+        // The capture is over, so a pause no longer holds back its last lines.
+        m_bPaused = false;
+        m_follower.Finish();
+    }
+    OnCaptureEnded();
+}
+
+void CAdbCapture::OnCaptureEnded() {
+    m_bCapturing = false;
+    m_bCaptureActive = false;
+    m_bPaused = false;
+    if (m_onCaptureEnded) m_onCaptureEnded();
+    {
+        std::lock_guard lock(m_endLock);
+        m_bThreadEnded = true;
+    }
+    m_ended.notify_all();
+}
+
+void CAdbCapture::StopCapture() {
+    {
+        std::lock_guard lock(m_startLock);
+        m_bStopRequested = true;
+        m_bCapturing = false;
+        m_captureProcess.SignalGroup(SIGTERM);
+    }
+    if (!m_hCaptureThread.joinable()) return;
+    bool ended;
+    {
+        std::unique_lock lock(m_endLock);
+        ended = m_ended.wait_for(lock, kStopGrace, [this] { return m_bThreadEnded; });
+    }
+    // A shell that will not end on SIGTERM ends on SIGKILL.
+    if (!ended) m_captureProcess.SignalGroup(SIGKILL);
+    m_hCaptureThread.join();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A live capture: adb's log written by the shell into a time-stamped file, and that file
+// followed into the log store as it grows. The window owns one, and so does the
+// command-line tool; both drive it the same way.
+//
+// Threads: the caller's (the window's) starts and stops captures; AdbCaptureThread lives for
+// one capture, starts the shell and the follower, waits for the shell to end, lets the
+// follower read the last lines and then runs the ending steps; LogFollowThread lives while
+// the capture does.
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "capture/LogFollower.h"
+#include "platform/ChildProcess.h"
+#include "platform/WStr.h"
+
+class CLogEngine;
+class ILogView;
+
+class CAdbCapture {
+public:
+    // `onCaptureEnded` runs on the capture thread as its last step, once the shell, the
+    // follower and the flags are all done with; it must not wait for the caller's thread.
+    CAdbCapture(CLogEngine& engine, ILogView& view, std::function<void()> onCaptureEnded);
+    ~CAdbCapture() { StopCapture(); }
+    CAdbCapture(const CAdbCapture&) = delete;
+    CAdbCapture& operator=(const CAdbCapture&) = delete;
+
+    // Empties the store, names the capture file and starts AdbCaptureThread, with "-s
+    // serial" when `serial` is not empty. Only while no capture is active.
+    void StartCapture(const WStr& serial);
+    // Ends a running capture and returns once the shell, adb and the follower have all
+    // ended; at once when no capture runs.
+    void StopCapture();
+
+    // Set when a capture starts, cleared by its ending steps.
+    std::atomic<bool> m_bCaptureActive{false};
+    // Set once the shell runs; cleared by StopCapture and by the ending steps.
+    std::atomic<bool> m_bCapturing{false};
+    // While set, the follower reads nothing.
+    std::atomic<bool> m_bPaused{false};
+    // The current or last capture's file; set by StartCapture, kept after the end.
+    WStr m_strCaptureFile;
+
+    // Where capture files go; empty: ChooseCaptureDir().
+    std::string m_strCaptureDir;
+    // The clock that names capture files.
+    std::function<std::time_t()> m_clock = [] { return std::time(nullptr); };
+    // Where the shell's and adb's own messages go; the file gets adb's output either way.
+    ChildOutput m_childMessages = ChildOutput::Discard;
+    // The shell that runs the command.
+    const char* m_pszInterpreter = "/bin/sh";
+
+private:
+    void AdbCaptureThread(std::string command, std::string path);
+    void OnCaptureEnded();
+
+    CLogEngine& m_engine;
+    ILogView& m_view;
+    std::function<void()> m_onCaptureEnded;
+    CLogFollower m_follower;
+
+    // Start and stop meet here, so a stop that comes before the shell runs still ends it.
+    std::mutex m_startLock;
+    bool m_bStopRequested = false;
+    CChildProcess m_captureProcess;
+
+    std::thread m_hCaptureThread;
+    std::mutex m_endLock;
+    std::condition_variable m_ended;
+    bool m_bThreadEnded = false;
+};

@@ -1,0 +1,72 @@
+#include "capture/LogFollowPass.h"
+
+#include "filter/LogEngine.h"
+#include "log/LineNumber.h"
+#include "log/LogParser.h"
+#include "platform/PathText.h"
+
+CLogFollowPass::CLogFollowPass(CLogEngine& engine, ILogView& view, const std::string& path,
+                               const std::atomic<bool>& bCapturing,
+                               const std::atomic<bool>& bPaused)
+    : m_engine(engine),
+      m_view(view),
+      m_strPath(path),
+      m_strCaptureFile(PathFromBytes(path)),
+      m_bCapturing(bCapturing),
+      m_bPaused(bPaused) {}
+
+bool CLogFollowPass::OpenCaptureFile() {
+    return m_captureFile.IsOpen() || m_captureFile.Open(m_strPath, m_engine.m_nCodePage);
+}
+
+int32_t CLogFollowPass::FollowPass(bool bLastPass) {
+    if (!m_captureFile.IsOpen()) return 0;
+    if (!bLastPass) {
+        const int32_t state = m_engine.m_nRefilterState;
+        if (state == REFILTER_REQUESTED || state == REFILTER_RUNNING) {
+            // The pass that is coming shows the newest row once it ends.
+            m_engine.m_bJumpToEnd = true;
+            return 0;
+        }
+        if (m_bPaused) return 0;
+    }
+    if (m_bFirstBatch && !m_bParsingShown) {
+        m_view.SetCaption(u"parsing...");
+        m_bParsingShown = true;
+    }
+    int32_t added = 0;
+    std::u16string line;
+    while ((bLastPass || m_bCapturing) && !m_bPaused && m_captureFile.ReadLine(line, bLastPass)) {
+        AppendLine(line);
+        ++added;
+    }
+    m_bUnpublished = m_bUnpublished || added > 0;
+    // Rows read in the pass that "Pause" cut short wait for the next pass that reads any;
+    // the last pass shows them in any case.
+    if (bLastPass ? !m_bUnpublished : added == 0 || m_bPaused) return added;
+    PublishRows();
+    m_bUnpublished = false;
+    if (m_bFirstBatch) {
+        m_view.SetCaption(m_strCaptureFile);
+        m_bFirstBatch = false;
+    }
+    return added;
+}
+
+void CLogFollowPass::AppendLine(const std::u16string& line) {
+    LogInfo record = ParseLogLine(WStr(line));
+    record.m_bBookmark = false;
+    record.m_strLine = WStr::FromUtf8(FormatLineNumber(m_engine.m_allLogs.GetSize() + 1).View());
+    m_engine.AppendLog(std::move(record));
+}
+
+void CLogFollowPass::PublishRows() {
+    // Under the store's lock, so that a refilter pass starting meanwhile is not caught
+    // half-way through rebuilding the shown rows.
+    std::lock_guard lock(m_engine.m_logLock);
+    const LogRows& rows = m_engine.m_criteria.IsFilterActive()
+                              ? static_cast<const LogRows&>(m_engine.m_shownLogs)
+                              : m_engine.m_allLogs;
+    m_view.SetDisplayedLogs(&rows);
+    m_view.SetItemCountFollow(rows.GetSize());
+}

@@ -1,0 +1,45 @@
+#pragma once
+// One pass of the capture file's follower: read what was appended since the last pass, parse
+// each line, number it, hand it to AppendLog, and bring the list up to date once. The pass
+// decides nothing about time; LogFollowThread runs one every 50 ms.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "capture/FollowReader.h"
+#include "platform/WStr.h"
+
+class CLogEngine;
+class ILogView;
+
+class CLogFollowPass {
+public:
+    // Reads `path` while `bCapturing` is set and `bPaused` is not; both outlive the pass.
+    CLogFollowPass(CLogEngine& engine, ILogView& view, const std::string& path,
+                   const std::atomic<bool>& bCapturing, const std::atomic<bool>& bPaused);
+
+    // One try to open the file, with the engine's code page; true when it is open.
+    bool OpenCaptureFile();
+    bool IsOpen() const { return m_captureFile.IsOpen(); }
+    const WStr& GetCaptureFile() const { return m_strCaptureFile; }
+
+    // One pass; returns the number of records appended. The last pass (the writer has
+    // ended) reads to the end whatever the refilter worker does, takes a held-back last
+    // piece as it stands, and shows every row appended.
+    int32_t FollowPass(bool bLastPass);
+
+private:
+    void AppendLine(const std::u16string& line);
+    void PublishRows();
+
+    CLogEngine& m_engine;
+    ILogView& m_view;
+    std::string m_strPath;
+    WStr m_strCaptureFile;
+    const std::atomic<bool>& m_bCapturing;
+    const std::atomic<bool>& m_bPaused;
+    CFollowReader m_captureFile;
+    bool m_bFirstBatch = true;
+    bool m_bParsingShown = false;
+    bool m_bUnpublished = false;  // rows appended that the list's count does not show yet
+};

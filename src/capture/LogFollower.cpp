@@ -1,0 +1,63 @@
+#include "capture/LogFollower.h"
+
+#include "capture/LogFollowPass.h"
+#include "filter/ILogView.h"
+
+namespace {
+
+constexpr int kPassIntervalMs = 50;
+constexpr int kOpenRetryMs = 100;
+
+}  // namespace
+
+CLogFollower::CLogFollower(CLogEngine& engine, ILogView& view) : m_engine(engine), m_view(view) {}
+
+CLogFollower::~CLogFollower() {
+    Finish();
+}
+
+void CLogFollower::Start(const std::string& path, const std::atomic<bool>& bCapturing,
+                         const std::atomic<bool>& bPaused) {
+    Finish();
+    m_pass = std::make_unique<CLogFollowPass>(m_engine, m_view, path, bCapturing, bPaused);
+    m_pCapturing = &bCapturing;
+    m_bFinish = false;
+    m_hFollowThread = std::thread([this] { LogFollowThread(); });
+}
+
+void CLogFollower::Finish() {
+    if (!m_hFollowThread.joinable()) return;
+    {
+        std::lock_guard lock(m_wakeLock);
+        m_bFinish = true;
+    }
+    m_wake.notify_all();
+    m_hFollowThread.join();
+}
+
+bool CLogFollower::WaitOrFinish(int ms) {
+    std::unique_lock lock(m_wakeLock);
+    return m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_bFinish; });
+}
+
+void CLogFollower::LogFollowThread() {
+    if (OpenCaptureFile()) {
+        while (!WaitOrFinish(kPassIntervalMs))
+            if (*m_pCapturing) m_pass->FollowPass(false);
+    }
+    // The writer has ended: its last lines are in the file by now, and may have come
+    // before the file could even be opened.
+    if (m_pass->OpenCaptureFile()) m_pass->FollowPass(true);
+    m_pass.reset();
+}
+
+bool CLogFollower::OpenCaptureFile() {
+    m_view.SetCaption(WStr());
+    m_view.SetCaption(u"Try open file");
+    for (;;) {
+        if (*m_pCapturing && m_pass->OpenCaptureFile()) return true;
+        m_view.SetCaption(m_pass->GetCaptureFile());
+        if (WaitOrFinish(kOpenRetryMs)) return false;
+        m_view.SetCaption(u"Try open file");
+    }
+}

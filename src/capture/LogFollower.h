@@ -1,0 +1,50 @@
+#pragma once
+// The follower of a growing log file, as a live capture needs it: LogFollowThread opens the
+// file as soon as it exists, then runs a pass every 50 ms, and a last one once the writer
+// has ended.
+//
+// It reaches the window only through ILogView and never waits for it, so the thread that
+// ends a capture may wait for the follower, even the window's own thread.
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class CLogEngine;
+class CLogFollowPass;
+class ILogView;
+
+class CLogFollower {
+public:
+    CLogFollower(CLogEngine& engine, ILogView& view);
+    ~CLogFollower();
+    CLogFollower(const CLogFollower&) = delete;
+    CLogFollower& operator=(const CLogFollower&) = delete;
+
+    // Starts LogFollowThread on `path`. It reads while `bCapturing` is set and `bPaused`
+    // is not; both stay readable for as long as the thread runs.
+    void Start(const std::string& path, const std::atomic<bool>& bCapturing,
+               const std::atomic<bool>& bPaused);
+    // The writer has ended: the thread reads the file to its end in one last pass, shows
+    // those rows too, and ends. Returns once it has ended; at once when none runs.
+    void Finish();
+
+private:
+    void LogFollowThread();
+    // The opening loop; false when the writer ended first.
+    bool OpenCaptureFile();
+    // Waits `ms` milliseconds; true when Finish asked for the end meanwhile.
+    bool WaitOrFinish(int ms);
+
+    CLogEngine& m_engine;
+    ILogView& m_view;
+    std::unique_ptr<CLogFollowPass> m_pass;
+    const std::atomic<bool>* m_pCapturing = nullptr;
+
+    std::thread m_hFollowThread;
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+    bool m_bFinish = false;
+};

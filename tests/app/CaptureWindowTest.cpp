@@ -1,0 +1,228 @@
+// The device list and the capture buttons, as a user drives them, with the stand-in for adb
+// and with Debian's adb client against our small server.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ShownDialog.h"
+#include "capture/CaptureFixture.h"
+#include "capture/FakeAdbServer.h"
+#include "list/NimbrelList.h"
+#include "platform/qt/DialogBuilder.h"
+#include "platform/qt/QtText.h"
+#include "res/Resource.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+std::string Line(int n, const std::string& message) {
+    return "12-15 08:00:" + std::to_string(10 + n % 50) + ".000 I/Tag( 100): " + message + "\n";
+}
+
+void Click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QPushButton* UpdateDevicesButton(CNimbrelDlg& dlg) {
+    return qobject_cast<QPushButton*>(GetDlgItem(dlg, IDC_BTN_UPDATE_DEVICES));
+}
+
+Strings DeviceRows(const CNimbrelDlg& dlg) {
+    Strings rows;
+    for (int i = 0; i < dlg.m_listDevices->topLevelItemCount(); ++i)
+        rows.push_back(dlg.m_listDevices->topLevelItem(i)->text(0).toStdString());
+    return rows;
+}
+
+std::string Cell(const CNimbrelDlg& dlg, int row, int column) {
+    WStr text;
+    dlg.m_list->OnGetDispInfo(row, column, text);
+    return text.ToUtf8();
+}
+
+// The rows the list shows, as "line number|message".
+Strings ShownRows(const CNimbrelDlg& dlg) {
+    Strings rows;
+    for (int row = 0; row < dlg.m_list->GetItemCount(); ++row)
+        rows.push_back(Cell(dlg, row, 0) + "|" + Cell(dlg, row, 7));
+    return rows;
+}
+
+// "ADB" disabled and the others enabled while a capture is on; the opposite when idle.
+void ExpectButtons(const CNimbrelDlg& dlg, bool capturing, const char* pauseCaption = "Pause") {
+    EXPECT_EQ(dlg.m_btnStartCapture->isEnabled(), !capturing);
+    EXPECT_EQ(dlg.m_btnStopCapture->isEnabled(), capturing);
+    EXPECT_EQ(dlg.m_btnPauseResume->isEnabled(), capturing);
+    EXPECT_EQ(dlg.m_btnClear->isEnabled(), capturing);
+    EXPECT_EQ(dlg.m_btnPauseResume->text(), pauseCaption);
+}
+
+bool WaitForRowCount(const CNimbrelDlg& dlg, int count) {
+    return QTest::qWaitFor([&] { return dlg.m_list->GetItemCount() == count; }, 20000);
+}
+
+class CaptureWindow : public testing::Test {
+protected:
+    CaptureWindow() { dlg.m_capture.m_strCaptureDir = dir.Path(""); }
+
+    const ProcessTag tag;
+    const TempDir dir;
+    ShownDialog shown;
+    CNimbrelDlg& dlg = shown.dlg;
+};
+
+TEST_F(CaptureWindow, OkFillsTheDeviceListAfresh) {
+    const StandInAdb adb(dir);
+    adb.SetDevices(
+        "* daemon not running; starting now at tcp:5037\n"
+        "* daemon started successfully\nList of devices attached\n"
+        "R58M\tdevice\nemulator-5554\tdevice\n\n");
+    Click(UpdateDevicesButton(dlg));
+    EXPECT_EQ(DeviceRows(dlg), (Strings{"R58M", "emulator-5554"}));
+    dlg.m_listDevices->topLevelItem(1)->setSelected(true);
+    adb.SetDevices("List of devices attached\nR58M\tdevice\nemulator-5556\tdevice\n\n");
+    Click(UpdateDevicesButton(dlg));
+    EXPECT_EQ(DeviceRows(dlg), (Strings{"R58M", "emulator-5556"}));
+    EXPECT_TRUE(dlg.m_listDevices->selectedItems().isEmpty());
+}
+
+TEST_F(CaptureWindow, ButtonsFollowTheCaptureAndRowsArriveFiltered) {
+    StandInAdb adb(dir);
+    std::string fed;
+    const auto feed = [&](const std::string& bytes) {
+        fed += bytes;
+        adb.Feed(bytes);
+    };
+    QTest::keyClicks(dlg.m_editWordFind, "keep");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_engine.m_nRefilterState == REFILTER_DONE; }));
+    Click(dlg.m_btnStartCapture);
+    ExpectButtons(dlg, true);
+    feed(Line(1, "keep one") + Line(2, "drop two") + Line(3, "keep three"));
+    ASSERT_TRUE(WaitForRowCount(dlg, 2));
+    EXPECT_EQ(ShownRows(dlg), (Strings{"1|keep one", "3|keep three"}));
+    EXPECT_EQ(dlg.m_list->GetNextItem(-1, LVNI_SELECTED), 1) << "the view follows the end";
+    EXPECT_EQ(dlg.windowTitle().toStdString(), dlg.m_capture.m_strCaptureFile.ToUtf8());
+
+    // Another row selected: the view stays where the user put it.
+    dlg.m_list->SetItemState(-1, 0, LVIS_SELECTED);
+    dlg.m_list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    feed(Line(4, "keep four"));
+    ASSERT_TRUE(WaitForRowCount(dlg, 3));
+    EXPECT_EQ(dlg.m_list->GetNextItem(-1, LVNI_SELECTED), 0);
+
+    // "Pause" holds the rows while the file grows; "Resume" catches up.
+    Click(dlg.m_btnPauseResume);
+    ExpectButtons(dlg, true, "Resume");
+    EXPECT_TRUE(dlg.m_capture.m_bPaused);
+    feed(Line(5, "keep five") + Line(6, "drop six"));
+    const std::string file = dlg.m_capture.m_strCaptureFile.ToUtf8();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::file_size(file) == fed.size(); }));
+    EXPECT_EQ(dlg.m_engine.m_allLogs.GetSize(), 4);
+    Click(dlg.m_btnPauseResume);
+    ExpectButtons(dlg, true, "Pause");
+    ASSERT_TRUE(WaitForRowCount(dlg, 4));
+    EXPECT_EQ(dlg.m_engine.m_allLogs.GetSize(), 6);
+
+    // "Clear" numbers the next line 1 again.
+    Click(dlg.m_btnClear);
+    feed(Line(7, "keep six"));
+    ASSERT_TRUE(WaitForRowCount(dlg, 1));
+    EXPECT_EQ(ShownRows(dlg), Strings{"1|keep six"});
+
+    Click(dlg.m_btnPauseResume);
+    Click(dlg.m_btnStopCapture);
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
+    ExpectButtons(dlg, false);
+    EXPECT_FALSE(dlg.m_capture.m_bPaused);
+}
+
+TEST_F(CaptureWindow, StopThenDropShowsOnlyTheDroppedFile) {
+    const StandInAdb adb(dir);
+    const ScopedEnv flood("PELLUCOR_ADB_FLOOD", "1");
+    const std::string dropped =
+        dir.Write("dropped.log", Line(1, "dropped one") + Line(2, "dropped two"));
+    Click(dlg.m_btnStartCapture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_list->GetItemCount() > 1000; }, 20000));
+    Click(dlg.m_btnStopCapture);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&dlg, &enter);
+    QDropEvent drop(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&dlg, &drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return dlg.m_engine.m_nRefilterState == REFILTER_DONE && dlg.m_btnStartCapture->isEnabled();
+    }));
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(ShownRows(dlg), (Strings{"1|dropped one", "2|dropped two"}));
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+}
+
+TEST_F(CaptureWindow, ACodePageChangeStopsTheCaptureAndKeepsItsRows) {
+    StandInAdb adb(dir);
+    Click(dlg.m_btnStartCapture);
+    adb.Feed(Line(1, "one") + Line(2, "two"));
+    ASSERT_TRUE(WaitForRowCount(dlg, 2));
+    dlg.m_comboCodePage->setCurrentIndex(
+        dlg.m_comboCodePage->findText("Korean", Qt::MatchStartsWith));
+    emit dlg.m_comboCodePage->activated(dlg.m_comboCodePage->currentIndex());
+    EXPECT_FALSE(dlg.m_capture.m_bCaptureActive);
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
+    EXPECT_EQ(ShownRows(dlg), (Strings{"1|one", "2|two"}));
+}
+
+TEST(CaptureWindowClose, ClosingDuringACaptureLeavesNoProcessNoThreadAndKeepsTheFile) {
+    const ProcessTag tag;
+    const TempDir dir;
+    StandInAdb adb(dir);
+    const int before = CountThreads();
+    std::string file;
+    {
+        ShownDialog shown;
+        shown.dlg.m_capture.m_strCaptureDir = dir.Path("");
+        Click(shown.dlg.m_btnStartCapture);
+        adb.Feed(Line(1, "one"));
+        ASSERT_TRUE(WaitForRowCount(shown.dlg, 1));
+        file = shown.dlg.m_capture.m_strCaptureFile.ToUtf8();
+        shown.dlg.close();
+        EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+    }
+    EXPECT_EQ(CountThreads(), before);
+    std::ifstream kept(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), Line(1, "one"));
+}
+
+TEST_F(CaptureWindow, RealAdbListsTheDeviceAndCapturesIt) {
+    FakeAdbServer server({"R58M123", "emulator-5554"});
+    Click(UpdateDevicesButton(dlg));
+    EXPECT_EQ(DeviceRows(dlg), (Strings{"R58M123", "emulator-5554"}));
+    dlg.m_listDevices->topLevelItem(1)->setSelected(true);
+    Click(dlg.m_btnStartCapture);
+    server.Stream(Line(1, "one") + Line(2, "two"));
+    ASSERT_TRUE(WaitForRowCount(dlg, 2));
+    EXPECT_EQ(ShownRows(dlg), (Strings{"1|one", "2|two"}));
+    const Strings requests = server.Requests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "host:tport:serial:emulator-5554"),
+              requests.end());
+    Click(dlg.m_btnStopCapture);
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
+    ExpectButtons(dlg, false);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CaptureFixture.h"
+#include "CaptureTestView.h"
+#include "FakeAdbServer.h"
+#include "capture/AdbCapture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
+class AdbCaptureTest : public testing::Test {
+protected:
+    AdbCaptureTest() { m_capture.m_strCaptureDir = m_dir.Path(""); }
+
+    bool WaitForEnd(int count = 1) {
+        return WaitUntil([&] { return m_nEnded == count; });
+    }
+    // The capture is idle, and no process it started is left.
+    void ExpectIdle(int ended = 1) {
+        EXPECT_EQ(m_nEnded, ended);
+        EXPECT_FALSE(m_capture.m_bCaptureActive);
+        EXPECT_FALSE(m_capture.m_bCapturing);
+        EXPECT_FALSE(m_capture.m_bPaused);
+        EXPECT_EQ(m_tag.Living(), std::vector<pid_t>{});
+    }
+
+    const ProcessTag m_tag;
+    const TempDir m_dir;
+    RecordingView m_view;
+    CLogEngine m_engine{m_view};
+    std::atomic<int> m_nEnded{0};
+    CAdbCapture m_capture{m_engine, m_view, [this] { ++m_nEnded; }};
+};
+
+TEST_F(AdbCaptureTest, StreamsSplitWritesAsWholeLinesAndStopLeavesNothing) {
+    StandInAdb adb(m_dir);
+    m_capture.StartCapture(WStr());
+    EXPECT_TRUE(m_capture.m_bCaptureActive);
+    const std::string fed = TimeLine(1, "one") + "12-15 08:00:02.000 I/Tag( 1): t";
+    adb.Feed(fed);
+    ASSERT_TRUE(WaitForRows(m_view, 1));
+    adb.Feed("wo\n" + TimeLine(3, "three"));
+    ASSERT_TRUE(WaitForRows(m_view, 3));
+    EXPECT_EQ(Records(m_engine), (Strings{"1|Tag1|one", "2|Tag|two", "3|Tag0|three"}));
+    EXPECT_TRUE(m_capture.m_bCapturing);
+    m_capture.StopCapture();
+    ExpectIdle();
+    ASSERT_EQ(adb.Runs().size(), 1u);
+    EXPECT_EQ(adb.Runs()[0].args, (Strings{"logcat", "-v", "time"}));
+    EXPECT_EQ(ReadFile(m_capture.m_strCaptureFile.ToUtf8()), fed + "wo\n" + TimeLine(3, "three"));
+    m_capture.StopCapture();
+    EXPECT_EQ(m_nEnded, 1) << "a second stop finds nothing to end";
+}
+
+TEST_F(AdbCaptureTest, AdbDyingMidStreamEndsTheCaptureWithItsLastLinesShown) {
+    StandInAdb adb(m_dir, "die");
+    m_capture.m_bPaused = true;
+    m_capture.StartCapture(WStr());
+    EXPECT_FALSE(m_capture.m_bPaused) << "a capture starts unpaused";
+    m_capture.m_bPaused = true;
+    adb.Feed(TimeLine(1, "one") + TimeLine(2, "two") + "12-15 08:00:03.000 I/Tag( 1): cut");
+    adb.CloseFeed();
+    ASSERT_TRUE(WaitForEnd());
+    ExpectIdle();
+    EXPECT_EQ(Records(m_engine), (Strings{"1|Tag1|one", "2|Tag2|two", "3|Tag|cut"}));
+    EXPECT_EQ(Values(m_view, "follow").back(), 3);
+}
+
+TEST_F(AdbCaptureTest, StopAtOnceAndAShellThatWillNotStartBothEndTheCapture) {
+    {
+        StandInAdb adb(m_dir);
+        m_capture.StartCapture(WStr());
+        m_capture.StopCapture();
+        ExpectIdle(1);
+    }
+    m_capture.m_pszInterpreter = "/nonexistent/sh";
+    m_capture.StartCapture(WStr());
+    ASSERT_TRUE(WaitForEnd(2));
+    ExpectIdle(2);
+    EXPECT_FALSE(std::filesystem::exists(m_capture.m_strCaptureFile.ToUtf8()));
+    EXPECT_EQ(Values(m_view, "follow"), std::vector<int64_t>{});
+}
+
+TEST_F(AdbCaptureTest, AnAdbThatIgnoresStopIsKilled) {
+    StandInAdb adb(m_dir, "hang");
+    m_capture.StartCapture(WStr());
+    adb.Feed(TimeLine(1, "one"));
+    adb.CloseFeed();
+    ASSERT_TRUE(WaitForRows(m_view, 1));
+    m_capture.StopCapture();
+    ExpectIdle();
+}
+
+TEST_F(AdbCaptureTest, ASerialRunsNothingOfItsOwn) {
+    const StandInAdb adb(m_dir);
+    const std::string pwned = m_dir.Path("pwned");
+    const std::string serials[] = {
+        "emulator-5554",
+        "x\"; touch " + pwned + "; \"",
+        "$(touch " + pwned + ")",
+        "`touch " + pwned + "`",
+        "x'; touch " + pwned + "; '",
+        "x\ntouch " + pwned,
+        "x; touch " + pwned,
+        "a\\\"b$HOME",
+    };
+    size_t runs = 0;
+    for (const std::string& serial : serials) {
+        SCOPED_TRACE(serial);
+        m_capture.StartCapture(WStr::FromUtf8(serial));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return adb.Runs().size() > runs && adb.Runs().back().args.size() == 5; }));
+        m_capture.StopCapture();
+        ++runs;
+        EXPECT_EQ(adb.Runs().back().args, (Strings{"-s", serial, "logcat", "-v", "time"}));
+        EXPECT_FALSE(std::filesystem::exists(pwned));
+    }
+    EXPECT_EQ(m_tag.Living(), std::vector<pid_t>{});
+}
+
+TEST_F(AdbCaptureTest, CapturesInTheSameSecondKeepEachOthersFiles) {
+    StandInAdb adb(m_dir);
+    m_capture.m_clock = [] { return std::time_t(1316787302); };
+    m_capture.StartCapture(WStr());
+    adb.Feed(TimeLine(1, "first"));
+    ASSERT_TRUE(WaitForRows(m_view, 1));
+    m_capture.StopCapture();
+    const std::string first = m_capture.m_strCaptureFile.ToUtf8();
+    m_capture.StartCapture(WStr());
+    const std::string second = m_capture.m_strCaptureFile.ToUtf8();
+    m_capture.StopCapture();
+    EXPECT_EQ(second.substr(0, second.size() - 6) + ".txt", first);
+    EXPECT_TRUE(second.ends_with("_2.txt"));
+    EXPECT_EQ(ReadFile(first), TimeLine(1, "first"));
+    EXPECT_EQ(Records(m_engine), Strings{}) << "the second capture started empty";
+}
+
+// Debian's adb client against our server: what the capture relies on of the real program.
+TEST_F(AdbCaptureTest, RealAdbStreamsInOrderAndStopEndsIt) {
+    FakeAdbServer server({"R58M123"});
+    m_capture.StartCapture(u"R58M123");
+    std::string expected;
+    for (int n = 1; n <= 200; ++n) expected += TimeLine(n, "message " + std::to_string(n));
+    // Cut where a line and a character would be cut.
+    const size_t cut = expected.size() / 2 + 7;
+    server.Stream(expected.substr(0, cut));
+    ASSERT_TRUE(WaitForRows(m_view, 100));
+    server.Stream(expected.substr(cut));
+    ASSERT_TRUE(WaitForRows(m_view, 200));
+    const Strings records = Records(m_engine);
+    for (int n = 1; n <= 200; ++n)
+        ASSERT_EQ(records[size_t(n - 1)], std::to_string(n) + "|Tag" + std::to_string(n % 3) +
+                                              "|message " + std::to_string(n));
+    const Strings requests = server.Requests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "host:tport:serial:R58M123"),
+              requests.end());
+    m_capture.StopCapture();
+    ExpectIdle();
+    EXPECT_TRUE(WaitUntil([&] { return server.StreamLeftByClient(); }));
+    EXPECT_EQ(ReadFile(m_capture.m_strCaptureFile.ToUtf8()), expected);
+}
+
+TEST_F(AdbCaptureTest, RealAdbShowsTheLastLinesWhenTheStreamEnds) {
+    FakeAdbServer server({"R58M123"});
+    m_capture.StartCapture(WStr());
+    server.Stream(TimeLine(1, "one"));
+    ASSERT_TRUE(WaitForRows(m_view, 1));
+    server.Stream(TimeLine(2, "two") + TimeLine(3, "three"));
+    server.EndStream();
+    ASSERT_TRUE(WaitForEnd());
+    ExpectIdle();
+    EXPECT_EQ(Records(m_engine), (Strings{"1|Tag1|one", "2|Tag2|two", "3|Tag0|three"}));
+    const Strings requests = server.Requests();
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "host:tport:any"), requests.end());
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "FakeAdbServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void SendAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n <= 0) return;
+        bytes.remove_prefix(size_t(n));
+    }
+}
+
+std::string Hex4(size_t n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04zx", n);
+    return text;
+}
+
+void Signal(int eventFd) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(eventFd, &one, sizeof one);
+}
+
+}  // namespace
+
+FakeAdbServer::FakeAdbServer(std::vector<std::string> serials) : m_serials(std::move(serials)) {
+    m_stopFd = ::eventfd(0, EFD_CLOEXEC);
+    m_streamFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(m_listen, 16);
+    socklen_t length = sizeof address;
+    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port.emplace("ANDROID_ADB_SERVER_PORT", std::to_string(ntohs(address.sin_port)));
+    m_acceptThread = std::thread([this] { AcceptLoop(); });
+}
+
+FakeAdbServer::~FakeAdbServer() {
+    Signal(m_stopFd);
+    m_acceptThread.join();
+    for (std::thread& thread : m_threads) thread.join();
+    ::close(m_listen);
+    ::close(m_stopFd);
+    ::close(m_streamFd);
+}
+
+void FakeAdbServer::Stream(std::string bytes) {
+    {
+        std::lock_guard lock(m_lock);
+        m_queue.push_back(std::move(bytes));
+    }
+    Signal(m_streamFd);
+}
+
+void FakeAdbServer::EndStream() {
+    {
+        std::lock_guard lock(m_lock);
+        m_bStreamEnded = true;
+    }
+    Signal(m_streamFd);
+}
+
+std::vector<std::string> FakeAdbServer::Requests() {
+    std::lock_guard lock(m_lock);
+    return m_requests;
+}
+
+bool FakeAdbServer::StreamLeftByClient() {
+    std::lock_guard lock(m_lock);
+    return m_bLeftByClient;
+}
+
+bool FakeAdbServer::WaitReadable(int fd, int wakeFd) {
+    pollfd fds[3] = {{fd, POLLIN, 0}, {m_stopFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const nfds_t count = wakeFd >= 0 ? 3 : 2;
+    while (::poll(fds, count, -1) < 0) {
+    }
+    return (fds[1].revents & POLLIN) == 0;
+}
+
+void FakeAdbServer::AcceptLoop() {
+    while (WaitReadable(m_listen, -1)) {
+        const int connection = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) continue;
+        m_threads.emplace_back([this, connection] {
+            Serve(connection);
+            ::close(connection);
+        });
+    }
+}
+
+bool FakeAdbServer::ReadExact(int connection, std::string& bytes, size_t count) {
+    bytes.clear();
+    while (bytes.size() < count) {
+        if (!WaitReadable(connection, -1)) return false;
+        char buffer[4096];
+        const ssize_t n =
+            ::recv(connection, buffer, std::min(sizeof buffer, count - bytes.size()), 0);
+        if (n <= 0) return false;
+        bytes.append(buffer, size_t(n));
+    }
+    return true;
+}
+
+void FakeAdbServer::Serve(int connection) {
+    std::string header, request;
+    while (ReadExact(connection, header, 4) &&
+           ReadExact(connection, request, std::stoul(header, nullptr, 16))) {
+        {
+            std::lock_guard lock(m_lock);
+            m_requests.push_back(request);
+        }
+        if (request == "host:version") {
+            SendAll(connection, "OKAY00040029");
+            return;
+        }
+        if (request == "host:devices") {
+            std::string list;
+            for (const std::string& serial : m_serials) list += serial + "\tdevice\n";
+            SendAll(connection, "OKAY" + Hex4(list.size()) + list);
+            return;
+        }
+        if (request.ends_with(":features")) {
+            SendAll(connection, "OKAY0000");
+            return;
+        }
+        if (request.starts_with("host:tport:")) {
+            // The transport's id, 8 bytes little-endian; the next request follows on this
+            // connection.
+            SendAll(connection, std::string("OKAY\x01\0\0\0\0\0\0\0", 12));
+            continue;
+        }
+        if (request.starts_with("shell:")) {
+            SendAll(connection, "OKAY");
+            StreamLog(connection);
+            return;
+        }
+        const std::string failure = "unknown request";
+        SendAll(connection, "FAIL" + Hex4(failure.size()) + failure);
+        return;
+    }
+}
+
+void FakeAdbServer::StreamLog(int connection) {
+    for (;;) {
+        std::deque<std::string> chunks;
+        bool ended;
+        {
+            std::lock_guard lock(m_lock);
+            chunks.swap(m_queue);
+            ended = m_bStreamEnded;
+        }
+        for (const std::string& chunk : chunks) SendAll(connection, chunk);
+        if (ended) return;
+        if (!WaitReadable(connection, m_streamFd)) return;
+        uint64_t news;
+        if (::read(m_streamFd, &news, sizeof news) > 0) continue;
+        // The client sends nothing on this connection, so readable means it went away.
+        char byte;
+        const ssize_t n = ::recv(connection, &byte, 1, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN)) {
+            std::lock_guard lock(m_lock);
+            m_bLeftByClient = true;
+            return;
+        }
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A small adb server for Debian's real adb client: it speaks the host protocol on a loopback
+// port of its own choosing, lists its devices, and serves "adb logcat" a log stream that the
+// test writes. While it lives, ANDROID_ADB_SERVER_PORT points the client at it.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CaptureFixture.h"
+
+class FakeAdbServer {
+public:
+    explicit FakeAdbServer(std::vector<std::string> serials);
+    ~FakeAdbServer();
+    FakeAdbServer(const FakeAdbServer&) = delete;
+    FakeAdbServer& operator=(const FakeAdbServer&) = delete;
+
+    // Bytes of the log, sent in one write once a client streams it.
+    void Stream(std::string bytes);
+    // Ends the log: the stream's connection closes after what was queued, ending adb.
+    void EndStream();
+    // The requests received so far, in order.
+    std::vector<std::string> Requests();
+    // True once a client that was streaming the log has closed its end.
+    bool StreamLeftByClient();
+
+private:
+    void AcceptLoop();
+    void Serve(int connection);
+    void StreamLog(int connection);
+    // Waits until `fd` is readable or the server stops; false when it stops.
+    bool WaitReadable(int fd, int wakeFd);
+    bool ReadExact(int connection, std::string& bytes, size_t count);
+
+    std::vector<std::string> m_serials;
+    int m_listen = -1;
+    int m_stopFd = -1;    // readable once the server stops
+    int m_streamFd = -1;  // readable when there is news for the stream
+    std::optional<ScopedEnv> m_port;
+    std::mutex m_lock;
+    std::deque<std::string> m_queue;
+    bool m_bStreamEnded = false;
+    bool m_bLeftByClient = false;
+    std::vector<std::string> m_requests;
+    std::vector<std::thread> m_threads;
+    std::thread m_acceptThread;
+};

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "CaptureTestView.h"
+#include "TestSupport.h"
+#include "capture/LogFollowPass.h"
+#include "capture/LogFollower.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Values64 = std::vector<int64_t>;
+
+class LogFollowPassTest : public testing::Test {
+protected:
+    void Write(const std::string& text) { TempDir::Append(m_path, text); }
+
+    TempDir m_dir;
+    std::string m_path = m_dir.Path("Nimbrel_ADB_20110923_141502.txt");
+    RecordingView m_view;
+    CLogEngine m_engine{m_view};
+    std::atomic<bool> m_bCapturing{true};
+    std::atomic<bool> m_bPaused{false};
+    CLogFollowPass m_pass{m_engine, m_view, m_path, m_bCapturing, m_bPaused};
+};
+
+TEST_F(LogFollowPassTest, NumbersParsesAndShowsEachPassOnce) {
+    EXPECT_FALSE(m_pass.OpenCaptureFile()) << "not there yet";
+    Write(
+        "12-15 08:00:01.000 I/ActivityManager( 100): start proc\n"
+        "12-15 08:00:02.000 W/Wifi( 200): scan\n"
+        "not a log line\n12-15 08:00:03.000 E/Gc");
+    ASSERT_TRUE(m_pass.OpenCaptureFile());
+    EXPECT_EQ(m_pass.FollowPass(false), 3);
+    EXPECT_EQ(Records(m_engine),
+              (Strings{"1|ActivityManager|start proc", "2|Wifi|scan", "3||not a log line"}));
+    EXPECT_EQ(Values(m_view, "follow"), Values64{3});
+    EXPECT_EQ(m_view.Displayed(), &m_engine.m_allLogs);
+    EXPECT_EQ(Captions(m_view), (Strings{"parsing...", m_path}));
+
+    EXPECT_EQ(m_pass.FollowPass(false), 0) << "the cut line waits for its end";
+    Write("( 300): freed\n");
+    EXPECT_EQ(m_pass.FollowPass(false), 1);
+    EXPECT_EQ(Records(m_engine).back(), "4|Gc|freed");
+    EXPECT_EQ(Values(m_view, "follow"), (Values64{3, 4}));
+    EXPECT_EQ(Captions(m_view).size(), 2u) << "the title changes only with the first batch";
+
+    // "Clear" empties the store; numbering follows its size.
+    m_engine.ClearLogs();
+    Write(TimeLine(5, "after clear"));
+    EXPECT_EQ(m_pass.FollowPass(false), 1);
+    EXPECT_EQ(Records(m_engine), Strings{"1|Tag2|after clear"});
+}
+
+TEST_F(LogFollowPassTest, AFilterDecidesWhichRowsShow) {
+    m_engine.m_criteria.SetWordFind(u"keep");
+    Write(TimeLine(1, "keep a") + TimeLine(2, "drop b") + TimeLine(3, "keep c"));
+    ASSERT_TRUE(m_pass.OpenCaptureFile());
+    EXPECT_EQ(m_pass.FollowPass(false), 3);
+    EXPECT_EQ(m_view.Displayed(), &m_engine.m_shownLogs);
+    Write(TimeLine(4, "drop d"));
+    EXPECT_EQ(m_pass.FollowPass(false), 1);
+    // The same count again: the window neither scrolls nor redraws for it.
+    EXPECT_EQ(Values(m_view, "follow"), (Values64{2, 2}));
+}
+
+TEST_F(LogFollowPassTest, StandsAsideForARefilterAndForPause) {
+    Write(TimeLine(1, "one"));
+    ASSERT_TRUE(m_pass.OpenCaptureFile());
+    for (const RefilterState state : {REFILTER_REQUESTED, REFILTER_RUNNING}) {
+        m_engine.m_nRefilterState = state;
+        m_engine.m_bJumpToEnd = false;
+        EXPECT_EQ(m_pass.FollowPass(false), 0);
+        EXPECT_TRUE(m_engine.m_bJumpToEnd);
+    }
+    m_engine.m_nRefilterState = REFILTER_DONE;
+    m_bPaused = true;
+    EXPECT_EQ(m_pass.FollowPass(false), 0);
+    Write(TimeLine(2, "two") + TimeLine(3, "three"));
+    EXPECT_EQ(m_pass.FollowPass(false), 0);
+    EXPECT_EQ(Records(m_engine).size(), 0u);
+    // "Resume": everything written meanwhile in one pass.
+    m_bPaused = false;
+    EXPECT_EQ(m_pass.FollowPass(false), 3);
+    EXPECT_EQ(Values(m_view, "follow"), Values64{3});
+}
+
+TEST_F(LogFollowPassTest, TheLastPassReadsEverythingThereIs) {
+    Write(TimeLine(1, "one") + TimeLine(2, "two") + "12-15 08:00:03.000 I/Tag( 1): no end");
+    ASSERT_TRUE(m_pass.OpenCaptureFile());
+    m_bCapturing = false;
+    EXPECT_EQ(m_pass.FollowPass(false), 0) << "a stopped capture reads no more";
+    m_engine.m_nRefilterState = REFILTER_REQUESTED;
+    EXPECT_EQ(m_pass.FollowPass(true), 3);
+    EXPECT_EQ(Records(m_engine).back(), "3|Tag|no end");
+    EXPECT_EQ(Values(m_view, "follow"), Values64{3});
+}
+
+TEST(LogFollower, OpensTheFileWhenItAppearsAndShowsItsLastLinesAtTheEnd) {
+    const TempDir dir;
+    const std::string path = dir.Path("capture.txt");
+    RecordingView view;
+    CLogEngine engine(view);
+    const std::atomic<bool> bCapturing{true}, bPaused{false};
+    CLogFollower follower(engine, view);
+    follower.Start(path, bCapturing, bPaused);
+    // The title alternates between the path and "Try open file" while it is missing.
+    ASSERT_TRUE(view.WaitForCalls(
+        [&](const std::vector<RecordingView::Call>& calls) { return calls.size() >= 4; }));
+    const Strings captions = Captions(view);
+    EXPECT_EQ(Strings(captions.begin(), captions.begin() + 4),
+              (Strings{"", "Try open file", path, "Try open file"}));
+    TempDir::Append(path, TimeLine(1, "one") + TimeLine(2, "two"));
+    ASSERT_TRUE(WaitForRows(view, 2));
+    // Written just before the writer ended, with no pass since.
+    TempDir::Append(path, TimeLine(3, "three") + "12-15 08:00:04.000 I/Tag( 1): last");
+    follower.Finish();
+    EXPECT_EQ(Records(engine).size(), 4u);
+    EXPECT_EQ(Values(view, "follow").back(), 4);
+    EXPECT_EQ(Captions(view).back(), path);
+}
+
+TEST(LogFollower, EndsWithoutReadingWhenTheFileNeverCame) {
+    const TempDir dir;
+    RecordingView view;
+    CLogEngine engine(view);
+    const std::atomic<bool> bCapturing{true}, bPaused{false};
+    CLogFollower follower(engine, view);
+    follower.Start(dir.Path("never.txt"), bCapturing, bPaused);
+    follower.Finish();
+    EXPECT_EQ(Values(view, "follow"), Values64{});
+    EXPECT_EQ(Records(engine).size(), 0u);
+}
+
+}  // namespace
