@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite: the normal build, all of
-# it again under AddressSanitizer and UBSan, and the threaded core under ThreadSanitizer.
+# Installs what is missing, builds, and runs the whole test suite: the normal build and its
+# Debian package, all of it again under AddressSanitizer and UBSan, and the threaded core under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps
@@ -15,6 +16,8 @@ build() {  # build DIR [cmake options...]
 export QT_QPA_PLATFORM=offscreen
 build build
 ctest --test-dir build --output-on-failure -j2 --timeout 600
+# The Debian package made from that build, unpacked and tried.
+tests/package/package-test.sh build
 
 # Everything again under AddressSanitizer and UBSan, the window included.
 build build-asan -DPELLUCOR_BENCH=OFF -DPELLUCOR_SANITIZE=address,undefined
