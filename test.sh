@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds, and runs the whole test suite: the
-# normal build, all of it again under AddressSanitizer and UBSan, the Qt-free core under
-# ThreadSanitizer, and the fuzz targets over their seeds.
+# normal build and its Debian package, all of it again under AddressSanitizer and UBSan, the
+# Qt-free core under ThreadSanitizer, and the fuzz targets over their seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps
@@ -17,6 +17,8 @@ build() {  # build DIR [cmake options...]
 export QT_QPA_PLATFORM=offscreen
 build build
 ctest --test-dir build --output-on-failure -j2 --timeout 600
+# The Debian package made from that build, unpacked and tried.
+tests/package/package-test.sh build
 
 # Everything again under AddressSanitizer and UBSan, the window included.
 build build-asan -DPELLUCOR_BENCH=OFF -DPELLUCOR_SANITIZE=address,undefined

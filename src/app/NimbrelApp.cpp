@@ -4,7 +4,10 @@
 #include "platform/PathText.h"
 
 CNimbrelApp::CNimbrelApp(int& argc, char** argv)
-    : QApplication(argc, argv), m_args(argv, static_cast<size_t>(argc)) {}
+    : QApplication(argc, argv), m_args(argv, static_cast<size_t>(argc)) {
+    // Wayland desktops find the installed entry and icon of a window by this name.
+    setDesktopFileName(QStringLiteral(PELLUCOR_APP_ID));
+}
 
 bool CNimbrelApp::InitInstance() {
     CNimbrelDlg dlg;

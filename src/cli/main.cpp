@@ -23,8 +23,42 @@ constexpr const char* kUsage =
     "       pellucor-cli [FILTER] --capture [--serial SERIAL]\n"
     "       pellucor-cli [FILTER] --follow FILE\n"
     "       pellucor-cli --devices\n"
+    "       pellucor-cli --help | --version\n"
     "FILTER: [--codepage N] [--levels MASK] [--tag-show TEXT] [--tag-remove TEXT]\n"
     "        [--find TEXT] [--remove TEXT]\n";
+
+constexpr const char* kOptionHelp =
+    "Prints the rows of FILE that pass the filter, one record a line, fields separated by tabs;\n"
+    "with --capture or --follow, prints each new record that passes as it arrives.\n"
+    "\n"
+    "  --codepage N       decode with code page N: 65001 UTF-8 (default), 949, -1 the locale's\n"
+    "  --levels MASK      show the levels whose bits are set: V 1, D 2, I 4, W 8, E 16\n"
+    "  --tag-show TEXT    show only records whose tag contains a term\n"
+    "  --tag-remove TEXT  hide records whose tag is exactly a term\n"
+    "  --find TEXT        show only records whose message contains a term\n"
+    "  --remove TEXT      hide records whose message contains a term\n"
+    "  --count            print the number of rows instead of the rows\n"
+    "  --devices          print the serials of the devices adb lists, one a line\n"
+    "  --capture          capture the log of a device through adb until interrupted\n"
+    "  --serial SERIAL    with --capture: the device to capture from\n"
+    "  --follow FILE      follow a growing log file until interrupted\n"
+    "  --help             print this help and exit\n"
+    "  --version          print the version and exit\n"
+    "\n"
+    "TEXT is a list of terms separated by \"|\"; terms match case-sensitively.\n";
+
+// Answers a lone --help or --version; false when the command line asks for work.
+bool AnswerInfoRequest(int argc, char** argv) {
+    if (argc != 2) return false;
+    const std::string_view arg = argv[1];
+    if (arg == "--version")
+        std::printf("pellucor-cli %s\n", PELLUCOR_VERSION);
+    else if (arg == "--help")
+        std::printf("%s\n%s", kUsage, kOptionHelp);
+    else
+        return false;
+    return true;
+}
 
 enum class Mode { Load, Devices, Capture, Follow };
 
@@ -112,6 +146,7 @@ const char* LoadEndError(LoadEnd end) {
 int main(int argc, char** argv) {
     // Code pages -1 and 0 follow the user's locale, as the window's do.
     std::setlocale(LC_ALL, "");
+    if (AnswerInfoRequest(argc, argv)) return 0;
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fputs(kUsage, stderr);

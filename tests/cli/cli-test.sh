@@ -64,5 +64,14 @@ fi
 run "$cli" "$dir/missing.log"
 check "missing file" 1 "$status"
 
+# --help gives a line to every option the tool compares its arguments with.
+run "$cli" --help
+check "help status" 0 "$status"
+options=$(grep -o 'arg == "--[a-z-]*"' "$(dirname "$0")/../../src/cli/main.cpp" | cut -d'"' -f2)
+[ -n "$options" ] || { echo "FAIL help: no options found in the source" >&2; failures=$((failures + 1)); }
+for option in $options; do
+    check "help names $option" 1 "$(grep -c -- "^  $option " <<<"$out")"
+done
+
 [ "$failures" -eq 0 ] && echo "all cli checks passed"
 exit "$failures"
