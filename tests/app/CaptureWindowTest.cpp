@@ -190,10 +190,11 @@ TEST(CaptureWindowClose, ClosingDuringACaptureLeavesNoProcessNoThreadAndKeepsThe
     const ProcessTag tag;
     const TempDir dir;
     StandInAdb adb(dir);
-    const int before = CountThreads();
     std::string file;
     {
         ShownDialog shown;
+        // Counted with the window shown: the first window of a process starts Qt's own threads.
+        const int shownThreads = CountThreads();
         shown.dlg.m_capture.m_strCaptureDir = dir.Path("");
         Click(shown.dlg.m_btnStartCapture);
         adb.Feed(Line(1, "one"));
@@ -201,8 +202,9 @@ TEST(CaptureWindowClose, ClosingDuringACaptureLeavesNoProcessNoThreadAndKeepsThe
         file = shown.dlg.m_capture.m_strCaptureFile.ToUtf8();
         shown.dlg.close();
         EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+        // The refilter worker, the capture thread and the follower have all ended.
+        EXPECT_EQ(CountThreads(), shownThreads - 1);
     }
-    EXPECT_EQ(CountThreads(), before);
     std::ifstream kept(file);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), Line(1, "one"));
 }
