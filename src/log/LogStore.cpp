@@ -18,6 +18,8 @@ void DestroyRecords(LogInfo* first, int32_t count) noexcept {
 
 void CLogStore::ResetLogStore() {
     std::lock_guard rows(m_rowLock);
+    ++m_nAllResets;
+    ++m_nShownResets;
     m_shownLogs.m_indexes.Clear();
     m_allLogs.m_records.Clear(DestroyRecords);
     m_allBookmarks.RemoveAll();
@@ -28,6 +30,7 @@ void CLogStore::ResetLogStore() {
 
 void CLogStore::ResetShown() {
     std::lock_guard rows(m_rowLock);
+    ++m_nShownResets;
     m_shownLogs.m_indexes.Clear();
     m_shownBookmarks.RemoveAll();
     m_shownErrors.RemoveAll();
@@ -120,7 +123,9 @@ int32_t CLogStore::FindBookmarkRow(const LogRows& rows, int32_t row, bool forwar
     // shown rows, taken in line order, are the values.
     const bool all = &rows == &m_allLogs;
     const CIntMap& map = all ? m_allBookmarks : m_shownBookmarks;
-    const auto rowOf = [all](const CIntMap::Entry& e) { return all ? e.first.value : e.second.value; };
+    const auto rowOf = [all](const CIntMap::Entry& e) {
+        return all ? e.first.value : e.second.value;
+    };
     const int32_t size = rows.GetSize();
     const auto end = std::partition_point(map.begin(), map.end(),
                                           [&](const CIntMap::Entry& e) { return rowOf(e) < size; });
@@ -142,6 +147,11 @@ bool CLogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row) const 
     if (index < 0 || index >= array.GetSize()) return false;
     row = array.At(index);
     return true;
+}
+
+uint64_t CLogStore::GetResetCount(const LogRows& rows) const noexcept {
+    if (&rows == &m_allLogs) return m_nAllResets;
+    return &rows == &m_shownLogs ? m_nShownResets : 0;
 }
 
 CIntMap CLogStore::CopyMap(const CIntMap& map) const {
