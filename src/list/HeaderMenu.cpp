@@ -13,7 +13,6 @@ constexpr qsizetype kMaxHeadingLength = 511;
 }  // namespace
 
 void NimbrelList::contextMenuEvent(QContextMenuEvent* event) {
-    // Menus asked for over the header reach the list too, the header leaving them.
     const bool bKeyboard = event->reason() == QContextMenuEvent::Keyboard;
     OnContextMenu(this, bKeyboard ? QPoint(-1, -1) : event->globalPos());
     event->accept();
