@@ -35,6 +35,10 @@ void ShowColumnCheck(CNimbrelDlg& dlg, const DlgMessage& m) {
     dlg.OnShowColumnCheck(int(m.wParam));
 }
 
+void CopyColumnCheck(CNimbrelDlg& dlg, const DlgMessage& m) {
+    dlg.OnCopyColumnCheck(int(m.wParam));
+}
+
 const EventEntry kEventTable[] = {
     {DlgEvent::SysCommand, 0,
      [](CNimbrelDlg& dlg, const DlgMessage& m) { dlg.OnSysCommand(int(m.wParam), 0); }},
@@ -93,6 +97,20 @@ const EventEntry kEventTable[] = {
     // Bookmarks and row jumps.
     {DlgEvent::DblClk, IDC_LIST_LOG,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnDblClkList(); }},
+    // Copies.
+    {DlgEvent::RClick, IDC_LIST_LOG,
+     [](CNimbrelDlg& dlg, const DlgMessage& m) {
+         int nResult = 0;
+         dlg.m_list->CopyCellToClipboard(*static_cast<const NMITEMACTIVATE*>(m.pNotify), nResult);
+     }},
+    {DlgEvent::Click, IDC_CHK_COPY_BOOKMARK, CopyColumnCheck},
+    {DlgEvent::Click, IDC_CHK_COPY_LINE, CopyColumnCheck},
+    {DlgEvent::Click, IDC_CHK_COPY_DATE, CopyColumnCheck},
+    {DlgEvent::Click, IDC_CHK_COPY_TIME, CopyColumnCheck},
+    {DlgEvent::Click, IDC_CHK_COPY_LEVEL, CopyColumnCheck},
+    {DlgEvent::Click, IDC_CHK_COPY_PID, CopyColumnCheck},
+    {DlgEvent::Click, IDC_CHK_COPY_TAG, CopyColumnCheck},
+    {DlgEvent::Click, IDC_CHK_COPY_MESSAGE, CopyColumnCheck},
     {DlgEvent::TextChange, IDC_EDIT_GOTO_LINE,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnGotoLine(); }},
     // The device list and the live capture.
@@ -149,6 +167,13 @@ void ConnectControlEvents(CNimbrelDlg& dlg) {
             case DlgEvent::DblClk:
                 QObject::connect(qobject_cast<NimbrelList*>(control),
                                  &NimbrelList::itemDoubleClicked, target, notify);
+                break;
+            case DlgEvent::RClick:
+                QObject::connect(qobject_cast<NimbrelList*>(control),
+                                 &NimbrelList::itemRightClicked, target,
+                                 [target, handler, id = entry.nId](const NMITEMACTIVATE& n) {
+                                     handler(*target, {nullptr, id, &n});
+                                 });
                 break;
             default:
                 qFatal("event %d of control %d cannot be connected", int(entry.event), entry.nId);

@@ -23,11 +23,13 @@ enum class DlgEvent {
     SelChange,
     TabSelChange,
     DblClk,
+    RClick,
 };
 
 struct DlgMessage {
-    QEvent* pEvent = nullptr;  // the Qt event behind a window message, if any
-    intptr_t wParam = 0;       // for control notifications: the control's number
+    QEvent* pEvent = nullptr;       // the Qt event behind a window message, if any
+    intptr_t wParam = 0;            // for control notifications: the control's number
+    const void* pNotify = nullptr;  // the notification's data, for those that carry some
 };
 
 // Runs the handler of a window message, if the table has one.

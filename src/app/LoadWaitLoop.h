@@ -1,6 +1,6 @@
 #pragma once
-// Runs a file load on a thread of its own while the window's thread waits for it in a
-// nested event loop, so that a load of a gigabyte keeps the window painted.
+// Runs a file load, or the text of a copy of millions of rows, on a thread of its own while
+// the window's thread waits for it in a nested event loop, so that the window keeps painting.
 #include <functional>
 
 // Returns once `load` has returned.
@@ -14,5 +14,6 @@
 //  - a file dropped onto the window, which is not user input to Qt: its handler starts a
 //    nested load that stops this one and waits for the store's lock.
 // Keys, clicks and wheel turns wait until the load is over, so the handler that started it
-// still ends with the load.
+// still ends with the load. A copy is the same, but for the drop: its nested load empties
+// the store, and the copy then gives up (see CopyText.h).
 void RunLoadWhilePainting(const std::function<void()>& load);

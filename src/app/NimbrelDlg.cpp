@@ -128,6 +128,7 @@ void CNimbrelDlg::DoDataExchange() {
 bool CNimbrelDlg::OnInitDialog() {
     DoDataExchange();
     m_logView.Attach(*m_list, *m_staticStatus);
+    m_list->SetCopyRunner(RunLoadWhilePainting);
     // Whatever moved the view (keys, wheel, scroll bar, a jump), the strips show it after
     // the move.
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -261,7 +262,9 @@ bool CNimbrelDlg::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return PreTranslateMessage(watched, event);
+    // The widgets on the way from the receiver up to the window see the event first: the
+    // list, for one, takes its keys before its children and the window do.
+    return WalkPreTranslateTree(watched, event);
 }
 
 void CNimbrelDlg::done(int result) {
@@ -285,4 +288,20 @@ void CNimbrelDlg::OnShowColumnCheck(int nId) {
         if (box.nId == nId)
             m_list->ShowColumn(box.nCol,
                                qobject_cast<QCheckBox*>(GetDlgItem(*this, nId))->isChecked());
+}
+
+void CNimbrelDlg::OnCopyColumnCheck(int nId) {
+    static constexpr struct {
+        int nId;
+        int nCol;
+    } kCopyBoxes[] = {
+        {IDC_CHK_COPY_BOOKMARK, kColumnBookmark}, {IDC_CHK_COPY_LINE, kColumnLine},
+        {IDC_CHK_COPY_DATE, kColumnDate},         {IDC_CHK_COPY_TIME, kColumnTime},
+        {IDC_CHK_COPY_LEVEL, kColumnLevel},       {IDC_CHK_COPY_PID, kColumnPid},
+        {IDC_CHK_COPY_TAG, kColumnTag},           {IDC_CHK_COPY_MESSAGE, kColumnMessage},
+    };
+    for (const auto& box : kCopyBoxes)
+        if (box.nId == nId)
+            m_list->m_columns[size_t(box.nCol)].bCopy =
+                qobject_cast<QCheckBox*>(GetDlgItem(*this, nId))->isChecked();
 }

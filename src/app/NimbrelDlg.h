@@ -13,6 +13,7 @@
 #include "list/BarGeometry.h"
 #include "list/IListOwner.h"
 #include "platform/qt/PostMessage.h"
+#include "platform/qt/PreTranslate.h"
 #include "platform/qt/SystemMenu.h"
 
 class QMimeData;
@@ -30,7 +31,7 @@ inline constexpr int SIZE_MAXIMIZED = 2;
 inline constexpr int WA_INACTIVE = 0;
 inline constexpr int WA_ACTIVE = 1;
 
-class CNimbrelDlg : public QDialog, public CMainControls, public IListOwner {
+class CNimbrelDlg : public QDialog, public CMainControls, public IListOwner, public CPreTranslate {
     Q_OBJECT
 
 public:
@@ -114,7 +115,7 @@ public:
 protected:
     virtual void DoDataExchange();
     // Sees every event of the thread before its receiver; true when it consumed it.
-    virtual bool PreTranslateMessage(QObject* target, QEvent* message);
+    bool PreTranslateMessage(QObject* target, QEvent* message) override;
     virtual bool OnInitDialog();
 
     bool event(QEvent* event) override;
@@ -144,4 +145,5 @@ public:
         m_engine.SetBookmarkMemo(line, memo);
     }
     void OnShowColumnCheck(int nId);
+    void OnCopyColumnCheck(int nId);
 };

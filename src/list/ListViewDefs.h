@@ -46,3 +46,10 @@ struct NMHEADER {
     unsigned mask = 0;  // HDI_ORDER when iOrder is given
     int iOrder = -1;    // the display position the column is dropped at
 };
+
+// A click notification from the list.
+struct NMITEMACTIVATE {
+    int iItem = -1;     // the row under the click, -1 where there is none
+    int iSubItem = -1;  // the column under the click, also below the last row
+    QPoint ptAction;    // in list client coordinates
+};

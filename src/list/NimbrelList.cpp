@@ -35,6 +35,9 @@ NimbrelList::NimbrelList(QWidget* parent)
         OnHeaderDividerDblClick(header, nResult);
     });
     connect(m_header, &QHeaderView::geometriesChanged, this, [this] { UpdateHeaderGeometry(); });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int nAction) {
+        OnVScroll(nAction, verticalScrollBar()->sliderPosition(), verticalScrollBar());
+    });
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     MeasureItem();
@@ -228,10 +231,15 @@ bool NimbrelList::EnsureVisible(int nItem, bool bPartialOK) {
 
 void NimbrelList::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint() + QPoint(0, HeaderHeight());
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         OnLButtonDown(event->modifiers(), point);
-    else if (event->button() == Qt::RightButton)
+    } else if (event->button() == Qt::RightButton) {
         DefRButtonDown(point);
+        LVHITTESTINFO hit{point};
+        NMITEMACTIVATE notification{SubItemHitTest(hit), m_header->logicalIndexAt(point.x()),
+                                    point};
+        emit itemRightClicked(notification);
+    }
 }
 
 void NimbrelList::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -260,20 +268,30 @@ void NimbrelList::OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point
 void NimbrelList::DefLButtonDown(Qt::KeyboardModifiers flags, int nItem) {
     const bool bShift = flags & Qt::ShiftModifier;
     const bool bCtrl = flags & Qt::ControlModifier;
-    if (bShift) {
-        int anchor = m_nSelectionMark >= 0 ? m_nSelectionMark : m_nFocusedItem;
-        if (anchor < 0) anchor = nItem;
-        if (!bCtrl) m_selection.Clear();
-        m_selection.Select(std::min(anchor, nItem), std::max(anchor, nItem));
-        m_nSelectionMark = anchor;
-    } else if (bCtrl) {
+    if (bCtrl && !bShift) {
         m_selection.Toggle(nItem);
         m_nSelectionMark = nItem;
     } else {
+        SelectTo(nItem, bShift, bCtrl);
+    }
+    FocusItem(nItem);
+}
+
+void NimbrelList::SelectTo(int nItem, bool bExtend, bool bKeep) {
+    if (!bExtend) {
         m_selection.Clear();
         m_selection.Select(nItem, nItem);
         m_nSelectionMark = nItem;
+        return;
     }
+    int anchor = m_nSelectionMark >= 0 ? m_nSelectionMark : m_nFocusedItem;
+    if (anchor < 0) anchor = nItem;
+    if (!bKeep) m_selection.Clear();
+    m_selection.Select(std::min(anchor, nItem), std::max(anchor, nItem));
+    m_nSelectionMark = anchor;
+}
+
+void NimbrelList::FocusItem(int nItem) {
     m_nFocusedItem = nItem;
     EnsureVisible(nItem, false);
     emit itemsChanged();

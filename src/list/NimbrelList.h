@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStandardItemModel>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "list/ListSelection.h"
 #include "list/ListViewDefs.h"
 #include "log/LogInfo.h"
+#include "platform/qt/PreTranslate.h"
 
 class CLVEdit;
 class IListOwner;
@@ -25,7 +27,7 @@ class LogRows;
 class Surface;
 struct RowColors;
 
-class NimbrelList : public QAbstractScrollArea {
+class NimbrelList : public QAbstractScrollArea, public CPreTranslate {
     Q_OBJECT
 
 public:
@@ -94,6 +96,26 @@ public:
     void EndLabelEdit();
     bool m_bEditing = false;
 
+    // Copies. BuildCopyText returns the text of the selected rows (see CopyText.h), empty
+    // when none is selected or when the rows went away while it was built. The text of a
+    // large selection is built by the copy runner, which the window sets to keep painting
+    // meanwhile; by default it runs on the caller.
+    QString BuildCopyText();
+    // Ctrl+C: the selected rows' text onto the clipboard.
+    void CopySelectedRows();
+    // The clicked column's text of the first selected row onto the clipboard; nResult 0.
+    void CopyCellToClipboard(const NMITEMACTIVATE& notification, int& nResult);
+    using CopyRunner = std::function<void(const std::function<void()>&)>;
+    void SetCopyRunner(CopyRunner runner) { m_runCopy = std::move(runner); }
+
+    // Keys bound for the list or its children (header, memo editor) come here first: the
+    // list's commands are taken, the navigation keys pass on, and every other key is
+    // consumed unless a memo is being edited. Shift is not looked at.
+    bool PreTranslateMessage(QObject* target, QEvent* message) override;
+    // The header menu's choice: the low word is the column to show or hide; commands with a
+    // high word are notifications and do nothing. Returns true.
+    virtual bool OnCommand(uint32_t wParam, intptr_t lParam);
+
     std::vector<ColumnState> m_columns;
     const LogRows* m_pDisplayedLogs = nullptr;
     IListOwner* m_pMainDlg = nullptr;
@@ -103,6 +125,8 @@ signals:
     void itemsChanged();
     // A double click on a row (after the click has selected it).
     void itemDoubleClicked();
+    // A right click in the rows' area (after the click has selected, if it did).
+    void itemRightClicked(const NMITEMACTIVATE& notification);
 
 protected:
     // A left click: nothing at all where there is no row; elsewhere select, extend with
@@ -123,6 +147,13 @@ protected:
     // Paints one row: background, level colour and cell texts.
     virtual void DrawItem(Surface& surface, int nItem, const RowColors& colors,
                           std::u16string_view wordFind);
+    // The header's menu of the columns, at screen point `point`; (-1, -1), the keyboard's
+    // request, and points outside the header bring none.
+    virtual void OnContextMenu(QWidget* pWnd, const QPoint& point);
+    // A move of the vertical scroll bar's, which it makes once this returns.
+    virtual void OnVScroll(int nSBCode, int nPos, QScrollBar* pScrollBar);
+    // After the wheel has scrolled the view.
+    virtual bool OnMouseWheel(Qt::KeyboardModifiers nFlags, int zDelta, const QPoint& pt);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -133,11 +164,25 @@ protected:
     // The list keeps the rest of a click: none of it reaches the window behind.
     void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    // The navigation keys as a report list takes them: Up, Down, Page Up, Page Down, Home and
+    // End move the focus and the selection and scroll to the focused row; Shift extends the
+    // selection from the selection mark.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The click as the control handles it by itself.
     void DefLButtonDown(Qt::KeyboardModifiers flags, int nItem);
+    // Selects nItem alone, or with bExtend the rows from the selection mark to it, keeping
+    // the rest of the selection when bKeep.
+    void SelectTo(int nItem, bool bExtend, bool bKeep);
+    // Moves the focus to nItem and scrolls it into view.
+    void FocusItem(int nItem);
+    // The row a navigation key moves the focus to, or -1 for other keys.
+    int NavigationTarget(int key) const;
+    void RedrawViewportMarks();
     void GotoBookmark(bool forward);
     // Closes the memo editor; its text goes to the store only when `keep`.
     void CloseMemoEditor(bool keep);
@@ -169,4 +214,5 @@ private:
     bool m_bWritingOrder = false;
     CLVEdit* m_memoEdit = nullptr;  // while a memo is edited
     int32_t m_nEditLine = -1;       // the line index of the row whose memo is edited
+    CopyRunner m_runCopy = [](const std::function<void()>& build) { build(); };
 };

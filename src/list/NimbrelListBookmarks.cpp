@@ -76,11 +76,12 @@ void NimbrelList::CloseMemoEditor(bool keep) {
     if (!m_memoEdit) return;
     CLVEdit* edit = std::exchange(m_memoEdit, nullptr);
     m_bEditing = false;
+    // Hiding the editor hands its focus on; the list takes it back below.
+    const bool hadFocus = edit->hasFocus();
     // The editor may be ending from inside one of its own handlers.
     edit->disconnect(this);
     edit->hide();
     edit->deleteLater();
-    const bool hadFocus = edit->hasFocus();
     if (keep && m_pMainDlg) {
         const QString text = edit->text();
         m_pMainDlg->SetBookmarkMemo(

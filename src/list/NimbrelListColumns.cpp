@@ -1,5 +1,6 @@
 // The log list's columns: insertion, widths, hiding and showing, and the header's
 // notifications about dividers and dragged columns.
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -158,8 +159,14 @@ int NimbrelList::HeaderDividerAt(int x) const {
 }
 
 bool NimbrelList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_header->viewport() || event->type() != QEvent::MouseButtonPress)
-        return QAbstractScrollArea::eventFilter(watched, event);
+    if (watched != m_header->viewport()) return QAbstractScrollArea::eventFilter(watched, event);
+    // A scroll area drops the mouse's menu requests that its children leave, so the
+    // header's are taken here.
+    if (event->type() == QEvent::ContextMenu) {
+        contextMenuEvent(static_cast<QContextMenuEvent*>(event));
+        return true;
+    }
+    if (event->type() != QEvent::MouseButtonPress) return false;
     const auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() != Qt::LeftButton) return false;
     NMHEADER header{HeaderDividerAt(press->position().toPoint().x())};

@@ -18,6 +18,8 @@ void DestroyRecords(LogInfo* first, int32_t count) noexcept {
 
 void CLogStore::ResetLogStore() {
     std::lock_guard rows(m_rowLock);
+    ++m_nAllResets;
+    ++m_nShownResets;
     m_shownLogs.m_indexes.Clear();
     m_allLogs.m_records.Clear(DestroyRecords);
     m_allBookmarks.RemoveAll();
@@ -28,6 +30,7 @@ void CLogStore::ResetLogStore() {
 
 void CLogStore::ResetShown() {
     std::lock_guard rows(m_rowLock);
+    ++m_nShownResets;
     m_shownLogs.m_indexes.Clear();
     m_shownBookmarks.RemoveAll();
     m_shownErrors.RemoveAll();
@@ -144,6 +147,11 @@ bool CLogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row) const 
     if (index < 0 || index >= array.GetSize()) return false;
     row = array.At(index);
     return true;
+}
+
+uint64_t CLogStore::GetResetCount(const LogRows& rows) const noexcept {
+    if (&rows == &m_allLogs) return m_nAllResets;
+    return &rows == &m_shownLogs ? m_nShownResets : 0;
 }
 
 CIntMap CLogStore::CopyMap(const CIntMap& map) const {

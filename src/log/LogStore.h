@@ -109,6 +109,15 @@ public:
         std::lock_guard rows(m_rowLock);
         read();
     }
+    // Runs `read` while no writer frees or rewrites a record, so `read` may look at any row
+    // below an array's size. Painting waits meanwhile: keep `read` to a short batch.
+    void ReadRows(const std::function<void()>& read) const {
+        std::lock_guard lock(m_rowLock);
+        read();
+    }
+    // How many times `rows` has been emptied; inside ReadRows, a reader that sees it changed
+    // knows that the rows it read before are gone. 0 for an array of another store.
+    uint64_t GetResetCount(const LogRows& rows) const noexcept;
     // The nearest bookmarked row of `rows` after `row` (forward) or before it, wrapping
     // around: forward looks at the rows after `row`, then from the top up to `row`, `row`
     // excluded; backward looks at the rows before `row`, then from the end down to `row`,
@@ -127,4 +136,7 @@ public:
 
 private:
     mutable std::mutex m_rowLock;
+    // Guarded by m_rowLock.
+    uint64_t m_nAllResets = 0;
+    uint64_t m_nShownResets = 0;
 };

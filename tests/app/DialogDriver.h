@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "app/NimbrelDlg.h"
+#include "platform/qt/DialogBuilder.h"
 
 // Runs `action` and waits until the window has received the end of the pass it caused,
 // or only its "Complete" when it causes none.
@@ -40,4 +41,11 @@ inline void Drop(CNimbrelDlg& dlg, const QList<QUrl>& urls, bool opens = true) {
             QApplication::sendEvent(&dlg, &drop);
         },
         opens);
+}
+
+// A click on a box through the window, as the user gives it.
+inline void ClickBox(CNimbrelDlg& dlg, int nId) {
+    QWidget* box = GetDlgItem(dlg, nId);
+    QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {},
+                      box->mapTo(&dlg, box->rect().center()));
 }

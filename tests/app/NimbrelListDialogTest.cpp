@@ -7,6 +7,7 @@
 #include <QTest>
 #include <vector>
 
+#include "DialogDriver.h"
 #include "ShownDialog.h"
 #include "list/NimbrelList.h"
 #include "platform/qt/DialogBuilder.h"
@@ -25,13 +26,6 @@ QStringList ShownHeadings(const NimbrelList& list) {
             headings
                 << list.GetHeaderCtrl()->model()->headerData(column, Qt::Horizontal).toString();
     return headings;
-}
-
-// A click on a box through the window, as the user gives it.
-void ClickBox(CNimbrelDlg& dlg, int nId) {
-    QWidget* box = GetDlgItem(dlg, nId);
-    QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {},
-                      box->mapTo(&dlg, box->rect().center()));
 }
 
 TEST(NimbrelListInWindow, StartsWithBookmarkHiddenInFront) {

@@ -1,0 +1,50 @@
+// Copies out of the log list: the selected rows as aligned text, or one cell.
+#include <QGuiApplication>
+#include <new>
+#include <vector>
+
+#include "list/ClipboardText.h"
+#include "list/CopyText.h"
+#include "list/IListOwner.h"
+#include "list/NimbrelList.h"
+#include "log/LogStore.h"
+#include "platform/qt/QtText.h"
+
+QString NimbrelList::BuildCopyText() {
+    if (!m_pMainDlg || !m_pDisplayedLogs || m_selection.GetCount() == 0) return {};
+    const CLogStore& store = m_pMainDlg->GetLogStore();
+    const LogRows& rows = *m_pDisplayedLogs;
+    // The window keeps running while the text is built: what the build reads of the list is
+    // taken now.
+    const std::vector<RowRange> ranges(m_selection.GetRanges().begin(),
+                                       m_selection.GetRanges().end());
+    const CopyLayout layout = MakeCopyLayout(m_columns, store.m_nMaxTagLength.load());
+    QString text;
+    bool bBuilt = false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_runCopy([&] {
+        bBuilt = ::BuildCopyText(store, rows, ranges, layout, [&](size_t length) -> char16_t* {
+            try {
+                text = QString(qsizetype(length), Qt::Uninitialized);
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+            return reinterpret_cast<char16_t*>(text.data());
+        });
+    });
+    QGuiApplication::restoreOverrideCursor();
+    return bBuilt ? text : QString();
+}
+
+void NimbrelList::CopySelectedRows() {
+    SetClipboardText(BuildCopyText());
+}
+
+void NimbrelList::CopyCellToClipboard(const NMITEMACTIVATE& notification, int& nResult) {
+    // The row under the click is not consulted: the copy is of the first selected row.
+    const int nItem = GetNextItem(-1, LVNI_SELECTED);
+    WStr text;
+    if (nItem >= 0) OnGetDispInfo(nItem, notification.iSubItem, text);
+    SetClipboardText(ToQString(text));
+    nResult = 0;
+}
