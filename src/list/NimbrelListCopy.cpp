@@ -8,6 +8,7 @@
 #include "list/IListOwner.h"
 #include "list/NimbrelList.h"
 #include "log/LogStore.h"
+#include "platform/HugeAlloc.h"
 #include "platform/qt/QtText.h"
 
 QString NimbrelList::BuildCopyText() {
@@ -29,6 +30,9 @@ QString NimbrelList::BuildCopyText() {
             } catch (const std::bad_alloc&) {
                 return nullptr;
             }
+            // The text is written while the store holds its writers off; with its pages
+            // mapped beforehand, the writing is a copy and no paint waits for page faults.
+            PrefaultForWriting(text.data(), length * sizeof(char16_t));
             return reinterpret_cast<char16_t*>(text.data());
         });
     });

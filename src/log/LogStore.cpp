@@ -1,6 +1,7 @@
 #include "log/LogStore.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "log/LogFields.h"
 
@@ -143,10 +144,20 @@ int32_t CLogStore::FindBookmarkRow(const LogRows& rows, int32_t row, bool forwar
 }
 
 bool CLogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row) const {
+    m_nRowWaiters.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard rows(m_rowLock);
+    m_nRowWaiters.fetch_sub(1, std::memory_order_relaxed);
     if (index < 0 || index >= array.GetSize()) return false;
     row = array.At(index);
     return true;
+}
+
+void CLogStore::ReadRows(const std::function<void()>& read) const {
+    // A mutex lets the thread that just released it take it again ahead of the threads it
+    // woke, so without this a bulk reader could keep a paint waiting batch after batch.
+    while (m_nRowWaiters.load(std::memory_order_relaxed) > 0) std::this_thread::yield();
+    std::lock_guard rows(m_rowLock);
+    read();
 }
 
 uint64_t CLogStore::GetResetCount(const LogRows& rows) const noexcept {

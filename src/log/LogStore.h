@@ -110,11 +110,10 @@ public:
         read();
     }
     // Runs `read` while no writer frees or rewrites a record, so `read` may look at any row
-    // below an array's size. Painting waits meanwhile: keep `read` to a short batch.
-    void ReadRows(const std::function<void()>& read) const {
-        std::lock_guard lock(m_rowLock);
-        read();
-    }
+    // below an array's size. For readers of many rows, a batch at a time: each batch waits
+    // until no GetRow is waiting, so that a paint is held up by one batch at most, however
+    // many batches follow.
+    void ReadRows(const std::function<void()>& read) const;
     // How many times `rows` has been emptied; inside ReadRows, a reader that sees it changed
     // knows that the rows it read before are gone. 0 for an array of another store.
     uint64_t GetResetCount(const LogRows& rows) const noexcept;
@@ -136,6 +135,8 @@ public:
 
 private:
     mutable std::mutex m_rowLock;
+    // The GetRow calls waiting for m_rowLock.
+    mutable std::atomic<int> m_nRowWaiters{0};
     // Guarded by m_rowLock.
     uint64_t m_nAllResets = 0;
     uint64_t m_nShownResets = 0;
