@@ -190,19 +190,19 @@ TEST(CaptureWindowClose, ClosingDuringACaptureLeavesNoProcessNoThreadAndKeepsThe
     const ProcessTag tag;
     const TempDir dir;
     StandInAdb adb(dir);
-    const int before = CountThreads();
-    std::string file;
-    {
-        ShownDialog shown;
-        shown.dlg.m_capture.m_strCaptureDir = dir.Path("");
-        Click(shown.dlg.m_btnStartCapture);
-        adb.Feed(Line(1, "one"));
-        ASSERT_TRUE(WaitForRowCount(shown.dlg, 1));
-        file = shown.dlg.m_capture.m_strCaptureFile.ToUtf8();
-        shown.dlg.close();
-        EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
-    }
-    EXPECT_EQ(CountThreads(), before);
+    ShownDialog shown;
+    CNimbrelDlg& dlg = shown.dlg;
+    dlg.m_capture.m_strCaptureDir = dir.Path("");
+    // The window with its refilter worker, before any capture.
+    const int idle = CountThreads();
+    Click(dlg.m_btnStartCapture);
+    adb.Feed(Line(1, "one"));
+    ASSERT_TRUE(WaitForRowCount(dlg, 1));
+    EXPECT_EQ(CountThreads(), idle + 2) << "the capture thread and the follower";
+    const std::string file = dlg.m_capture.m_strCaptureFile.ToUtf8();
+    dlg.close();
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+    EXPECT_EQ(CountThreads(), idle - 1) << "the refilter worker ended as well";
     std::ifstream kept(file);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), Line(1, "one"));
 }
