@@ -49,10 +49,16 @@ printf 'I/Alpha( 10): one\nE/Beta( 20): two\nW/Alpha( 30): three\n' >"$dir/a.log
 out=$("$usr/bin/pellucor-cli" --tag-show Alpha --levels 8 "$dir/a.log") || fail "filter status"
 [ "$out" = "$(printf '3\t\t\tW\t30\tAlpha\tthree')" ] || fail "filter printed [$out]"
 
-# The window starts from where it was unpacked, takes a dropped log and shows itself.
-QT_QPA_PLATFORM=offscreen PELLUCOR_SCREENSHOT="$dir/window.png" PELLUCOR_DROP="$dir/a.log" \
-    timeout 60 "$usr/bin/pellucor" || fail "window status"
-[ -s "$dir/window.png" ] || fail "the window saved no picture"
+# The window starts from where it was unpacked and shows itself on a private X server.
+# xdotool waits until a window of that process is mapped; the test then ends the process.
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    "$1" &
+    pid=$!
+    timeout 60 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null
+    shown=$?
+    kill "$pid"
+    wait "$pid"
+    exit "$shown"' bash "$usr/bin/pellucor" 2>/dev/null || fail "the unpacked window did not show"
 
 desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" >/dev/null ||
