@@ -68,7 +68,7 @@ TEST_F(ListKeys, NavigationKeysMoveFocusAndSelection) {
         {Qt::Key_Home, Qt::ShiftModifier, 0, 0, kRows - 1, 0},
     };
     for (const auto& s : steps) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(s.key | s.modifiers.toInt())));
+        SCOPED_TRACE(QKeySequence(s.key | s.modifiers.toInt()).toString().toStdString());
         Key(s.key, s.modifiers);
         EXPECT_EQ(Focused(), s.focus);
         EXPECT_EQ(Selected(), s.first);
