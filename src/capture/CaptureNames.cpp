@@ -26,9 +26,17 @@ WStr FormatTimeStamp(std::time_t time) {
     return WStr::FromUtf8(std::string_view(text, length));
 }
 
+bool IsInstalledProgramDir(std::string_view dir) {
+    for (const std::string_view system : {"/usr/bin", "/usr/local/bin", "/bin", PELLUCOR_BINDIR})
+        if (dir == system) return true;
+    return false;
+}
+
 std::string ChooseCaptureDir() {
     const std::string programDir = GetProgramDir();
-    if (!programDir.empty() && ::access(programDir.c_str(), W_OK | X_OK) == 0) return programDir;
+    if (!programDir.empty() && !IsInstalledProgramDir(programDir) &&
+        ::access(programDir.c_str(), W_OK | X_OK) == 0)
+        return programDir;
     return GetWorkingDir();
 }
 

@@ -11,8 +11,12 @@ inline constexpr std::string_view kDevicesCommand = "adb devices";
 // Local time as "%Y%m%d_%H%M%S"; empty when it cannot be converted or formatted.
 WStr FormatTimeStamp(std::time_t time);
 
-// Where capture files go: the program's folder, or the working directory when the program
-// may not write there (an installed program).
+// Whether `dir` is a folder that installed programs live in. Those belong to the package
+// manager even where the user may write them (root), so no capture file goes there.
+bool IsInstalledProgramDir(std::string_view dir);
+
+// Where capture files go: the program's folder, or the working directory for an installed
+// program or one that may not write beside itself.
 std::string ChooseCaptureDir();
 
 // "<dir>/Nimbrel_ADB_<stamp>.txt". When a file of that name exists already, "_2", "_3" and

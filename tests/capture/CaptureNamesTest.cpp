@@ -5,6 +5,7 @@
 
 #include "CaptureFixture.h"
 #include "capture/CaptureNames.h"
+#include "platform/ProgramDir.h"
 
 namespace {
 
@@ -40,6 +41,15 @@ TEST(CaptureNames, FileNameCarriesLocalTimeAndNeverTakesAnExistingFile) {
     // A time that cannot be converted leaves the stamp empty.
     EXPECT_TRUE(FormatTimeStamp(std::time_t(INT64_MAX)).empty());
     EXPECT_EQ(MakeCaptureFilePath("/x", WStr()), "/x/Nimbrel_ADB_.txt");
+}
+
+TEST(CaptureNames, InstalledProgramsCaptureIntoTheWorkingDirectory) {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
+        EXPECT_TRUE(IsInstalledProgramDir(dir)) << dir;
+    for (const char* dir : {"/usr", "/usr/bin/x", "/home/me/pellucor/build/src/app", ""})
+        EXPECT_FALSE(IsInstalledProgramDir(dir)) << dir;
+    // A test program lives in its build folder, which it may write.
+    EXPECT_EQ(ChooseCaptureDir(), GetProgramDir());
 }
 
 TEST(CaptureNames, CommandsQuoteWhatTheyInsert) {
