@@ -18,6 +18,7 @@
 #include "app/NimbrelDlg.h"
 #include "list/NimbrelList.h"
 #include "log/LogStore.h"
+#include "platform/qt/QtText.h"
 
 namespace {
 
@@ -50,11 +51,10 @@ LogInfo Record(int32_t i) {
 QString ExpectedLine(int32_t i, int tagWidth) {
     const LogInfo r = Record(i);
     const auto field = [](const WStr& text, int width) {
-        return QString::fromUtf16(text.data(), qsizetype(text.size())).leftJustified(width) + ' ';
+        return ToQString(text).leftJustified(width) + ' ';
     };
     return field(r.m_strDate, 5) + field(r.m_strTime, 12) + field(r.m_strLevel, 7) +
-           field(r.m_strPid, 8) + field(r.m_strTag, tagWidth) +
-           QString::fromUtf16(r.m_strMessage.data(), qsizetype(r.m_strMessage.size())) + "\r\n";
+           field(r.m_strPid, 8) + field(r.m_strTag, tagWidth) + ToQString(r.m_strMessage) + "\r\n";
 }
 
 // Makes the store hold rows 0 to rows - 1 of Record; with `fresh`, none of what it held.

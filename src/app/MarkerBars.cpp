@@ -161,7 +161,7 @@ bool CNimbrelDlg::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
 }
 
 void CNimbrelDlg::OnGotoLine() {
-    const int64_t t = int64_t(WToI(ToWStr(m_editGotoLine->text()).view())) - 1;
+    const int64_t t = int64_t(WToI(ToWStr(m_editGotoLine->text()).ToU16())) - 1;
     if (t < 0 || t >= m_list->GetItemCount()) return;
     JumpToRow(int(t), m_list->GetNextItem(-1, LVNI_SELECTED) > t);
 }

@@ -71,7 +71,7 @@ bool CNimbrelDlg::OnHelpInfo() {
 }
 
 void CNimbrelDlg::OnApplyFontSize() {
-    const int64_t nTenths = int64_t(WToI(ToWStr(m_editFontSize->text()).view())) * 10;
+    const int64_t nTenths = int64_t(WToI(ToWStr(m_editFontSize->text()).ToU16())) * 10;
     const int nHeight = -std::abs(
         MulDiv(m_list->logicalDpiY(), int(std::clamp<int64_t>(nTenths, -INT_MAX, INT_MAX)), 720));
     QFont font = m_list->font();

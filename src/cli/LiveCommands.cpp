@@ -90,7 +90,7 @@ int RunCapture(CLogEngine& engine, CHeadlessView& view, const std::string& seria
     CAdbCapture capture(engine, view, [&view] { view.EndFollowing(); });
     capture.m_childMessages = ChildOutput::ErrorsToMine;
     capture.StartCapture(WStr::FromUtf8(serial));
-    std::fprintf(stderr, "%s\n", PathToBytes(capture.m_strCaptureFile.view()).c_str());
+    std::fprintf(stderr, "%s\n", PathToBytes(capture.m_strCaptureFile.ToU16()).c_str());
     CRowPrinter printer(engine);
     printer.PrintUntilEnded(view);
     capture.StopCapture();

@@ -16,42 +16,43 @@ std::vector<std::u16string_view> SplitTerms(std::u16string_view text) {
 
 void FilterSnapshot::Terms::Assign(const WStr& source) {
     text = source;
-    terms = SplitTerms(text.view());
+    std::u16string buffer;
+    terms.clear();
+    for (const std::u16string_view term : SplitTerms(text.View(buffer))) terms.emplace_back(term);
 }
 
 bool FilterSnapshot::MatchLevel(const LogInfo& record) const {
     if (m_nLevelMask == kAllLevels) return true;
-    const std::u16string_view level = record.m_strLevel.view();
     for (const LogLevel& entry : kLogLevels)
-        if ((m_nLevelMask & entry.bit) && entry.Matches(level)) return true;
+        if ((m_nLevelMask & entry.bit) && entry.Matches(record.m_strLevel)) return true;
     return false;
 }
 
 bool FilterSnapshot::MatchTagShow(const LogInfo& record) const {
     if (m_tagShow.text.empty()) return true;
-    for (const auto term : m_tagShow.terms)
-        if (ContainsText(record.m_strTag.view(), term)) return true;
+    for (const SearchTerm& term : m_tagShow.terms)
+        if (ContainsText(record.m_strTag, term)) return true;
     return false;
 }
 
 bool FilterSnapshot::MatchTagRemove(const LogInfo& record) const {
     if (m_tagRemove.text.empty()) return true;
-    for (const auto term : m_tagRemove.terms)
-        if (record.m_strTag.view() == term) return false;
+    for (const SearchTerm& term : m_tagRemove.terms)
+        if (EqualsText(record.m_strTag, term)) return false;
     return true;
 }
 
 bool FilterSnapshot::MatchWordFind(const LogInfo& record) const {
     if (m_wordFind.text.empty()) return true;
-    for (const auto term : m_wordFind.terms)
-        if (ContainsText(record.m_strMessage.view(), term)) return true;
+    for (const SearchTerm& term : m_wordFind.terms)
+        if (ContainsText(record.m_strMessage, term)) return true;
     return false;
 }
 
 bool FilterSnapshot::MatchWordRemove(const LogInfo& record) const {
     if (m_wordRemove.text.empty()) return true;
-    for (const auto term : m_wordRemove.terms)
-        if (ContainsText(record.m_strMessage.view(), term)) return false;
+    for (const SearchTerm& term : m_wordRemove.terms)
+        if (ContainsText(record.m_strMessage, term)) return false;
     return true;
 }
 

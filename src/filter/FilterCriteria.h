@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filter/TextSearch.h"
 #include "log/LogInfo.h"
 #include "log/LogLevel.h"
 
@@ -32,8 +33,8 @@ public:
 private:
     friend class CFilterCriteria;
     struct Terms {
-        WStr text;  // keeps the characters the views point into
-        std::vector<std::u16string_view> terms;
+        WStr text;
+        std::vector<SearchTerm> terms;
         void Assign(const WStr& source);
     };
     int32_t m_nLevelMask = kAllLevels;

@@ -147,7 +147,7 @@ CLogEngine::LoadOutcome CLogEngine::LoadLogFile(WStr path) {
         m_nLoadEnd = LoadEnd::Complete;
         m_view.SetStatusText(TextParsing());
         CStdioFileEx file;
-        if (!file.Open(PathToBytes(path.view()),
+        if (!file.Open(PathToBytes(path.ToU16()),
                        CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText)) {
             m_view.SetStatusText(TextComplete());
             return;

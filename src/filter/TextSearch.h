@@ -1,6 +1,24 @@
 #pragma once
-// Case-sensitive substring search on UTF-16 units, the inner loop of every word filter
-// pass over millions of messages.
+// Case-sensitive substring search, the inner loop of every word filter pass over millions
+// of messages, on texts of either storage.
+#include <string>
 #include <string_view>
 
+#include "platform/WStr.h"
+
 bool ContainsText(std::u16string_view text, std::u16string_view term) noexcept;
+bool ContainsText(std::string_view text, std::string_view term) noexcept;
+
+// A term of a term list, prepared once per pass for texts of either storage.
+struct SearchTerm {
+    explicit SearchTerm(std::u16string_view term);
+
+    std::u16string wide;
+    // The term's units as bytes, when all fit in one; a one-byte text cannot contain it
+    // otherwise.
+    std::string narrow;
+    bool bFitsNarrow = false;
+};
+
+bool ContainsText(const WStr& text, const SearchTerm& term) noexcept;
+bool EqualsText(const WStr& text, const SearchTerm& term) noexcept;

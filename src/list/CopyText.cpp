@@ -30,15 +30,16 @@ size_t LineLength(const LogInfo& row, const CopyLayout& layout) {
 char16_t* WriteLine(const LogInfo& row, const CopyLayout& layout, char16_t* out) {
     for (int column = kColumnLine; column <= kColumnTag; ++column) {
         if (!layout.bCopy[size_t(column)]) continue;
-        const std::u16string_view text = CellText(row, column);
-        out = std::copy(text.begin(), text.end(), out);
+        const WStr& text = CellText(row, column);
+        text.CopyTo(out);
+        out += text.size();
         const size_t width = FieldWidth(column, layout);
         if (text.size() < width) out = std::fill_n(out, width - text.size(), u' ');
         *out++ = u' ';
     }
     if (layout.bCopy[kColumnMessage]) {
-        const std::u16string_view message = row.m_strMessage.view();
-        out = std::copy(message.begin(), message.end(), out);
+        row.m_strMessage.CopyTo(out);
+        out += row.m_strMessage.size();
     }
     *out++ = u'\r';
     *out++ = u'\n';

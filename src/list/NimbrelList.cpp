@@ -325,12 +325,12 @@ void NimbrelList::paintEvent(QPaintEvent* event) {
     const RowColors system{ToColor(colors.color(QPalette::Active, QPalette::Highlight)),
                            ToColor(colors.color(QPalette::Active, QPalette::Base)),
                            ToColor(colors.color(QPalette::Active, QPalette::Text))};
-    const WStr wordFind = m_pMainDlg->GetWordFind();
+    const std::u16string wordFind = m_pMainDlg->GetWordFind().ToU16();
     const int top = GetTopIndex();
     const QRect dirty = event->rect();
     const int first = top + std::max(dirty.top(), 0) / m_nRowHeight;
     const int last = std::min(top + dirty.bottom() / m_nRowHeight, m_nItemCount - 1);
-    for (int i = first; i <= last; ++i) DrawItem(surface, i, system, wordFind.view());
+    for (int i = first; i <= last; ++i) DrawItem(surface, i, system, wordFind);
 }
 
 void NimbrelList::DrawItem(Surface& surface, int nItem, const RowColors& colors,

@@ -6,6 +6,7 @@
 #include "list/IListOwner.h"
 #include "list/NimbrelList.h"
 #include "log/LogStore.h"
+#include "platform/qt/QtText.h"
 
 void NimbrelList::ToggleBookmarks() {
     if (m_pMainDlg && m_pDisplayedLogs && m_selection.GetCount() > 0) {
@@ -56,7 +57,7 @@ bool NimbrelList::OnBeginLabelEdit(int nItem) {
     m_nEditLine = m_pDisplayedLogs->LineIndexAt(nItem);
     m_memoEdit = new CLVEdit(viewport());
     m_memoEdit->HoldAt(cell.left(), cell.top() - HeaderHeight(), cell.width(), cell.height());
-    m_memoEdit->setText(QString::fromUtf16(memo.data(), qsizetype(memo.size())));
+    m_memoEdit->setText(ToQString(memo));
     connect(m_memoEdit, &CLVEdit::editEnded, this, [this] { OnEndLabelEdit(); });
     m_bEditing = true;
     m_memoEdit->show();

@@ -79,9 +79,10 @@ int NimbrelList::ContentWidth(int nCol) const {
         const int top = GetTopIndex();
         const int end = std::min(top + VisibleRowSpan(), m_nItemCount);
         LogInfo row;
-        std::u16string buffer;
+        std::u16string cell, buffer;
         for (int i = top; i < end && store.GetRow(*m_pDisplayedLogs, i, row); ++i) {
-            const std::u16string_view text = ExpandTabs(PaintedText(CellText(row, nCol)), buffer);
+            const std::u16string_view text =
+                ExpandTabs(PaintedText(CellText(row, nCol).View(cell)), buffer);
             nWidest = std::max<int>(
                 nWidest, metrics.horizontalAdvance(QString::fromUtf16(text.data(), text.size())));
         }

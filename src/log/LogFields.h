@@ -28,7 +28,8 @@ inline constexpr std::array<WStr LogInfo::*, kColumnCount> kColumnFields = {
 };
 
 // The text of cell `column` of a record; empty for a column outside the table.
-inline std::u16string_view CellText(const LogInfo& row, int column) {
-    if (column < 0 || column >= kColumnCount) return {};
-    return (row.*kColumnFields[static_cast<size_t>(column)]).view();
+inline const WStr& CellText(const LogInfo& row, int column) {
+    static const WStr kNone;
+    if (column < 0 || column >= kColumnCount) return kNone;
+    return row.*kColumnFields[static_cast<size_t>(column)];
 }

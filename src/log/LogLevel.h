@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/WStr.h"
+
 struct LogLevel {
     std::u16string_view letter;
     std::u16string_view name;
     int32_t bit;
 
     bool Matches(std::u16string_view level) const { return level == letter || level == name; }
+    bool Matches(const WStr& level) const { return level == letter || level == name; }
 };
 
 inline constexpr LogLevel kLevelVerbose{u"V", u"VERBOSE", 1};
@@ -26,6 +29,6 @@ inline constexpr std::array<LogLevel, 5> kLogLevels = {kLevelVerbose, kLevelDebu
 inline constexpr int32_t kAllLevels = 31;
 
 // An error line is one the error bar marks.
-inline bool IsErrorLevel(std::u16string_view level) noexcept {
+inline bool IsErrorLevel(const WStr& level) noexcept {
     return kLevelError.Matches(level);
 }

@@ -138,9 +138,9 @@ private:
     WStr Number(int32_t number) {
         const LineNumberText numberText = FormatLineNumber(number);
         const std::string_view digits = numberText.View();
-        char16_t* text = m_arena.Reserve(digits.size());
+        char* text = m_arena.ReserveNarrow(digits.size());
         std::copy(digits.begin(), digits.end(), text);
-        m_arena.Commit(digits.size());
+        m_arena.CommitNarrow(digits.size());
         return m_arena.Make(text, digits.size());
     }
 

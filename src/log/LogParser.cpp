@@ -157,7 +157,8 @@ ParsedFields ParseLogFields(std::u16string_view line) {
 }
 
 LogInfo ParseLogLine(const WStr& line) {
-    const std::u16string_view text = line.view();
+    std::u16string buffer;
+    const std::u16string_view text = line.View(buffer);
     const ParsedFields fields = ParseLogFields(text);
     auto cut = [&](std::u16string_view part) {
         return part.empty() ? WStr()
@@ -169,41 +170,64 @@ LogInfo ParseLogLine(const WStr& line) {
     return record;
 }
 
-LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
-    const ParsedFields fields = ParseLogFields(line);
-    LogInfo record;
-    if (line.size() > WStr::kMaxChunkLength) {
-        // Too long for one chunk: each field gets a string of its own.
-        for (const ParsedColumn& c : kParsedColumns)
-            record.*kColumnFields[c.column] = arena.Copy(fields.*c.part);
-        return record;
-    }
-    // The fields usually cover the line without overlapping, so only they are copied,
-    // side by side; a message that is the whole line overlaps the others, and then the
-    // line is copied once and every field points into it.
-    size_t total = 0;
-    for (const ParsedColumn& c : kParsedColumns) total += (fields.*c.part).size();
-    const bool overlapping = total > line.size();
-    char16_t* const out = arena.Reserve(line.size());
+namespace {
+
+void CopyUnits(std::u16string_view part, char* out) {
+    NarrowUnits(part, out);
+}
+void CopyUnits(std::u16string_view part, char16_t* out) {
+    std::memcpy(out, part.data(), part.size() * sizeof(char16_t));
+}
+
+// The fields usually cover the line without overlapping, so only they are copied, side by
+// side; a message that is the whole line overlaps the others, and then the line is copied
+// once and every field points into it.
+template <class Unit>
+void CopyFields(const ParsedFields& fields, std::u16string_view line, bool overlapping, Unit* out,
+                StrArena& arena, LogInfo& record) {
     if (overlapping) {
-        std::memcpy(out, line.data(), line.size() * sizeof(char16_t));
-        arena.Commit(line.size());
+        CopyUnits(line, out);
         for (const ParsedColumn& c : kParsedColumns) {
             const auto part = fields.*c.part;
             if (!part.empty())
                 record.*kColumnFields[c.column] =
                     arena.Make(out + (part.data() - line.data()), part.size());
         }
-        return record;
+        return;
     }
     size_t used = 0;
     for (const ParsedColumn& c : kParsedColumns) {
         const auto part = fields.*c.part;
         if (part.empty()) continue;
-        std::memcpy(out + used, part.data(), part.size() * sizeof(char16_t));
+        CopyUnits(part, out + used);
         record.*kColumnFields[c.column] = arena.Make(out + used, part.size());
         used += part.size();
     }
-    arena.Commit(used);
+}
+
+}  // namespace
+
+LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
+    const ParsedFields fields = ParseLogFields(line);
+    LogInfo record;
+    size_t total = 0;
+    for (const ParsedColumn& c : kParsedColumns) total += (fields.*c.part).size();
+    const bool overlapping = total > line.size();
+    const size_t length = overlapping ? line.size() : total;
+    const bool narrow = FitsNarrow(line);
+    if (line.size() > WStr::kMaxChunkLength || (!overlapping && !narrow)) {
+        // Each field gets a string of its own, in one byte per unit where it allows: too
+        // long for one chunk, or a line whose wide units sit in some fields only.
+        for (const ParsedColumn& c : kParsedColumns)
+            record.*kColumnFields[c.column] = arena.Copy(fields.*c.part);
+        return record;
+    }
+    if (narrow) {
+        CopyFields(fields, line, overlapping, arena.ReserveNarrow(line.size()), arena, record);
+        arena.CommitNarrow(length);
+    } else {
+        CopyFields(fields, line, overlapping, arena.ReserveWide(line.size()), arena, record);
+        arena.CommitWide(length);
+    }
     return record;
 }

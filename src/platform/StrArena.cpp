@@ -36,11 +36,11 @@ Header* MapChunk() {
     return header;
 }
 
-void AddRef(const char16_t* chars) noexcept {
+void AddRef(const void* chars) noexcept {
     HeaderOf(chars)->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Release(const char16_t* chars) noexcept {
+void Release(const void* chars) noexcept {
     ReleaseMany(HeaderOf(chars), 1);
 }
 
@@ -63,28 +63,34 @@ void StrArena::Retire() noexcept {
     m_nPending = 0;
 }
 
-char16_t* StrArena::Reserve(size_t count) {
-    if (static_cast<size_t>(m_pEnd - m_pNext) >= count) return m_pNext;
+char* StrArena::Reserve(size_t bytes) {
+    if (static_cast<size_t>(m_pEnd - m_pNext) >= bytes) return m_pNext;
     Retire();
     auto* base = reinterpret_cast<char*>(strchunk::MapChunk());
-    m_pBegin = m_pNext = reinterpret_cast<char16_t*>(base + strchunk::kHeaderBytes);
-    m_pEnd = reinterpret_cast<char16_t*>(base + strchunk::kChunkBytes);
+    m_pBegin = m_pNext = base + strchunk::kHeaderBytes;
+    m_pEnd = base + strchunk::kChunkBytes;
     return m_pNext;
 }
 
-WStr StrArena::Make(const char16_t* chars, size_t length) noexcept {
-    if (length == 0) return {};
-    ++m_nPending;
-    return WStr::AdoptChunkText(chars, length);
+char16_t* StrArena::ReserveWide(size_t count) {
+    // One-byte texts may have left the next free byte odd.
+    m_pNext += reinterpret_cast<uintptr_t>(m_pNext) & 1;
+    return reinterpret_cast<char16_t*>(Reserve(count * sizeof(char16_t)));
 }
 
 WStr StrArena::Copy(std::u16string_view text) {
     if (text.empty()) return {};
     if (text.size() > WStr::kMaxChunkLength) return WStr(text);
-    char16_t* chars = Reserve(text.size());
-    std::memcpy(chars, text.data(), text.size() * sizeof(char16_t));
-    Commit(text.size());
-    return Make(chars, text.size());
+    if (FitsNarrow(text)) {
+        char* units = ReserveNarrow(text.size());
+        NarrowUnits(text, units);
+        CommitNarrow(text.size());
+        return Make(units, text.size());
+    }
+    char16_t* units = ReserveWide(text.size());
+    std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+    CommitWide(text.size());
+    return Make(units, text.size());
 }
 
 StrArena& StrArena::ForThisThread() {

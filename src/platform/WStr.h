@@ -1,15 +1,19 @@
 #pragma once
-// An immutable, reference-counted UTF-16 string of one machine word.
+// An immutable, reference-counted string of UTF-16 units in one machine word.
 //
-// Millions of records each hold eight of these, so the string is a single 64-bit value:
+// Millions of records each hold eight of these, so the string is a single 64-bit value,
+// and a text whose units are all below 256 (nearly every log line) keeps one byte per unit:
 //  - 0: the empty string;
-//  - bit 0 clear: bits 0..47 point at the characters inside a string chunk (StrArena.h),
-//    bits 48..63 hold the length (1..65535); the chunk's reference count sits at the
-//    start of its aligned block, so every string cut from one line shares one buffer;
-//  - bit 0 set: the rest points at a heap block of its own, for strings of 64 Ki units
-//    and longer.
-// Copies share the characters and only touch an atomic count, so records may be copied
-// on any thread.
+//  - bits 48..63 hold the length (1..65535): bits 0..46 point at the units inside a string
+//    chunk (StrArena.h), one byte each when bit 47 is set and UTF-16 otherwise; the chunk's
+//    reference count sits at the start of its aligned block, so every string cut from one
+//    line shares one buffer;
+//  - bits 48..63 clear: bits 0..46 point at a heap block of its own, for texts of 64 Ki
+//    units and longer; bit 47 again tells one-byte units.
+// Callers see UTF-16 units whatever the storage: length, indexing, comparison and slicing
+// count units, and View() widens a one-byte text into a buffer of the caller's.
+// Copies share the units and only touch an atomic count, so records may be copied on any
+// thread.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,49 +37,67 @@ public:
     static WStr FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
 
-    const char16_t* data() const noexcept {
-        if (m_bits == 0) return u"";
-        if (IsHeap()) return HeapData();
-        return reinterpret_cast<const char16_t*>(m_bits & kPointerMask);
-    }
     size_t size() const noexcept {
+        if (m_bits == 0) return 0;
         if (IsHeap()) return HeapSize();
         return static_cast<size_t>(m_bits >> kLengthShift);
     }
     bool empty() const noexcept { return m_bits == 0; }
-    std::u16string_view view() const noexcept { return {data(), size()}; }
-    operator std::u16string_view() const noexcept { return view(); }  // NOLINT
-    char16_t operator[](size_t i) const noexcept { return data()[i]; }
-
-    // The part [pos, pos + count); shares the characters where the representation allows.
-    WStr Mid(size_t pos, size_t count = std::u16string_view::npos) const;
-
-    friend bool operator==(const WStr& a, const WStr& b) noexcept { return a.view() == b.view(); }
-    friend bool operator==(const WStr& a, std::u16string_view b) noexcept { return a.view() == b; }
-    friend bool operator==(const WStr& a, const char16_t* b) noexcept {
-        return a.view() == std::u16string_view(b);
+    // Whether every unit is below 256 and kept in one byte.
+    bool IsNarrow() const noexcept { return (m_bits & kNarrowBit) != 0; }
+    // The units of a one-byte text (Latin-1); only when IsNarrow().
+    std::string_view Narrow() const noexcept { return {static_cast<const char*>(Units()), size()}; }
+    // The units of a UTF-16 text; only when !IsNarrow().
+    std::u16string_view Wide() const noexcept {
+        return {static_cast<const char16_t*>(Units()), size()};
+    }
+    // The text as UTF-16: its own units, or a one-byte text widened into `buffer`.
+    std::u16string_view View(std::u16string& buffer) const;
+    std::u16string ToU16() const;
+    // Writes the size() units of the text to `out`.
+    void CopyTo(char16_t* out) const noexcept;
+    char16_t operator[](size_t i) const noexcept {
+        return IsNarrow() ? static_cast<unsigned char>(Narrow()[i]) : Wide()[i];
     }
 
-    // For the chunk allocator: adopts a string whose reference it has already counted.
-    static WStr AdoptChunkText(const char16_t* chars, size_t length) noexcept;
+    // The part [pos, pos + count); shares the units where the representation allows.
+    WStr Mid(size_t pos, size_t count = std::u16string_view::npos) const;
+
+    friend bool operator==(const WStr& a, const WStr& b) noexcept;
+    friend bool operator==(const WStr& a, std::u16string_view b) noexcept;
+    friend bool operator==(const WStr& a, const char16_t* b) noexcept {
+        return a == std::u16string_view(b);
+    }
+
+    // For the chunk allocator: adopt a text whose reference it has already counted.
+    static WStr AdoptChunkText(const char16_t* units, size_t length) noexcept;
+    static WStr AdoptChunkText(const char* units, size_t length) noexcept;
     static constexpr size_t kMaxChunkLength = 0xFFFF;
 
 private:
     friend class WStrReleaser;
-    static constexpr uint64_t kHeapTag = 1;
     static constexpr int kLengthShift = 48;
-    static constexpr uint64_t kPointerMask = (uint64_t(1) << kLengthShift) - 1;
+    static constexpr uint64_t kNarrowBit = uint64_t(1) << 47;
+    static constexpr uint64_t kPointerMask = kNarrowBit - 1;
 
-    bool IsHeap() const noexcept { return (m_bits & kHeapTag) != 0; }
-    const char16_t* HeapData() const noexcept;
+    bool IsHeap() const noexcept { return m_bits != 0 && (m_bits >> kLengthShift) == 0; }
+    const void* Units() const noexcept;
     size_t HeapSize() const noexcept;
     void AddRef() const noexcept;
     void Release() noexcept;
+    static WStr MakeHeap(const void* units, size_t length, bool narrow);
 
     uint64_t m_bits = 0;
 };
 
 static_assert(sizeof(WStr) == 8);
+
+// Whether every unit of `text` is below 256, so that it fits one byte per unit.
+bool FitsNarrow(std::u16string_view text) noexcept;
+// Writes the low bytes of the units of `text` to `out`.
+void NarrowUnits(std::u16string_view text, char* out) noexcept;
+// Writes `text`'s bytes as UTF-16 units to `out`.
+void WidenUnits(std::string_view text, char16_t* out) noexcept;
 
 // Drops many strings at once: consecutive references to one chunk are returned in a single
 // atomic step, which makes emptying a store of millions of records several times faster.

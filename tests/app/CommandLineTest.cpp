@@ -12,7 +12,7 @@ TEST(CommandLine, ArgumentsAfterTheProgramJoinedBySpaces) {
     auto text = [](std::vector<std::string> args) {
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
-        return PathToBytes(CommandLineText(argv).view());
+        return PathToBytes(CommandLineText(argv).ToU16());
     };
     EXPECT_EQ(text({"pellucor"}), "");
     EXPECT_EQ(text({"pellucor", "/tmp/a.log"}), "/tmp/a.log");

@@ -158,13 +158,27 @@ TEST(TextSearch, AgreesWithTheNaiveSearchAtEveryOffset) {
                 std::u16string text(length, u'x');
                 text.replace(at, term.size(), term);
                 EXPECT_TRUE(ContainsText(text, term));
+                EXPECT_TRUE(ContainsText(WStr(text), SearchTerm(term)));
                 text[at + term.size() - 1] = u'y';
-                EXPECT_EQ(ContainsText(text, term), text.find(term) != std::u16string::npos);
+                const bool found = text.find(term) != std::u16string::npos;
+                EXPECT_EQ(ContainsText(text, term), found);
+                // The same units in one byte each, and in UTF-16 cut from a wider text.
+                EXPECT_EQ(ContainsText(WStr(text), SearchTerm(term)), found);
+                const WStr wide = WStr(u"\uD55C" + text).Mid(1);
+                ASSERT_FALSE(wide.IsNarrow());
+                EXPECT_EQ(ContainsText(wide, SearchTerm(term)), found);
             }
         }
     }
     EXPECT_FALSE(ContainsText(u"timeou", u"timeout"));
     EXPECT_TRUE(ContainsText(u"한글 timeout", u"글 t"));
+    // A term with a unit of 256 or more is never in a one-byte text, even one whose bytes
+    // hold its low bytes; Latin-1 terms are found by their bytes.
+    EXPECT_FALSE(ContainsText(WStr(u"\u00D5\u00C0 \u00E9t\u00E9"), SearchTerm(u"\uD55C")));
+    EXPECT_TRUE(ContainsText(WStr(u"caf\u00E9 ok"), SearchTerm(u"\u00E9 o")));
+    EXPECT_TRUE(EqualsText(WStr(u"Tag"), SearchTerm(u"Tag")));
+    EXPECT_FALSE(EqualsText(WStr(u"Tag"), SearchTerm(u"Ta")));
+    EXPECT_FALSE(EqualsText(WStr(u"T\u00E9"), SearchTerm(u"T\u01E9")));
 }
 
 }  // namespace

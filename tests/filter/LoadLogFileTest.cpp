@@ -119,7 +119,7 @@ TEST_F(LoadTest, PathsOpenWithExactlyTheirBytes) {
     ASSERT_TRUE(engine.LoadLogFile(path).opened);
     ASSERT_EQ(engine.m_allLogs.GetSize(), 1);
     EXPECT_EQ(engine.m_allLogs.At(0).m_strTag, u"Bad");
-    EXPECT_EQ(PathToBytes(engine.GetFilePath().view()), bad);
+    EXPECT_EQ(PathToBytes(engine.GetFilePath().ToU16()), bad);
 }
 
 TEST_F(LoadTest, ALoadStartedDuringAnotherLeavesItsOwnFileAndPath) {

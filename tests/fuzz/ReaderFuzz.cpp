@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filter/TextSearch.h"
 #include "log/CStdioFileEx.h"
 #include "log/LogParser.h"
 #include "platform/CodePage.h"
@@ -160,6 +161,21 @@ void CheckDecoders(std::string_view bytes) {
     }
 }
 
+// The decoded text as a string of either storage against std::u16string, and the word
+// search on it against std::u16string::find.
+void CheckStrings(std::u16string_view model, size_t cut) {
+    const WStr text(model);
+    Require(text.size() == model.size() && text.ToU16() == model && text == model);
+    Require(text.ToUtf8() == EncodeUtf8(model));
+    const size_t pos = model.empty() ? 0 : cut % model.size();
+    const std::u16string_view part = model.substr(pos, cut % 17);
+    const WStr mid = text.Mid(pos, cut % 17);
+    Require(mid == part && mid == WStr(part) && mid.ToU16() == part);
+    const SearchTerm term(part.empty() ? std::u16string_view(u"x") : part);
+    Require(ContainsText(text, term) == (model.find(term.wide) != std::u16string_view::npos));
+    Require(EqualsText(mid, term) == (mid == term.wide));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -173,6 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view first = text.substr(0, split), rest = text.substr(split);
 
     CheckDecoders(text);
+    std::vector<char16_t> units(text.size() + 1);
+    CheckStrings(
+        std::u16string_view(units.data(), DecodeUtf8(text.data(), text.size(), units.data())),
+        data[1]);
     CheckLineBytes(file, bufferBytes, maxBytes, first, rest);
     CheckUtf16Lines(file, bufferBytes, first, rest);
     for (const int codePage : {65001, 949}) ReadAndParse(file, bufferBytes, codePage, first, rest);

@@ -98,7 +98,7 @@ TEST(LogLoader, RecordsMatchWhatTheReaderReturns) {
         ASSERT_LT(i, store.m_allLogs.GetSize());
         const LogInfo& r = store.m_allLogs.At(i);
         // The message is the line's tail: the reader's line must end with it.
-        ASSERT_TRUE(line.ends_with(r.m_strMessage.view())) << "line " << i + 1;
+        ASSERT_TRUE(line.ends_with(r.m_strMessage.ToU16())) << "line " << i + 1;
     }
     EXPECT_EQ(i, store.m_allLogs.GetSize());
 }

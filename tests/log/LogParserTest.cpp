@@ -82,12 +82,12 @@ const Expected kCases[] = {
 class FieldsOfEachLineFormat : public testing::TestWithParam<Expected> {};
 
 void ExpectFields(const LogInfo& r, const Expected& e) {
-    EXPECT_EQ(r.m_strDate.view(), std::u16string_view(e.date));
-    EXPECT_EQ(r.m_strTime.view(), std::u16string_view(e.time));
-    EXPECT_EQ(r.m_strLevel.view(), std::u16string_view(e.level));
-    EXPECT_EQ(r.m_strPid.view(), std::u16string_view(e.pid));
-    EXPECT_EQ(r.m_strTag.view(), std::u16string_view(e.tag));
-    EXPECT_EQ(r.m_strMessage.view(), std::u16string_view(e.message));
+    EXPECT_EQ(r.m_strDate.ToU16(), std::u16string_view(e.date));
+    EXPECT_EQ(r.m_strTime.ToU16(), std::u16string_view(e.time));
+    EXPECT_EQ(r.m_strLevel.ToU16(), std::u16string_view(e.level));
+    EXPECT_EQ(r.m_strPid.ToU16(), std::u16string_view(e.pid));
+    EXPECT_EQ(r.m_strTag.ToU16(), std::u16string_view(e.tag));
+    EXPECT_EQ(r.m_strMessage.ToU16(), std::u16string_view(e.message));
     EXPECT_FALSE(r.m_bBookmark);
     EXPECT_TRUE(r.m_strMemo.empty());
     EXPECT_TRUE(r.m_strLine.empty());
@@ -140,7 +140,7 @@ TEST(ParseLogLine, ArenaRecordSurvivesTheArenaAndLongLines) {
     }
     EXPECT_EQ(kept.m_strMessage, u"hi");
     EXPECT_EQ(kept.m_strTag, u"Tag");
-    EXPECT_EQ(longRecord.m_strMessage.view(), longMessage);
+    EXPECT_EQ(longRecord.m_strMessage.ToU16(), longMessage);
     EXPECT_EQ(longRecord.m_strTag, u"T");
 }
 

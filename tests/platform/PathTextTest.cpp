@@ -18,7 +18,7 @@ TEST(PathText, EveryByteSurvivesTheRoundTrip) {
         "\xef\xbf\xbd is a real replacement character",
     };
     for (const std::string& name : names)
-        EXPECT_EQ(PathToBytes(PathFromBytes(name).view()), name) << name;
+        EXPECT_EQ(PathToBytes(PathFromBytes(name).ToU16()), name) << name;
 }
 
 TEST(PathText, ValidUtf8ReadsAsText) {

@@ -10,25 +10,75 @@
 
 namespace {
 
-TEST(WStr, CopiesAndSlicesShareCharacters) {
+TEST(WStr, CopiesAndSlicesShareUnits) {
     const WStr line(u"D/Tag( 1): hello");
+    ASSERT_TRUE(line.IsNarrow());
     const WStr copy = line;
-    EXPECT_EQ(copy.data(), line.data());
+    EXPECT_EQ(copy.Narrow().data(), line.Narrow().data());
     const WStr tag = line.Mid(2, 3);
-    EXPECT_EQ(tag, u"Tag");
-    EXPECT_EQ(tag.data(), line.data() + 2);
-    EXPECT_EQ(line.Mid(11), u"hello");
-    EXPECT_TRUE(line.Mid(100).empty());
-    EXPECT_TRUE(WStr().empty());
-    EXPECT_EQ(WStr(u"").size(), 0u);
+    EXPECT_EQ(tag.Narrow().data(), line.Narrow().data() + 2);
+    const WStr wide(u"\uD55C\uAE00 text");
+    ASSERT_FALSE(wide.IsNarrow());
+    EXPECT_EQ(wide.Mid(3).Wide().data(), wide.Wide().data() + 3);
+    const std::u16string longText(WStr::kMaxChunkLength + 10, u'a');
+    const WStr big(longText);
+    EXPECT_EQ(WStr(big).Narrow().data(), big.Narrow().data());
+}
+
+// Every operation gives the model's result on either storage: one byte per unit, UTF-16,
+// a chunk or a block of its own, and an ASCII slice of a UTF-16 text.
+TEST(WStr, BothStoragesBehaveAsTheirUnits) {
+    const std::u16string longLatin = std::u16string(WStr::kMaxChunkLength, u'x') + u"caf\u00E9!";
+    const std::u16string longKorean = std::u16string(WStr::kMaxChunkLength, u'y') + u"\uD55C";
+    const struct {
+        std::u16string model;
+        bool narrow;
+    } cases[] = {
+        {u"12-15 08:00:00.000 I/Tag( 1): plain ASCII", true},
+        {u"caf\u00E9 \u00FC\u00FF \u0080\u0001", true},
+        {u"\uD55C\uAE00 \uB85C\uADF8", false},
+        {u"mixed \u00E9 \uD55C end", false},
+        {u"\U0001F600 emoji", false},
+        {std::u16string(u"nul\0inside", 11), true},
+        {longLatin, true},
+        {longKorean, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EncodeUtf8(c.model.substr(0, 40)));
+        const WStr text(c.model);
+        EXPECT_EQ(text.IsNarrow(), c.narrow);
+        EXPECT_EQ(FitsNarrow(c.model), c.narrow);
+        EXPECT_EQ(text.size(), c.model.size());
+        EXPECT_EQ(text.ToU16(), c.model);
+        std::u16string buffer;
+        EXPECT_EQ(text.View(buffer), c.model);
+        EXPECT_EQ(text.ToUtf8(), EncodeUtf8(c.model));
+        EXPECT_TRUE(text == c.model);
+        EXPECT_TRUE(text == WStr(c.model));
+        EXPECT_FALSE(text == c.model.substr(1));
+        for (size_t i = 0; i < c.model.size(); i += 7) ASSERT_EQ(text[i], c.model[i]);
+        const size_t n = c.model.size();
+        for (const size_t pos : {size_t(0), size_t(1), n / 2, n - 1, n, n + 3})
+            for (const size_t count : {size_t(0), size_t(1), size_t(5), std::u16string::npos}) {
+                const std::u16string part = pos <= n ? c.model.substr(pos, count) : u"";
+                const WStr mid = text.Mid(pos, count);
+                ASSERT_EQ(mid.ToU16(), part) << pos << " " << count;
+                ASSERT_TRUE(mid == WStr(part));
+                ASSERT_EQ(mid.empty(), part.empty());
+            }
+    }
+    // An ASCII slice of a UTF-16 text stays UTF-16 and still equals the one-byte text.
+    const WStr wide(u"\uD55C abc");
+    const WStr slice = wide.Mid(2);
+    EXPECT_FALSE(slice.IsNarrow());
+    EXPECT_TRUE(slice == WStr(u"abc") && WStr(u"abc") == slice);
+    EXPECT_FALSE(WStr(u"ab\u00E9") == WStr(u"ab\u01E9"));
 }
 
 TEST(WStr, LongTextsLiveOnTheirOwnAndSliceByCopy) {
     const std::u16string text(WStr::kMaxChunkLength + 10, u'a');
     const WStr big(text);
-    EXPECT_EQ(big.view(), text);
-    const WStr copy = big;
-    EXPECT_EQ(copy.data(), big.data());
+    EXPECT_EQ(big.ToU16(), text);
     EXPECT_EQ(big.Mid(5, 3), u"aaa");
     EXPECT_EQ(big.Mid(0, WStr::kMaxChunkLength + 1).size(), WStr::kMaxChunkLength + 1);
 }

@@ -67,12 +67,14 @@ void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& c
         surface.FillRect(request.rcItem, colors.highlight);
     } else {
         surface.FillRect(request.rcItem, row.m_bBookmark ? kBookmarkShade : colors.window);
-        surface.SetTextColor(LevelTextColor(CellText(row, kColumnLevel), colors.windowText));
+        std::u16string level;
+        surface.SetTextColor(
+            LevelTextColor(CellText(row, kColumnLevel).View(level), colors.windowText));
     }
-    std::u16string buffer;
+    std::u16string cell, buffer;
     for (size_t i = 0; i < request.labels.size(); ++i) {
         if (!request.labels[i]) continue;
-        const std::u16string_view text = PaintedText(CellText(row, static_cast<int>(i)));
+        const std::u16string_view text = PaintedText(CellText(row, static_cast<int>(i)).View(cell));
         if (text.empty()) continue;
         Rect box = *request.labels[i];
         box.left += kCellIndentLeft;

@@ -1,11 +1,12 @@
 #pragma once
-// Conversions between the program's UTF-16 strings and Qt's.
+// Conversions between the program's strings and Qt's.
 #include <QString>
 
 #include "platform/WStr.h"
 
 inline QString ToQString(const WStr& text) {
-    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+    if (text.IsNarrow()) return QString::fromLatin1(text.Narrow().data(), qsizetype(text.size()));
+    return QString::fromUtf16(text.Wide().data(), qsizetype(text.size()));
 }
 
 inline WStr ToWStr(const QString& text) {
