@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
     const double lineBytes = bytes / static_cast<double>(records);
     std::printf(
         "load threads=%d: %.0f bytes, %lld records in %.3f s = %.1f MB/s, %.2f M lines/s\n"
-        "  peak RSS %.0f MB = %.1f bytes/record; budget 2 x %.1f (line) + 80 = %.1f bytes/record\n",
+        "  peak RSS %.0f MB = %.1f bytes/record; budget 1 x %.1f (line) + 80 = %.1f bytes/record\n",
         threads, bytes, static_cast<long long>(records), seconds, bytes / seconds / 1e6,
         static_cast<double>(records) / seconds / 1e6, peak / 1e6, perRecord, lineBytes,
-        2 * lineBytes + 80);
+        lineBytes + 80);
     return 0;
 }
