@@ -20,6 +20,7 @@ bool CLogFollowPass::OpenCaptureFile() {
 }
 
 int32_t CLogFollowPass::FollowPass(bool bLastPass) {
+    m_bCutShort = false;
     if (!m_captureFile.IsOpen()) return 0;
     if (!bLastPass) {
         const int32_t state = m_engine.m_nRefilterState;
@@ -36,9 +37,14 @@ int32_t CLogFollowPass::FollowPass(bool bLastPass) {
     }
     int32_t added = 0;
     std::u16string line;
+    const auto deadline = std::chrono::steady_clock::now() + m_maxPassReading;
     while ((bLastPass || m_bCapturing) && !m_bPaused && m_captureFile.ReadLine(line, bLastPass)) {
         AppendLine(line);
-        ++added;
+        // The clock is read once per 256 lines, which costs nothing beside parsing them.
+        if (++added % 256 == 0 && !bLastPass && std::chrono::steady_clock::now() >= deadline) {
+            m_bCutShort = true;
+            break;
+        }
     }
     m_bUnpublished = m_bUnpublished || added > 0;
     // Rows read in the pass that "Pause" cut short wait for the next pass that reads any;

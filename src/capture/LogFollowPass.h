@@ -3,6 +3,7 @@
 // each line, number it, hand it to AppendLog, and bring the list up to date once. The pass
 // decides nothing about time; LogFollowThread runs one every 50 ms.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -25,8 +26,12 @@ public:
 
     // One pass; returns the number of records appended. The last pass (the writer has
     // ended) reads to the end whatever the refilter worker does, takes a held-back last
-    // piece as it stands, and shows every row appended.
+    // piece as it stands, and shows every row appended. Any other pass ends after 50 ms
+    // of reading (checked every 256 lines), so that a writer faster than the follower cannot keep
+    // the list from ever seeing a row; CutShort() then tells that more is waiting.
     int32_t FollowPass(bool bLastPass);
+    bool CutShort() const { return m_bCutShort; }
+    void SetMaxPassReading(std::chrono::milliseconds limit) { m_maxPassReading = limit; }
 
 private:
     void AppendLine(const std::u16string& line);
@@ -42,4 +47,6 @@ private:
     bool m_bFirstBatch = true;
     bool m_bParsingShown = false;
     bool m_bUnpublished = false;  // rows appended that the list's count does not show yet
+    bool m_bCutShort = false;
+    std::chrono::milliseconds m_maxPassReading{50};
 };

@@ -42,7 +42,8 @@ bool CLogFollower::WaitOrFinish(int ms) {
 
 void CLogFollower::LogFollowThread() {
     if (OpenCaptureFile()) {
-        while (!WaitOrFinish(kPassIntervalMs))
+        // A pass cut short by its time limit goes on at once: lines are waiting.
+        while (!WaitOrFinish(m_pass->CutShort() ? 0 : kPassIntervalMs))
             if (*m_pCapturing) m_pass->FollowPass(false);
     }
     // The writer has ended: its last lines are in the file by now, and may have come

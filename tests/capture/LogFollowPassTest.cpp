@@ -55,6 +55,21 @@ TEST_F(LogFollowPassTest, NumbersParsesAndShowsEachPassOnce) {
     EXPECT_EQ(Records(m_engine), Strings{"1|Tag2|after clear"});
 }
 
+TEST_F(LogFollowPassTest, AWriterFasterThanTheFollowerStillGetsRowsShown) {
+    std::string lines;
+    for (int i = 1; i <= 1000; ++i) lines += TimeLine(i, "flood");
+    Write(lines);
+    ASSERT_TRUE(m_pass.OpenCaptureFile());
+    // A limit already passed when the pass starts: each pass reads 256 lines, shows them
+    // and says that more are waiting.
+    m_pass.SetMaxPassReading(std::chrono::milliseconds(0));
+    std::vector<int32_t> added;
+    do added.push_back(m_pass.FollowPass(false));
+    while (m_pass.CutShort());
+    EXPECT_EQ(added, (std::vector<int32_t>{256, 256, 256, 232}));
+    EXPECT_EQ(Values(m_view, "follow"), (Values64{256, 512, 768, 1000}));
+}
+
 TEST_F(LogFollowPassTest, AFilterDecidesWhichRowsShow) {
     m_engine.m_criteria.SetWordFind(u"keep");
     Write(TimeLine(1, "keep a") + TimeLine(2, "drop b") + TimeLine(3, "keep c"));
