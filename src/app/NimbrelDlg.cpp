@@ -130,9 +130,12 @@ bool CNimbrelDlg::OnInitDialog() {
     m_logView.Attach(*m_list, *m_staticStatus);
     m_list->SetCopyRunner(RunLoadWhilePainting);
     // Whatever moved the view (keys, wheel, scroll bar, a jump), the strips show it after
-    // the move.
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { RedrawViewportMarks(); });
+    // the move. A capture batch that follows the end repaints the whole bar area, strips
+    // included, right after its scroll: repainting the strips at once as well would paint
+    // the rows with them and make the bars' repaint wait for the display, every batch.
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!m_logView.IsFollowingEnd()) RedrawViewportMarks();
+    });
 
     const std::string_view aboutText = LoadResString(IDS_ABOUTBOX);
     if (!aboutText.empty()) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScopedValueRollback>
 
 #include "app/NimbrelDlg.h"
 #include "list/NimbrelList.h"
@@ -60,8 +61,10 @@ void CPostedLogView::SetItemCountFollow(int32_t count) {
         if (bFollow && count > 0) {
             list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
             list.SetItemState(count - 1, LVIS_SELECTED, LVIS_SELECTED);
+            const QScopedValueRollback following(m_bFollowingEnd, true);
             list.EnsureVisible(count - 1, false);
         }
+        // The whole bar area, viewport strips included, is repainted for every batch.
         PostMessage(m_window, WM_REDRAW_MARKERS);
     });
 }

@@ -42,6 +42,8 @@ public:
 
     // User-interface thread: the refilter passes whose end has reached the window.
     int GetPassesFinished() const { return m_nPassesFinished; }
+    // User-interface thread: true while a capture batch scrolls the list to its new end.
+    bool IsFollowingEnd() const { return m_bFollowingEnd; }
 
 private:
     template <typename Call>
@@ -55,6 +57,7 @@ private:
     std::atomic<int> m_nListHeight{0};
     std::atomic<int32_t> m_nFirstSelected{-1};
     std::atomic<int32_t> m_nItemCount{0};
-    bool m_bWaitCursor = false;  // user-interface thread only
-    int m_nPassesFinished = 0;   // user-interface thread only
+    bool m_bWaitCursor = false;    // user-interface thread only
+    int m_nPassesFinished = 0;     // user-interface thread only
+    bool m_bFollowingEnd = false;  // user-interface thread only
 };

@@ -146,6 +146,15 @@ TEST_F(ListKeys, ViewportStripsFollowKeysWheelAndScrollBar) {
          }},
         {"a click on the scroll bar",
          [&] { QTest::mouseClick(list.verticalScrollBar(), Qt::LeftButton, {}, pageArea); }},
+        {"a capture batch that follows the end",
+         [&] {
+             list.SetItemCountEx(kRows - 100, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+             list.SetItemState(-1, 0, LVIS_SELECTED);
+             dlg.m_logView.SetItemCountFollow(kRows);
+             // The batch, then the repaint of the bars it asked for.
+             QApplication::sendPostedEvents();
+             QApplication::sendPostedEvents();
+         }},
     };
     Click(0);
     for (const auto& move : moves) {

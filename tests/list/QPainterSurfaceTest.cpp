@@ -11,6 +11,7 @@
 #include "RenderPrint.h"
 #include "list/render/MarkupRenderer.h"
 #include "list/render/RowPainter.h"
+#include "list/render/SurfaceQt.h"
 
 namespace {
 
@@ -184,6 +185,55 @@ TEST(QPainterRow, TabShowsAsFourSpaces) {
         EXPECT_TRUE(PaintRow(Row(u"I", u"a\tb"), wordFind) ==
                     PaintRow(Row(u"I", u"a    b"), wordFind));
     }
+}
+
+// The markup renderer places every run where DrawText says the one before it ended, so the
+// width it returns must be the text's advance, whatever the text and however it was cut.
+TEST(QPainterSurface, DrawsAsThePainterDrawsOneLineAndReturnsTheAdvance) {
+    const struct {
+        const char* name;
+        std::u16string_view text;
+        std::u16string_view measured;  // what GetTextExtent sees of it
+        int boxRight;
+    } cases[] = {
+        {"plain", u"Hello World", u"Hello World", kWidth},
+        {"spaces at both ends", u"  in between  ", u"  in between  ", kWidth},
+        {"a last glyph reaching past its advance", u"any", u"any", kWidth},
+        {"cut at the box's edge", u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+         u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 100},
+        {"tab, CR and LF show as spaces", u"a\tb\rc\nd", u"a b c d", kWidth},
+        {"Hangul", u"연결 시간 초과", u"연결 시간 초과", kWidth},
+        {"right to left", u"שלום עולם", u"שלום עולם", kWidth},
+    };
+    for (const bool bold : {false, true}) {
+        QFont font = TestFont();
+        font.setBold(bold);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (bold ? ", bold" : ""));
+            const Rect box{3, 2, c.boxRight, kHeight - 1};
+            QImage drawn = BlankImage();
+            QPainter painter(&drawn);
+            painter.setFont(font);
+            painter.setPen(kRed);
+            QPainterSurface surface(painter);
+            const int advance = surface.DrawText(c.text, box);
+            EXPECT_EQ(advance, surface.GetTextExtent(c.measured).cx);
+            painter.end();
+            QImage expected = BlankImage();
+            QPainter reference(&expected);
+            reference.setFont(font);
+            reference.setPen(kRed);
+            reference.drawText(ToQRect(box), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                               QString::fromStdU16String(std::u16string(c.text)));
+            reference.end();
+            EXPECT_TRUE(drawn == expected);
+            EXPECT_GT(Count(drawn, drawn.rect(), kRed), 0);
+        }
+    }
+    QImage image = BlankImage();
+    QPainter painter(&image);
+    QPainterSurface surface(painter);
+    EXPECT_EQ(surface.DrawText(u"x", {10, 0, 10, kHeight}), 0) << "an empty box";
 }
 
 TEST(QPainterSurface, CentresTextVertically) {

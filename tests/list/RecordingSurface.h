@@ -57,9 +57,10 @@ public:
         return {static_cast<int>(text.size()) * unit, kTextHeight};
     }
     // Like a real surface, an empty box shows nothing, so nothing is recorded.
-    void DrawText(std::u16string_view text, const Rect& box) override {
-        if (box.Width() > 0 && box.Height() > 0)
-            texts.push_back({std::u16string(text), box, m_textColor, m_pFont->weight()});
+    int DrawText(std::u16string_view text, const Rect& box) override {
+        if (box.Width() <= 0 || box.Height() <= 0) return 0;
+        texts.push_back({std::u16string(text), box, m_textColor, m_pFont->weight()});
+        return GetTextExtent(text).cx;
     }
     void FillRect(const Rect& rect, Color color) override { fills.push_back({rect, color}); }
     void Save() override { m_saved.push_back({m_pFont, m_textColor}); }

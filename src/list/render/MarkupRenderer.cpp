@@ -112,13 +112,13 @@ private:
 
     bool DrawRun(std::u16string_view run) {
         if (m_nStyle != m_nCurrentStyle) SelectStyle();
-        const int w = m_surface.GetTextExtent(run).cx;
         if (m_bGap) m_nX += m_nSpaceWidth;
         const int width = m_box.Width();
-        // Past the right edge the box is empty and nothing shows.
-        m_surface.DrawText(
-            run, {m_box.left + m_nX, m_box.top, m_box.left + width, m_box.top + m_nLineHeight});
-        m_nX += w;
+        const Rect box{m_box.left + m_nX, m_box.top, m_box.left + width, m_box.top + m_nLineHeight};
+        // Drawing measures the run as well; past the right edge the box is empty, nothing
+        // shows and the run is only measured.
+        m_nX += box.Width() > 0 && box.Height() > 0 ? m_surface.DrawText(run, box)
+                                                    : m_surface.GetTextExtent(run).cx;
         m_bGap = false;
         // A run that did not fit was cut at the edge; nothing after it could be seen.
         return m_nX <= width;

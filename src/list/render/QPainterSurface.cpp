@@ -1,6 +1,7 @@
 #include "list/render/QPainterSurface.h"
 
 #include <QString>
+#include <QTextLayout>
 
 #include "list/render/SurfaceQt.h"
 
@@ -10,6 +11,15 @@ namespace {
 QString Borrow(std::u16string_view text) {
     return QString::fromRawData(reinterpret_cast<const QChar*>(text.data()),
                                 static_cast<qsizetype>(text.size()));
+}
+
+// The text as one line shows it: a tab, CR or LF as a space. It may borrow `text`.
+QString OneLine(std::u16string_view text) {
+    QString line = Borrow(text);
+    if (line.contains(u'\t') || line.contains(u'\r') || line.contains(u'\n'))
+        for (QChar& c : line)
+            if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+    return line;
 }
 
 }  // namespace
@@ -50,11 +60,33 @@ TextExtent QPainterSurface::GetTextExtent(std::u16string_view text) const {
     return {metrics.horizontalAdvance(Borrow(text)), metrics.height()};
 }
 
-void QPainterSurface::DrawText(std::u16string_view text, const Rect& box) {
-    if (box.Width() <= 0 || box.Height() <= 0) return;
-    // Without Qt::TextDontClip the painter clips the text to the box.
-    m_painter.drawText(ToQRect(box), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                       Borrow(text));
+int QPainterSurface::DrawText(std::u16string_view text, const Rect& box) {
+    if (box.Width() <= 0 || box.Height() <= 0) return 0;
+    // One layout both draws the text and measures it: shaping is most of the cost of a
+    // row, and the markup renderer places every run after the one before. It draws as the
+    // painter's single-line drawText into a rectangle does, pixel for pixel.
+    QTextLayout layout(OneLine(text), m_painter.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(m_painter.layoutDirection());
+    layout.setTextOption(option);
+    // Without the cache the layout drops its glyphs once laid out and shapes them again.
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(box.Width());
+    layout.endLayout();
+    const QRect rect = ToQRect(box);
+    const QPointF at(rect.left(), rect.top() + (rect.height() - line.height()) / 2);
+    const bool bClip =
+        !QRectF(rect).contains(QRectF(at, QSizeF(line.naturalTextWidth(), line.height())));
+    if (bClip) {
+        m_painter.save();
+        m_painter.setClipRect(rect, Qt::IntersectClip);
+    }
+    line.draw(&m_painter, at);
+    if (bClip) m_painter.restore();
+    return qRound(line.horizontalAdvance());
 }
 
 void QPainterSurface::FillRect(const Rect& rect, Color color) {

@@ -20,7 +20,7 @@ public:
     Color GetTextColor() const override;
     void SetTextColor(Color color) override;
     TextExtent GetTextExtent(std::u16string_view text) const override;
-    void DrawText(std::u16string_view text, const Rect& box) override;
+    int DrawText(std::u16string_view text, const Rect& box) override;
     void FillRect(const Rect& rect, Color color) override;
     void Save() override;
     void Restore() override;

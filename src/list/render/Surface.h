@@ -55,9 +55,11 @@ public:
     // Width and height of the text in the selected font.
     virtual TextExtent GetTextExtent(std::u16string_view text) const = 0;
     // One line of text in the text colour, left-aligned and centred vertically in `box`
-    // and clipped to it; characters are drawn as they are, "&" included. The background
-    // shows through between the glyphs. An empty box draws nothing.
-    virtual void DrawText(std::u16string_view text, const Rect& box) = 0;
+    // and clipped to it; characters are drawn as they are, "&" included, but a tab, CR or LF
+    // shows as a space. The background shows through between the glyphs. Returns the
+    // width the text takes, clipped or not: where text drawn after it starts. An empty box
+    // draws nothing and returns 0.
+    virtual int DrawText(std::u16string_view text, const Rect& box) = 0;
     virtual void FillRect(const Rect& rect, Color color) = 0;
 
     // Save keeps the selected font and the text colour; Restore brings back the latest
