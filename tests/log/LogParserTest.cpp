@@ -22,7 +22,7 @@ constexpr LineFormat T = LINE_FORMAT_TIME;
 constexpr LineFormat B = LINE_FORMAT_BRIEF;
 constexpr LineFormat O = LINE_FORMAT_OTHER;
 
-// Every worked example of the parser, including the results that follow from its steps.
+// Lines of each format and their near misses, with the fields each one must give.
 const Expected kCases[] = {
     {u"01-02 03:04:05.678 D/Tag( 1234): msg", T, u"01-02", u"03:04:05.678", u"D", u"1234", u"Tag",
      u"msg"},
