@@ -4,66 +4,65 @@
 
 #include <cstring>
 
-bool ContainsText(std::u16string_view text, std::u16string_view term) noexcept {
+namespace {
+
+// The SSE2 compare of one unit type: sixteen lanes of bytes or eight of UTF-16 units.
+__m128i Splat(char unit) {
+    return _mm_set1_epi8(unit);
+}
+__m128i Splat(char16_t unit) {
+    return _mm_set1_epi16(static_cast<short>(unit));
+}
+__m128i Equal(__m128i a, __m128i b, char) {
+    return _mm_cmpeq_epi8(a, b);
+}
+__m128i Equal(__m128i a, __m128i b, char16_t) {
+    return _mm_cmpeq_epi16(a, b);
+}
+
+template <class Unit>
+bool Contains(std::basic_string_view<Unit> text, std::basic_string_view<Unit> term) noexcept {
+    constexpr size_t kLanes = 16 / sizeof(Unit);
     const size_t m = term.size();
     const size_t n = text.size();
     if (m == 0) return true;
     if (m > n) return false;
-    const char16_t* hay = text.data();
+    const Unit* hay = text.data();
     const size_t last = n - m;  // the last position a match can start at
-    // Eight positions at a time: a candidate has the term's first and last units in place.
-    const __m128i first = _mm_set1_epi16(static_cast<short>(term[0]));
-    const __m128i tail = _mm_set1_epi16(static_cast<short>(term[m - 1]));
+    // A lane's worth of positions at a time: a candidate has the term's first and last
+    // units in place.
+    const __m128i first = Splat(term[0]);
+    const __m128i tail = Splat(term[m - 1]);
     size_t i = 0;
-    for (; i + 8 <= last + 1; i += 8) {
+    for (; i + kLanes <= last + 1; i += kLanes) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
         unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, first), _mm_cmpeq_epi16(b, tail))));
+            _mm_movemask_epi8(_mm_and_si128(Equal(a, first, Unit()), Equal(b, tail, Unit()))));
         while (mask != 0) {
             const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-            const size_t pos = i + bit / 2;
-            if (std::memcmp(hay + pos + 1, term.data() + 1, (m - 1) * sizeof(char16_t)) == 0)
+            const size_t pos = i + bit / sizeof(Unit);
+            if (std::memcmp(hay + pos + 1, term.data() + 1, (m - 1) * sizeof(Unit)) == 0)
                 return true;
-            mask &= ~(3u << bit);
+            mask &= ~(((1u << sizeof(Unit)) - 1) << bit);
         }
     }
     for (; i <= last; ++i) {
         if (hay[i] == term[0] && hay[i + m - 1] == term[m - 1] &&
-            std::memcmp(hay + i, term.data(), m * sizeof(char16_t)) == 0)
+            std::memcmp(hay + i, term.data(), m * sizeof(Unit)) == 0)
             return true;
     }
     return false;
 }
 
+}  // namespace
+
+bool ContainsText(std::u16string_view text, std::u16string_view term) noexcept {
+    return Contains(text, term);
+}
+
 bool ContainsText(std::string_view text, std::string_view term) noexcept {
-    const size_t m = term.size();
-    const size_t n = text.size();
-    if (m == 0) return true;
-    if (m > n) return false;
-    const char* hay = text.data();
-    const size_t last = n - m;
-    // Sixteen positions at a time, as above.
-    const __m128i first = _mm_set1_epi8(term[0]);
-    const __m128i tail = _mm_set1_epi8(term[m - 1]);
-    size_t i = 0;
-    for (; i + 16 <= last + 1; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
-        unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, tail))));
-        while (mask != 0) {
-            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-            if (std::memcmp(hay + i + bit + 1, term.data() + 1, m - 1) == 0) return true;
-            mask &= mask - 1;
-        }
-    }
-    for (; i <= last; ++i) {
-        if (hay[i] == term[0] && hay[i + m - 1] == term[m - 1] &&
-            std::memcmp(hay + i, term.data(), m) == 0)
-            return true;
-    }
-    return false;
+    return Contains(text, term);
 }
 
 SearchTerm::SearchTerm(std::u16string_view term) : wide(term), bFitsNarrow(FitsNarrow(term)) {
