@@ -33,21 +33,29 @@ bool Contains(std::basic_string_view<Unit> text, std::basic_string_view<Unit> te
     // units in place.
     const __m128i first = Splat(term[0]);
     const __m128i tail = Splat(term[m - 1]);
-    size_t i = 0;
-    for (; i + kLanes <= last + 1; i += kLanes) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
+    // Whether a lane's worth of positions from `at` holds a match.
+    auto matchAt = [&](size_t at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + at + m - 1));
         unsigned mask = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_and_si128(Equal(a, first, Unit()), Equal(b, tail, Unit()))));
         while (mask != 0) {
             const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-            const size_t pos = i + bit / sizeof(Unit);
+            const size_t pos = at + bit / sizeof(Unit);
             if (std::memcmp(hay + pos + 1, term.data() + 1, (m - 1) * sizeof(Unit)) == 0)
                 return true;
             mask &= ~(((1u << sizeof(Unit)) - 1) << bit);
         }
+        return false;
+    };
+    if (last + 1 >= kLanes) {
+        for (size_t i = 0; i + kLanes <= last + 1; i += kLanes)
+            if (matchAt(i)) return true;
+        // The positions left over are covered by one lane's worth ending at the last one,
+        // which looks at some positions twice rather than one at a time.
+        return (last + 1) % kLanes != 0 && matchAt(last + 1 - kLanes);
     }
-    for (; i <= last; ++i) {
+    for (size_t i = 0; i <= last; ++i) {
         if (hay[i] == term[0] && hay[i + m - 1] == term[m - 1] &&
             std::memcmp(hay + i, term.data(), m * sizeof(Unit)) == 0)
             return true;

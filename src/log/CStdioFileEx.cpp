@@ -44,6 +44,6 @@ bool CStdioFileEx::ReadString(std::u16string& line, PieceEnd* how) {
         const size_t units = DecodeToUnicode(m_nFileCodePage, m_pieceBytes, bytes, m_pieceUnits);
         line.assign(m_pieceUnits, units);
     }
-    line.resize(TrimLineEnd(line).size());
+    line.resize(TrimLineEnd(std::u16string_view(line)).size());
     return true;
 }

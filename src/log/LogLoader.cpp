@@ -14,6 +14,7 @@
 #include "log/LineNumber.h"
 #include "log/LogParser.h"
 #include "log/LogStore.h"
+#include "platform/CodePage.h"
 #include "platform/StrArena.h"
 
 namespace {
@@ -99,7 +100,8 @@ private:
 // Decodes, parses and numbers the lines of a batch into their slots.
 class BatchParser {
 public:
-    BatchParser(CLogStore& store, int codePage) : m_store(store), m_nCodePage(codePage) {}
+    BatchParser(CLogStore& store, int codePage)
+        : m_store(store), m_nCodePage(codePage), m_bAsciiAsIs(KeepsPlainAsciiBytes(codePage)) {}
 
     // Runs out of memory quietly: the batch then keeps the records made before.
     void Parse(Batch& batch) noexcept {
@@ -115,17 +117,9 @@ private:
         uint32_t start = 0;
         for (int32_t k = 0; k < batch.Count(); ++k) {
             const uint32_t end = batch.ends[static_cast<size_t>(k)];
-            std::u16string_view line;
-            if (!batch.bytes.empty()) {
-                const size_t units = DecodeToUnicode(m_nCodePage, batch.bytes.data() + start,
-                                                     end - start, m_decoded);
-                line = TrimLineEnd(std::u16string_view(m_decoded, units));
-            } else {
-                line = std::u16string_view(batch.units).substr(start, end - start);
-            }
-            start = end;
             const int32_t index = batch.firstIndex + k;
-            LogInfo record = ParseLogLine(line, m_arena);
+            LogInfo record = ParseLine(batch, start, end);
+            start = end;
             record.m_strLine = Number(index + 1);
             if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
@@ -133,6 +127,19 @@ private:
             new (m_store.AllSlot(index)) LogInfo(std::move(record));
             batch.made = k + 1;
         }
+    }
+
+    // A line of plain ASCII in a code page that keeps it needs no decoding: its bytes are
+    // its units, which is nearly every line of a log.
+    LogInfo ParseLine(const Batch& batch, uint32_t start, uint32_t end) {
+        if (batch.bytes.empty())
+            return ParseLogLine(std::u16string_view(batch.units).substr(start, end - start),
+                                m_arena);
+        const std::string_view bytes(batch.bytes.data() + start, end - start);
+        if (m_bAsciiAsIs && IsPlainAsciiText(bytes))
+            return ParseLogLine(TrimLineEnd(bytes), m_arena);
+        const size_t units = DecodeToUnicode(m_nCodePage, bytes.data(), bytes.size(), m_decoded);
+        return ParseLogLine(TrimLineEnd(std::u16string_view(m_decoded, units)), m_arena);
     }
 
     WStr Number(int32_t number) {
@@ -146,6 +153,7 @@ private:
 
     CLogStore& m_store;
     int m_nCodePage;
+    bool m_bAsciiAsIs;
     StrArena m_arena;
     char16_t m_decoded[kDecodeUnits];
 };

@@ -2,73 +2,54 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/StrArena.h"
 
 namespace {
 
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
+// The parser runs on UTF-16 units, or on the bytes of a plain ASCII line, which are the
+// same units one byte each.
+template <class Unit>
+using Text = std::basic_string_view<Unit>;
+
+// The fields of one line as views into it; a record before its strings are made.
+template <class Unit>
+struct ParsedFields {
+    Text<Unit> m_strDate, m_strTime, m_strLevel, m_strPid, m_strTag, m_strMessage;
+};
+
+// The columns a line fills, each with the part of ParsedFields that fills it.
+template <class Unit>
+struct ParsedColumn {
+    Text<Unit> ParsedFields<Unit>::*part;
+    LogColumn column;
+};
+template <class Unit>
+constexpr ParsedColumn<Unit> kParsedColumns[] = {
+    {&ParsedFields<Unit>::m_strDate, kColumnDate},
+    {&ParsedFields<Unit>::m_strTime, kColumnTime},
+    {&ParsedFields<Unit>::m_strLevel, kColumnLevel},
+    {&ParsedFields<Unit>::m_strPid, kColumnPid},
+    {&ParsedFields<Unit>::m_strTag, kColumnTag},
+    {&ParsedFields<Unit>::m_strMessage, kColumnMessage},
+};
+
+template <class Unit>
+bool IsDigit(Unit c) {
+    return c >= Unit('0') && c <= Unit('9');
 }
 
 // Skips a run of characters accepted by `pred` from `pos`; returns how many were skipped.
-template <typename Pred>
-size_t SkipRun(std::u16string_view text, size_t& pos, Pred pred) {
+template <class Unit, typename Pred>
+size_t SkipRun(Text<Unit> text, size_t& pos, Pred pred) {
     const size_t start = pos;
     while (pos < text.size() && pred(text[pos])) ++pos;
     return pos - start;
 }
 
-// The threadtime shape after the time token:
-//   spaces, pid digits, spaces, tid digits, one space, level, one space, tag ": " message.
-// The thread id has no field of its own and is dropped.
-bool ParseThreadTimeTail(ParsedFields& record, std::u16string_view line, size_t pos) {
-    auto isSpace = [](char16_t c) { return c == u' '; };
-    if (SkipRun(line, pos, isSpace) == 0) return false;
-    const size_t pidStart = pos;
-    if (SkipRun(line, pos, IsDigit) == 0) return false;
-    const size_t pidEnd = pos;
-    if (SkipRun(line, pos, isSpace) == 0) return false;
-    if (SkipRun(line, pos, IsDigit) == 0) return false;
-    if (pos + 4 > line.size() || line[pos] != u' ' || line[pos + 1] == u' ' ||
-        line[pos + 2] != u' ')
-        return false;
-    const size_t levelPos = pos + 1;
-    const size_t tagStart = pos + 3;
-    const size_t colon = line.find(u": ", tagStart);
-    if (colon == std::u16string_view::npos) return false;
-    size_t tagEnd = colon;
-    while (tagEnd > tagStart && line[tagEnd - 1] == u' ') --tagEnd;
-    record.m_strLevel = line.substr(levelPos, 1);
-    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
-    record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
-    record.m_strMessage = line.substr(colon + 2);
-    return true;
-}
-
-// The steps after the header token, shared by both shapes.
-void ParseTail(ParsedFields& record, std::u16string_view line, int32_t p, bool timeFormat) {
-    if (record.m_strPid.empty()) {
-        const auto pid = NextToken(line, delim::kSlashParensColonSpace, p);
-        if (!pid.empty()) record.m_strPid = pid;
-    }
-    if (timeFormat && record.m_strTag.empty()) {
-        const auto tag = NextToken(line, delim::kSlashParensColonSpace, p);
-        if (!tag.empty()) record.m_strTag = tag;
-    }
-    std::u16string_view rest;
-    if (p == -1)
-        rest = line;
-    else if (static_cast<size_t>(p) < line.size())
-        rest = line.substr(static_cast<size_t>(p));
-    if (rest.empty()) return;
-    record.m_strMessage = rest[0] == u':' ? rest.substr(std::min<size_t>(2, rest.size())) : rest;
-}
-
-}  // namespace
-
-std::u16string_view NextToken(std::u16string_view text, DelimiterSet delimiters,
-                              int32_t& position) {
+template <class Unit>
+Text<Unit> Token(Text<Unit> text, DelimiterSet delimiters, int32_t& position) {
     if (position < 0 || static_cast<size_t>(position) >= text.size()) {
         position = -1;
         return {};
@@ -85,64 +66,122 @@ std::u16string_view NextToken(std::u16string_view text, DelimiterSet delimiters,
     return text.substr(start, end - start);
 }
 
-bool IsTimeFormatLine(std::u16string_view line) {
-    return line.size() >= 15 && line[2] == u'-' && line[8] == u':' && line[11] == u':' &&
-           line[14] == u'.';
+template <class Unit>
+bool IsTimeFormat(Text<Unit> line) {
+    return line.size() >= 15 && line[2] == Unit('-') && line[8] == Unit(':') &&
+           line[11] == Unit(':') && line[14] == Unit('.');
 }
 
-bool IsBriefFormatLine(std::u16string_view line) {
-    if (line.size() < 3 || line[1] != u'/') return false;
-    const char16_t c = line[0];
-    return c == u'D' || c == u'V' || c == u'I' || c == u'W' || c == u'E';
+template <class Unit>
+bool IsBriefFormat(Text<Unit> line) {
+    if (line.size() < 3 || line[1] != Unit('/')) return false;
+    const Unit c = line[0];
+    return c == Unit('D') || c == Unit('V') || c == Unit('I') || c == Unit('W') || c == Unit('E');
 }
 
-LineFormat GetLineFormat(std::u16string_view line) {
-    if (IsTimeFormatLine(line)) return LINE_FORMAT_TIME;
-    if (IsBriefFormatLine(line)) return LINE_FORMAT_BRIEF;
+template <class Unit>
+LineFormat FormatOf(Text<Unit> line) {
+    if (IsTimeFormat(line)) return LINE_FORMAT_TIME;
+    if (IsBriefFormat(line)) return LINE_FORMAT_BRIEF;
     return LINE_FORMAT_OTHER;
 }
 
-void ParseHeaderToken(ParsedFields& record, std::u16string_view token) {
+// The threadtime shape after the time token:
+//   spaces, pid digits, spaces, tid digits, one space, level, one space, tag ": " message.
+// The thread id has no field of its own and is dropped.
+template <class Unit>
+bool ParseThreadTimeTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
+    auto isSpace = [](Unit c) { return c == Unit(' '); };
+    auto isDigit = [](Unit c) { return IsDigit(c); };
+    if (SkipRun(line, pos, isSpace) == 0) return false;
+    const size_t pidStart = pos;
+    if (SkipRun(line, pos, isDigit) == 0) return false;
+    const size_t pidEnd = pos;
+    if (SkipRun(line, pos, isSpace) == 0) return false;
+    if (SkipRun(line, pos, isDigit) == 0) return false;
+    if (pos + 4 > line.size() || line[pos] != Unit(' ') || line[pos + 1] == Unit(' ') ||
+        line[pos + 2] != Unit(' '))
+        return false;
+    const size_t levelPos = pos + 1;
+    const size_t tagStart = pos + 3;
+    const Unit colonSpace[] = {Unit(':'), Unit(' ')};
+    const size_t colon = line.find(Text<Unit>(colonSpace, 2), tagStart);
+    if (colon == Text<Unit>::npos) return false;
+    size_t tagEnd = colon;
+    while (tagEnd > tagStart && line[tagEnd - 1] == Unit(' ')) --tagEnd;
+    record.m_strLevel = line.substr(levelPos, 1);
+    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
+    record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
+    record.m_strMessage = line.substr(colon + 2);
+    return true;
+}
+
+template <class Unit>
+void ParseHeaderToken(ParsedFields<Unit>& record, Text<Unit> token) {
     int32_t q = 0;
-    record.m_strLevel = NextToken(token, delim::kSlash, q);
-    const auto second = NextToken(token, delim::kSlash, q);
+    record.m_strLevel = Token(token, delim::kSlash, q);
+    const auto second = Token(token, delim::kSlash, q);
     if (second.empty()) return;
     int32_t r = 0;
-    if (second[0] == u'(') {
-        record.m_strPid = NextToken(second, delim::kSlashParens, r);
+    if (second[0] == Unit('(')) {
+        record.m_strPid = Token(second, delim::kSlashParens, r);
         return;
     }
-    const auto tag = NextToken(second, delim::kSlashParens, r);
+    const auto tag = Token(second, delim::kSlashParens, r);
     if (!tag.empty()) record.m_strTag = tag;
-    const auto pid = NextToken(second, delim::kSlashParens, r);
+    const auto pid = Token(second, delim::kSlashParens, r);
     if (!pid.empty()) record.m_strPid = pid;
 }
 
-void ParseTimeFormatLine(ParsedFields& record, std::u16string_view line) {
+// The steps after the header token, shared by both shapes.
+template <class Unit>
+void ParseTail(ParsedFields<Unit>& record, Text<Unit> line, int32_t p, bool timeFormat) {
+    if (record.m_strPid.empty()) {
+        const auto pid = Token(line, delim::kSlashParensColonSpace, p);
+        if (!pid.empty()) record.m_strPid = pid;
+    }
+    if (timeFormat && record.m_strTag.empty()) {
+        const auto tag = Token(line, delim::kSlashParensColonSpace, p);
+        if (!tag.empty()) record.m_strTag = tag;
+    }
+    Text<Unit> rest;
+    if (p == -1)
+        rest = line;
+    else if (static_cast<size_t>(p) < line.size())
+        rest = line.substr(static_cast<size_t>(p));
+    if (rest.empty()) return;
+    record.m_strMessage =
+        rest[0] == Unit(':') ? rest.substr(std::min<size_t>(2, rest.size())) : rest;
+}
+
+template <class Unit>
+void ParseTimeFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
     int32_t p = 0;
-    const auto date = NextToken(line, delim::kSpace, p);
+    const auto date = Token(line, delim::kSpace, p);
     if (!date.empty()) record.m_strDate = date;
-    const auto time = NextToken(line, delim::kSpace, p);
+    const auto time = Token(line, delim::kSpace, p);
     if (!time.empty()) record.m_strTime = time;
     if (!time.empty()) {
         const size_t afterTime = static_cast<size_t>(time.data() - line.data()) + time.size();
         if (ParseThreadTimeTail(record, line, afterTime)) return;
     }
-    const auto header = NextToken(line, delim::kSpace, p);
+    const auto header = Token(line, delim::kSpace, p);
     if (!header.empty()) ParseHeaderToken(record, header);
     ParseTail(record, line, p, true);
 }
 
-void ParseBriefFormatLine(ParsedFields& record, std::u16string_view line) {
+template <class Unit>
+void ParseBriefFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
     int32_t p = 0;
-    const auto header = NextToken(line, delim::kSpace, p);
+    const auto header = Token(line, delim::kSpace, p);
     if (!header.empty()) ParseHeaderToken(record, header);
     ParseTail(record, line, p, false);
 }
 
-ParsedFields ParseLogFields(std::u16string_view line) {
-    ParsedFields record;
-    switch (GetLineFormat(line)) {
+template <class Unit>
+ParsedFields<Unit> ParseLogFields(Text<Unit> line) {
+    ParsedFields<Unit> record;
+    switch (FormatOf(line)) {
         case LINE_FORMAT_TIME:
             ParseTimeFormatLine(record, line);
             break;
@@ -156,38 +195,37 @@ ParsedFields ParseLogFields(std::u16string_view line) {
     return record;
 }
 
-LogInfo ParseLogLine(const WStr& line) {
-    std::u16string buffer;
-    const std::u16string_view text = line.View(buffer);
-    const ParsedFields fields = ParseLogFields(text);
-    auto cut = [&](std::u16string_view part) {
-        return part.empty() ? WStr()
-                            : line.Mid(static_cast<size_t>(part.data() - text.data()), part.size());
-    };
-    LogInfo record;
-    for (const ParsedColumn& c : kParsedColumns)
-        record.*kColumnFields[c.column] = cut(fields.*c.part);
-    return record;
-}
-
-namespace {
-
 void CopyUnits(std::u16string_view part, char* out) {
     NarrowUnits(part, out);
 }
 void CopyUnits(std::u16string_view part, char16_t* out) {
     std::memcpy(out, part.data(), part.size() * sizeof(char16_t));
 }
+void CopyUnits(std::string_view part, char* out) {
+    std::memcpy(out, part.data(), part.size());
+}
 
-// The fields usually cover the line without overlapping, so only they are copied, side by
-// side; a message that is the whole line overlaps the others, and then the line is copied
-// once and every field points into it.
+// How many units a record's strings take: the fields usually cover the line without
+// overlapping and only they are kept; a message that is the whole line overlaps the others,
+// and then the line is kept once and every field points into it.
+struct Extent {
+    bool overlapping;
+    size_t length;
+};
 template <class Unit>
-void CopyFields(const ParsedFields& fields, std::u16string_view line, bool overlapping, Unit* out,
+Extent ExtentOf(const ParsedFields<Unit>& fields, Text<Unit> line) {
+    size_t total = 0;
+    for (const auto& c : kParsedColumns<Unit>) total += (fields.*c.part).size();
+    const bool overlapping = total > line.size();
+    return {overlapping, overlapping ? line.size() : total};
+}
+
+template <class Unit, class Out>
+void CopyFields(const ParsedFields<Unit>& fields, Text<Unit> line, bool overlapping, Out* out,
                 StrArena& arena, LogInfo& record) {
     if (overlapping) {
         CopyUnits(line, out);
-        for (const ParsedColumn& c : kParsedColumns) {
+        for (const auto& c : kParsedColumns<Unit>) {
             const auto part = fields.*c.part;
             if (!part.empty())
                 record.*kColumnFields[c.column] =
@@ -196,7 +234,7 @@ void CopyFields(const ParsedFields& fields, std::u16string_view line, bool overl
         return;
     }
     size_t used = 0;
-    for (const ParsedColumn& c : kParsedColumns) {
+    for (const auto& c : kParsedColumns<Unit>) {
         const auto part = fields.*c.part;
         if (part.empty()) continue;
         CopyUnits(part, out + used);
@@ -207,18 +245,47 @@ void CopyFields(const ParsedFields& fields, std::u16string_view line, bool overl
 
 }  // namespace
 
-LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
-    const ParsedFields fields = ParseLogFields(line);
+std::u16string_view NextToken(std::u16string_view text, DelimiterSet delimiters,
+                              int32_t& position) {
+    return Token(text, delimiters, position);
+}
+std::string_view NextToken(std::string_view text, DelimiterSet delimiters, int32_t& position) {
+    return Token(text, delimiters, position);
+}
+
+bool IsTimeFormatLine(std::u16string_view line) {
+    return IsTimeFormat(line);
+}
+bool IsBriefFormatLine(std::u16string_view line) {
+    return IsBriefFormat(line);
+}
+LineFormat GetLineFormat(std::u16string_view line) {
+    return FormatOf(line);
+}
+
+LogInfo ParseLogLine(const WStr& line) {
+    std::u16string buffer;
+    const std::u16string_view text = line.View(buffer);
+    const auto fields = ParseLogFields(text);
+    auto cut = [&](std::u16string_view part) {
+        return part.empty() ? WStr()
+                            : line.Mid(static_cast<size_t>(part.data() - text.data()), part.size());
+    };
     LogInfo record;
-    size_t total = 0;
-    for (const ParsedColumn& c : kParsedColumns) total += (fields.*c.part).size();
-    const bool overlapping = total > line.size();
-    const size_t length = overlapping ? line.size() : total;
+    for (const auto& c : kParsedColumns<char16_t>)
+        record.*kColumnFields[c.column] = cut(fields.*c.part);
+    return record;
+}
+
+LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
+    const auto fields = ParseLogFields(line);
+    LogInfo record;
+    const auto [overlapping, length] = ExtentOf(fields, line);
     const bool narrow = FitsNarrow(line);
     if (line.size() > WStr::kMaxChunkLength || (!overlapping && !narrow)) {
         // Each field gets a string of its own, in one byte per unit where it allows: too
         // long for one chunk, or a line whose wide units sit in some fields only.
-        for (const ParsedColumn& c : kParsedColumns)
+        for (const auto& c : kParsedColumns<char16_t>)
             record.*kColumnFields[c.column] = arena.Copy(fields.*c.part);
         return record;
     }
@@ -229,5 +296,21 @@ LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
         CopyFields(fields, line, overlapping, arena.ReserveWide(line.size()), arena, record);
         arena.CommitWide(length);
     }
+    return record;
+}
+
+LogInfo ParseLogLine(std::string_view asciiLine, StrArena& arena) {
+    if (asciiLine.size() > WStr::kMaxChunkLength) {
+        // Too long for one chunk: the fields get strings of their own.
+        std::u16string units(asciiLine.size(), u'\0');
+        WidenUnits(asciiLine, units.data());
+        return ParseLogLine(std::u16string_view(units), arena);
+    }
+    const auto fields = ParseLogFields(asciiLine);
+    LogInfo record;
+    const auto [overlapping, length] = ExtentOf(fields, asciiLine);
+    CopyFields(fields, asciiLine, overlapping, arena.ReserveNarrow(asciiLine.size()), arena,
+               record);
+    arena.CommitNarrow(length);
     return record;
 }

@@ -2,28 +2,13 @@
 // Turns one logcat line into a record. Pure functions: no state, any thread.
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "log/LogFields.h"
 
 class StrArena;
 
 enum LineFormat { LINE_FORMAT_BRIEF = 0, LINE_FORMAT_TIME = 1, LINE_FORMAT_OTHER = 2 };
-
-// The fields of one line as views into it; a record before its strings are made.
-struct ParsedFields {
-    std::u16string_view m_strDate, m_strTime, m_strLevel, m_strPid, m_strTag, m_strMessage;
-};
-
-// The columns a line fills, each with the part of ParsedFields that fills it.
-struct ParsedColumn {
-    std::u16string_view ParsedFields::*part;
-    LogColumn column;
-};
-inline constexpr ParsedColumn kParsedColumns[] = {
-    {&ParsedFields::m_strDate, kColumnDate},   {&ParsedFields::m_strTime, kColumnTime},
-    {&ParsedFields::m_strLevel, kColumnLevel}, {&ParsedFields::m_strPid, kColumnPid},
-    {&ParsedFields::m_strTag, kColumnTag},     {&ParsedFields::m_strMessage, kColumnMessage},
-};
 
 // A set of delimiter characters of the field cutter. All of them are below U+0040, so the
 // set is a bit mask and testing a character costs one shift.
@@ -32,7 +17,11 @@ public:
     constexpr explicit DelimiterSet(std::u16string_view chars) {
         for (const char16_t c : chars) m_mask |= uint64_t(1) << c;
     }
-    constexpr bool Contains(char16_t c) const { return c < 64 && ((m_mask >> c) & 1) != 0; }
+    template <class Unit>
+    constexpr bool Contains(Unit c) const {
+        const auto code = static_cast<std::make_unsigned_t<Unit>>(c);
+        return code < 64 && ((m_mask >> code) & 1) != 0;
+    }
 
 private:
     uint64_t m_mask = 0;
@@ -48,18 +37,15 @@ inline constexpr DelimiterSet kSlashParensColonSpace{u"/(): "};
 // Cuts the next token: skips delimiters, takes the run up to the next delimiter and moves
 // `position` past that one delimiter; -1 marks an exhausted position.
 std::u16string_view NextToken(std::u16string_view text, DelimiterSet delimiters, int32_t& position);
+std::string_view NextToken(std::string_view text, DelimiterSet delimiters, int32_t& position);
 
 bool IsTimeFormatLine(std::u16string_view line);
 bool IsBriefFormatLine(std::u16string_view line);
 LineFormat GetLineFormat(std::u16string_view line);
 
-void ParseHeaderToken(ParsedFields& record, std::u16string_view token);
-void ParseTimeFormatLine(ParsedFields& record, std::u16string_view line);
-void ParseBriefFormatLine(ParsedFields& record, std::u16string_view line);
-
-ParsedFields ParseLogFields(std::u16string_view line);
-
 // The record of a line whose strings share the line's characters.
 LogInfo ParseLogLine(const WStr& line);
 // The record of a line whose characters are copied once into `arena`.
 LogInfo ParseLogLine(std::u16string_view line, StrArena& arena);
+// The same for a line of plain ASCII bytes, which are its UTF-16 units as they stand.
+LogInfo ParseLogLine(std::string_view asciiLine, StrArena& arena);

@@ -170,9 +170,14 @@ private:
     size_t m_nNext = 0;
 };
 
-size_t DecodeWithIconv(int codePage, const char* bytes, size_t length, char16_t* output) {
+// Each thread's own descriptors.
+ConverterCache& ThreadConverters() {
     thread_local ConverterCache cache;
-    const Converter& converter = cache.Get(codePage);
+    return cache;
+}
+
+size_t DecodeWithIconv(int codePage, const char* bytes, size_t length, char16_t* output) {
+    const Converter& converter = ThreadConverters().Get(codePage);
     if (converter.cd == kNoDescriptor) return 0;
     // Log lines are mostly ASCII, which the converter handles one slow step per byte.
     const size_t ascii =
@@ -232,6 +237,27 @@ const char* IconvNameOfCodePage(int codePage) {
         std::begin(kIconvNames), end, codePage,
         [](const IconvEntry& entry, int number) { return entry.codePage < number; });
     return it != end && it->codePage == codePage ? it->name : nullptr;
+}
+
+bool IsPlainAsciiText(std::string_view bytes) noexcept {
+    const __m128i belowSpace = _mm_set1_epi8(0x1F);
+    size_t i = 0;
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+        // Signed compare: bytes from 0x80 up count as negative and fail with the controls.
+        if (_mm_movemask_epi8(_mm_cmpgt_epi8(chunk, belowSpace)) == 0xFFFF) continue;
+        for (size_t k = i; k < i + 16; ++k)
+            if (!IsPlainAscii(static_cast<unsigned char>(bytes[k]))) return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (!IsPlainAscii(static_cast<unsigned char>(bytes[i]))) return false;
+    return true;
+}
+
+bool KeepsPlainAsciiBytes(int codePage) {
+    if (codePage == -1 || codePage == 0) codePage = GetACP();
+    if (codePage == kCodePageUtf8) return true;
+    return ThreadConverters().Get(codePage).bAsciiPrefix;
 }
 
 bool CanDecodeCodePage(int codePage) {

@@ -31,3 +31,10 @@ bool CanDecodeCodePage(int codePage);
 // kDecodeUnits - 1, the rest of a longer text is cut off; 0 for a code page that cannot be
 // decoded here.
 size_t DecodeToUnicode(int codePage, const char* bytes, size_t length, char16_t* output);
+
+// Whether every byte is plain ASCII: printable, tab, CR or LF.
+bool IsPlainAsciiText(std::string_view bytes) noexcept;
+
+// Whether plain ASCII decodes to itself in the code page (-1 and 0 stand for GetACP()), so
+// that a piece of plain ASCII needs no decoding: its bytes are its UTF-16 units.
+bool KeepsPlainAsciiBytes(int codePage);

@@ -137,6 +137,15 @@ void ReadAndParse(MemFile& file, size_t bufferBytes, int codePage, std::string_v
             const LogInfo shared = ParseLogLine(WStr(line));
             const LogInfo copied = ParseLogLine(line, arena);
             Require(shared.m_strMessage == copied.m_strMessage);
+            // A plain ASCII line parses the same from its bytes, as the loader takes it.
+            std::string bytes(line.size(), '\0');
+            NarrowUnits(line, bytes.data());
+            if (FitsNarrow(line) && IsPlainAsciiText(bytes)) {
+                const LogInfo fromBytes = ParseLogLine(std::string_view(bytes), arena);
+                Require(fromBytes.m_strTag == copied.m_strTag &&
+                        fromBytes.m_strPid == copied.m_strPid &&
+                        fromBytes.m_strMessage == copied.m_strMessage);
+            }
         }
         Require(!reader.ReadString(line));
     };

@@ -12,7 +12,9 @@
 #include "TestSupport.h"
 #include "log/CStdioFileEx.h"
 #include "log/LogLoader.h"
+#include "log/LogParser.h"
 #include "log/LogStore.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -84,23 +86,42 @@ TEST(LogLoader, ParallelLoadEqualsOneThreadLoad) {
     EXPECT_EQ(one.m_nMaxTagLength, two.m_nMaxTagLength);
 }
 
-TEST(LogLoader, RecordsMatchWhatTheReaderReturns) {
+// Every record equals the parse of the line the reader returns, in code pages that decode
+// plain ASCII to itself (whose ASCII lines skip decoding) and in one that does not (JOHAB
+// reads a backslash as a won sign).
+TEST(LogLoader, RecordsMatchTheParseOfWhatTheReaderReturns) {
     TempDir dir;
-    const std::string path = dir.Write("mixed.log", MixedLog(3000));
-    CLogStore store;
-    Load(path, store, 2);
-    CStdioFileEx file;
-    ASSERT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
-    file.m_nFileCodePage = 65001;
-    std::u16string line;
-    int32_t i = 0;
-    for (; file.ReadString(line); ++i) {
-        ASSERT_LT(i, store.m_allLogs.GetSize());
-        const LogInfo& r = store.m_allLogs.At(i);
-        // The message is the line's tail: the reader's line must end with it.
-        ASSERT_TRUE(line.ends_with(r.m_strMessage.ToU16())) << "line " << i + 1;
+    const std::string path =
+        dir.Write("mixed.log", MixedLog(3000) + "01-02 03:04:05.678 W/Path( 4): C:\\dir\\file\n");
+    for (const int codePage : {kCodePageUtf8, kCodePageKorean, 1361}) {
+        SCOPED_TRACE(codePage);
+        CLogStore store;
+        {
+            CStdioFileEx file;
+            ASSERT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
+            file.m_nFileCodePage = codePage;
+            std::lock_guard lock(store.m_logLock);
+            LoadRecords(file, store, 2);
+        }
+        CStdioFileEx file;
+        ASSERT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
+        file.m_nFileCodePage = codePage;
+        std::u16string line;
+        int32_t i = 0;
+        for (; file.ReadString(line); ++i) {
+            ASSERT_LT(i, store.m_allLogs.GetSize());
+            const LogInfo& r = store.m_allLogs.At(i);
+            const LogInfo e = ParseLogLine(WStr(line));
+            ASSERT_TRUE(r.m_strDate == e.m_strDate && r.m_strTime == e.m_strTime &&
+                        r.m_strLevel == e.m_strLevel && r.m_strPid == e.m_strPid &&
+                        r.m_strTag == e.m_strTag && r.m_strMessage == e.m_strMessage)
+                << "line " << i + 1;
+        }
+        EXPECT_EQ(i, store.m_allLogs.GetSize());
+        const std::u16string_view path16 =
+            codePage == 1361 ? u"C:\u20A9dir\u20A9file" : u"C:\\dir\\file";
+        EXPECT_EQ(store.m_allLogs.At(i - 1).m_strMessage, path16);
     }
-    EXPECT_EQ(i, store.m_allLogs.GetSize());
 }
 
 TEST(LogLoader, Utf16FilesLoadTheSameOnEveryPath) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "log/LogParser.h"
@@ -99,6 +100,11 @@ TEST_P(FieldsOfEachLineFormat, SharedAndArenaRecordsAgree) {
     ExpectFields(ParseLogLine(WStr(e.line)), e);
     StrArena arena;
     ExpectFields(ParseLogLine(std::u16string_view(e.line), arena), e);
+    // The loader parses plain ASCII lines from their bytes.
+    const std::u16string_view line(e.line);
+    if (std::all_of(line.begin(), line.end(), [](char16_t c) { return c < 0x80; }))
+        ExpectFields(ParseLogLine(std::string_view(std::string(line.begin(), line.end())), arena),
+                     e);
 }
 
 INSTANTIATE_TEST_SUITE_P(LineFormats, FieldsOfEachLineFormat, testing::ValuesIn(kCases));
