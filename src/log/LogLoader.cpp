@@ -27,7 +27,9 @@ constexpr size_t kBatchBytes = size_t(2) << 20;
 // a UTF-16 file already decoded. Its records go straight into their slots of m_allLogs,
 // which the reader reserved, since it knows how many lines came before.
 struct Batch {
-    std::string bytes;
+    // The bytes of a byte file's pieces: room for a whole batch, kept from batch to batch.
+    std::unique_ptr<char[]> bytes;
+    size_t byteCount = 0;
     std::u16string units;
     std::vector<uint32_t> ends;  // where each piece or line ends
     int32_t firstIndex = 0;
@@ -50,7 +52,7 @@ public:
     // first piece that ended where the data did: a file still being written may have the
     // rest of that line by now, but reading it would make it a line of its own.
     bool Read(Batch& batch) {
-        batch.bytes.clear();
+        batch.byteCount = 0;
         batch.units.clear();
         batch.ends.clear();
         batch.errorLines.clear();
@@ -75,10 +77,11 @@ public:
             }
         } else {
             const size_t piece = CStdioFileEx::kMaxPieceBytes;
-            batch.bytes.resize(kBatchBytes + piece);
+            if (!batch.bytes)
+                batch.bytes = std::make_unique_for_overwrite<char[]>(kBatchBytes + piece);
             size_t used = 0;
             while (used < kBatchBytes) {
-                const size_t got = m_file.ReadLineBytes(batch.bytes.data() + used, piece, &how);
+                const size_t got = m_file.ReadLineBytes(batch.bytes.get() + used, piece, &how);
                 used += got;
                 if (got > 0) batch.ends.push_back(static_cast<uint32_t>(used));
                 if (how == PieceEnd::EndOfData) {
@@ -86,7 +89,7 @@ public:
                     break;
                 }
             }
-            batch.bytes.resize(used);
+            batch.byteCount = used;
         }
         return !batch.ends.empty();
     }
@@ -132,12 +135,12 @@ private:
     // A line of plain ASCII in a code page that keeps it needs no decoding: its bytes are
     // its units, which is nearly every line of a log.
     LogInfo ParseLine(const Batch& batch, uint32_t start, uint32_t end) {
-        if (batch.bytes.empty())
+        if (batch.byteCount == 0)
             return ParseLogLine(std::u16string_view(batch.units).substr(start, end - start),
                                 m_arena);
-        const std::string_view bytes(batch.bytes.data() + start, end - start);
-        if (m_bAsciiAsIs && IsPlainAsciiText(bytes))
-            return ParseLogLine(TrimLineEnd(bytes), m_arena);
+        const std::string_view bytes(batch.bytes.get() + start, end - start);
+        const std::string_view line = TrimLineEnd(bytes);
+        if (m_bAsciiAsIs && IsPlainAsciiText(line)) return ParseLogLine(line, m_arena);
         const size_t units = DecodeToUnicode(m_nCodePage, bytes.data(), bytes.size(), m_decoded);
         return ParseLogLine(TrimLineEnd(std::u16string_view(m_decoded, units)), m_arena);
     }

@@ -1,5 +1,7 @@
 #include "log/LogParser.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -48,6 +50,28 @@ size_t SkipRun(Text<Unit> text, size_t& pos, Pred pred) {
     return pos - start;
 }
 
+// The first delimiter at or after `from`, or the text's end.
+size_t FindDelimiter(std::u16string_view text, size_t from, DelimiterSet delimiters) {
+    while (from < text.size() && !delimiters.Contains(text[from])) ++from;
+    return from;
+}
+// Bytes are compared sixteen at a time with each delimiter: tags and times are long enough
+// for a byte-by-byte walk to be most of the parse.
+size_t FindDelimiter(std::string_view text, size_t from, DelimiterSet delimiters) {
+    for (; from + 16 <= text.size(); from += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+        __m128i hits = _mm_setzero_si128();
+        for (uint64_t rest = delimiters.Mask(); rest != 0; rest &= rest - 1)
+            hits = _mm_or_si128(
+                hits,
+                _mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(__builtin_ctzll(rest)))));
+        if (const int mask = _mm_movemask_epi8(hits); mask != 0)
+            return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+    while (from < text.size() && !delimiters.Contains(text[from])) ++from;
+    return from;
+}
+
 template <class Unit>
 Text<Unit> Token(Text<Unit> text, DelimiterSet delimiters, int32_t& position) {
     if (position < 0 || static_cast<size_t>(position) >= text.size()) {
@@ -60,8 +84,7 @@ Text<Unit> Token(Text<Unit> text, DelimiterSet delimiters, int32_t& position) {
         position = -1;
         return {};
     }
-    size_t end = start;
-    while (end < text.size() && !delimiters.Contains(text[end])) ++end;
+    const size_t end = FindDelimiter(text, start, delimiters);
     position = static_cast<int32_t>(end + 1);
     return text.substr(start, end - start);
 }

@@ -22,6 +22,8 @@ public:
         const auto code = static_cast<std::make_unsigned_t<Unit>>(c);
         return code < 64 && ((m_mask >> code) & 1) != 0;
     }
+    // Bit c is set for each delimiter c.
+    constexpr uint64_t Mask() const { return m_mask; }
 
 private:
     uint64_t m_mask = 0;

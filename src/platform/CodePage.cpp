@@ -241,17 +241,20 @@ const char* IconvNameOfCodePage(int codePage) {
 
 bool IsPlainAsciiText(std::string_view bytes) noexcept {
     const __m128i belowSpace = _mm_set1_epi8(0x1F);
-    size_t i = 0;
-    for (; i + 16 <= bytes.size(); i += 16) {
+    const size_t n = bytes.size();
+    if (n < 16)
+        return std::all_of(bytes.begin(), bytes.end(),
+                           [](char c) { return IsPlainAscii(static_cast<unsigned char>(c)); });
+    // Sixteen bytes at a time, the last sixteen overlapping the ones before.
+    for (size_t i = 0;; i = std::min(i + 16, n - 16)) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
         // Signed compare: bytes from 0x80 up count as negative and fail with the controls.
-        if (_mm_movemask_epi8(_mm_cmpgt_epi8(chunk, belowSpace)) == 0xFFFF) continue;
-        for (size_t k = i; k < i + 16; ++k)
-            if (!IsPlainAscii(static_cast<unsigned char>(bytes[k]))) return false;
+        if (_mm_movemask_epi8(_mm_cmpgt_epi8(chunk, belowSpace)) != 0xFFFF) {
+            for (size_t k = i; k < i + 16; ++k)
+                if (!IsPlainAscii(static_cast<unsigned char>(bytes[k]))) return false;
+        }
+        if (i == n - 16) return true;
     }
-    for (; i < bytes.size(); ++i)
-        if (!IsPlainAscii(static_cast<unsigned char>(bytes[i]))) return false;
-    return true;
 }
 
 bool KeepsPlainAsciiBytes(int codePage) {
