@@ -99,23 +99,7 @@ WStr WStr::MakeHeap(const void* units, size_t length, bool narrow) {
     heap->refs.store(1, std::memory_order_relaxed);
     heap->length = length;
     std::memcpy(heap->units, units, bytes);
-    WStr s;
-    s.m_bits = reinterpret_cast<uint64_t>(heap) | (narrow ? kNarrowBit : 0);
-    return s;
-}
-
-WStr WStr::AdoptChunkText(const char16_t* units, size_t length) noexcept {
-    WStr s;
-    s.m_bits = (reinterpret_cast<uint64_t>(units) & kPointerMask) |
-               (static_cast<uint64_t>(length) << kLengthShift);
-    return s;
-}
-
-WStr WStr::AdoptChunkText(const char* units, size_t length) noexcept {
-    WStr s;
-    s.m_bits = (reinterpret_cast<uint64_t>(units) & kPointerMask) | kNarrowBit |
-               (static_cast<uint64_t>(length) << kLengthShift);
-    return s;
+    return FromBits(reinterpret_cast<uint64_t>(heap) | (narrow ? kNarrowBit : 0));
 }
 
 WStr& WStr::operator=(const WStr& other) noexcept {
@@ -123,15 +107,6 @@ WStr& WStr::operator=(const WStr& other) noexcept {
         other.AddRef();
         Release();
         m_bits = other.m_bits;
-    }
-    return *this;
-}
-
-WStr& WStr::operator=(WStr&& other) noexcept {
-    if (this != &other) {
-        Release();
-        m_bits = other.m_bits;
-        other.m_bits = 0;
     }
     return *this;
 }

@@ -31,7 +31,15 @@ public:
     }
 
     WStr& operator=(const WStr& other) noexcept;
-    WStr& operator=(WStr&& other) noexcept;
+    // Inline: the loader moves every field of every record.
+    WStr& operator=(WStr&& other) noexcept {
+        if (this != &other) {
+            if (m_bits != 0) Release();
+            m_bits = other.m_bits;
+            other.m_bits = 0;
+        }
+        return *this;
+    }
 
     // A string made from UTF-8, for literals and command-line texts.
     static WStr FromUtf8(std::string_view utf8);
@@ -70,8 +78,14 @@ public:
     }
 
     // For the chunk allocator: adopt a text whose reference it has already counted.
-    static WStr AdoptChunkText(const char16_t* units, size_t length) noexcept;
-    static WStr AdoptChunkText(const char* units, size_t length) noexcept;
+    static WStr AdoptChunkText(const char16_t* units, size_t length) noexcept {
+        return FromBits((reinterpret_cast<uint64_t>(units) & kPointerMask) |
+                        (static_cast<uint64_t>(length) << kLengthShift));
+    }
+    static WStr AdoptChunkText(const char* units, size_t length) noexcept {
+        return FromBits((reinterpret_cast<uint64_t>(units) & kPointerMask) | kNarrowBit |
+                        (static_cast<uint64_t>(length) << kLengthShift));
+    }
     static constexpr size_t kMaxChunkLength = 0xFFFF;
 
 private:
@@ -80,6 +94,11 @@ private:
     static constexpr uint64_t kNarrowBit = uint64_t(1) << 47;
     static constexpr uint64_t kPointerMask = kNarrowBit - 1;
 
+    static WStr FromBits(uint64_t bits) noexcept {
+        WStr s;
+        s.m_bits = bits;
+        return s;
+    }
     bool IsHeap() const noexcept { return m_bits != 0 && (m_bits >> kLengthShift) == 0; }
     const void* Units() const noexcept;
     size_t HeapSize() const noexcept;
