@@ -10,6 +10,10 @@ namespace {
 
 enum BlockState : int { kPending, kDone, kCut };
 
+// How many records, or matches handed over, go by between two looks for a newer request:
+// a look costs as much as matching a short record.
+constexpr int32_t kRecordsPerLook = 256;
+
 struct Block {
     std::vector<int32_t> matches;
     std::atomic<int> state{kPending};
@@ -31,7 +35,7 @@ bool CPassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads)
         const int32_t end = std::min(count, (b + 1) * kBlockRecords);
         int state = kDone;
         for (int32_t i = b * kBlockRecords; i < end; ++i) {
-            if (m_cancelled()) {
+            if (i % kRecordsPerLook == 0 && m_cancelled()) {
                 state = kCut;
                 break;
             }
@@ -61,12 +65,12 @@ bool CPassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads)
             if (state == kPending) return;
             // A dense block holds thousands of matches: a newer request stops the hand-over
             // too, leaving a prefix of the matches as a walk stopped there would.
-            for (const int32_t index : block.matches) {
-                if (m_cancelled()) {
+            for (size_t k = 0; k < block.matches.size(); ++k) {
+                if (k % kRecordsPerLook == 0 && m_cancelled()) {
                     whole = false;
                     return;
                 }
-                onMatch(index);
+                onMatch(block.matches[k]);
             }
             whole = state == kDone;
             ++handed;

@@ -4,8 +4,8 @@
 //
 // The records are cut into blocks that the threads take in turn; the calling thread hands
 // over the matches of each block as soon as all blocks before it are done. A pass that is
-// cut short stops every thread within one record, and its matches end where the first
-// interrupted block was interrupted, as a single walk stopped there would end.
+// cut short stops every thread within a few hundred records, and its matches end where the
+// first interrupted block was interrupted, as a single walk stopped there would end.
 #include <cstdint>
 #include <functional>
 

@@ -46,7 +46,7 @@ TEST_F(PassMatcherTest, HandsOverEveryMatchInLineOrder) {
 
 TEST_F(PassMatcherTest, ACutPassHandsOverAPrefixOfTheMatches) {
     const FilterSnapshot snapshot = criteria.Snapshot();
-    for (int cutAfter : {0, 10, 20000, 70000}) {
+    for (int cutAfter : {0, 10, 100, 300}) {
         std::atomic<int> looks{0};
         std::vector<int32_t> got;
         const CPassMatcher matcher(store.m_allLogs, snapshot,
