@@ -58,7 +58,7 @@ std::vector<double> WorkerCpuSeconds() {
 }
 
 bool SameRecord(const LogInfo& a, const LogInfo& b) {
-    return a.m_strLine == b.m_strLine && a.m_strDate == b.m_strDate && a.m_strTime == b.m_strTime &&
+    return a.m_strDate == b.m_strDate && a.m_strTime == b.m_strTime &&
            a.m_strLevel == b.m_strLevel && a.m_strPid == b.m_strPid && a.m_strTag == b.m_strTag &&
            a.m_strMessage == b.m_strMessage;
 }

@@ -37,7 +37,6 @@ const char16_t* const kLevels[] = {u"D", u"I", u"W", u"E"};
 
 LogInfo Record(int32_t i) {
     LogInfo record;
-    record.m_strLine = WStr::FromUtf8(std::to_string(i + 1));
     record.m_strDate = u"06-19";
     record.m_strTime = u"10:12:02.884";
     record.m_strLevel = kLevels[i % 4];

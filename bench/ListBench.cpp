@@ -38,9 +38,7 @@ long ResidentKb() {
 }
 
 LogInfo Record(int32_t line, const std::vector<LogInfo>& kinds) {
-    LogInfo r = kinds[size_t(line) % kinds.size()];
-    r.m_strLine = WStr::FromUtf8(std::to_string(line + 1));
-    return r;
+    return kinds[size_t(line) % kinds.size()];
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ void Fill(CLogEngine& engine) {
     const WStr error(u"E"), info(u"I"), tag(u"Tag"), message(u"a message of the log");
     for (int32_t i = 0; i < kRows; ++i) {
         LogInfo record;
-        record.m_strLine = WStr::FromUtf8(std::to_string(i + 1));
         record.m_strLevel = i % 20 == 7 ? error : info;
         record.m_strTag = tag;
         record.m_strMessage = message;

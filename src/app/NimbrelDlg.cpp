@@ -20,7 +20,6 @@
 #include "app/HelpText.h"
 #include "app/LoadWaitLoop.h"
 #include "list/NimbrelList.h"
-#include "log/LineNumber.h"
 #include "platform/qt/DialogBuilder.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
@@ -178,11 +177,9 @@ void CNimbrelDlg::SetupListColumns() {
 void CNimbrelDlg::ShowHelpText() {
     {
         std::lock_guard lock(m_engine.m_logLock);
-        int nLine = 1;
         for (const char* text : HelpLines()) {
             LogInfo record;
             record.m_bBookmark = false;
-            record.m_strLine = WStr::FromUtf8(FormatLineNumber(nLine++).View());
             record.m_strMessage = WStr::FromUtf8(text);
             m_engine.AppendToAll(std::move(record));
         }

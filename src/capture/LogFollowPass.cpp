@@ -1,7 +1,6 @@
 #include "capture/LogFollowPass.h"
 
 #include "filter/LogEngine.h"
-#include "log/LineNumber.h"
 #include "log/LogParser.h"
 #include "platform/PathText.h"
 
@@ -62,7 +61,6 @@ int32_t CLogFollowPass::FollowPass(bool bLastPass) {
 void CLogFollowPass::AppendLine(const std::u16string& line) {
     LogInfo record = ParseLogLine(WStr(line));
     record.m_bBookmark = false;
-    record.m_strLine = WStr::FromUtf8(FormatLineNumber(m_engine.m_allLogs.GetSize() + 1).View());
     m_engine.AppendLog(std::move(record));
 }
 

@@ -63,8 +63,9 @@ public:
 private:
     void Print(const CHeadlessView::FollowedRows& followed) {
         LogInfo row;
+        LineIndex line(0);
         for (; followed.rows && m_nPrinted < followed.count; ++m_nPrinted)
-            if (m_engine.GetRow(*followed.rows, m_nPrinted, row)) m_writer.Write(row);
+            if (m_engine.GetRow(*followed.rows, m_nPrinted, row, line)) m_writer.Write(row, line);
         m_writer.Flush();
     }
 

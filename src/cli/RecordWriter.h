@@ -10,14 +10,15 @@
 class RecordWriter {
 public:
     ~RecordWriter() { Flush(); }
-    void Write(const LogInfo& r) {
+    // `line` is the record's place in m_allLogs, which gives its line number.
+    void Write(const LogInfo& r, LineIndex line) {
         bool first = true;
         for (int column = 0; column < kColumnCount; ++column) {
             // The memo is the user's, not the log's.
             if (column == kColumnBookmark) continue;
             if (!first) m_buffer += '\t';
             first = false;
-            for (const char c : (r.*kColumnFields[size_t(column)]).ToUtf8()) {
+            for (const char c : CellText(r, line, column).ToUtf8()) {
                 switch (c) {
                     case '\t':
                         m_buffer += "\\t";

@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     }
     RecordWriter writer;
     LogInfo row;
+    LineIndex line(0);
     for (int32_t i = 0; i < rows->GetSize(); ++i)
-        if (engine.GetRow(*rows, i, row)) writer.Write(row);
+        if (engine.GetRow(*rows, i, row, line)) writer.Write(row, line);
     return 0;
 }

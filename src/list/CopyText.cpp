@@ -18,19 +18,19 @@ size_t FieldWidth(int column, const CopyLayout& layout) {
                                 : kFieldWidths[size_t(column)];
 }
 
-size_t LineLength(const LogInfo& row, const CopyLayout& layout) {
+size_t LineLength(const LogInfo& row, LineIndex line, const CopyLayout& layout) {
     size_t length = 2;  // "\r\n"
     for (int column = kColumnLine; column <= kColumnTag; ++column)
         if (layout.bCopy[size_t(column)])
-            length += std::max(CellText(row, column).size(), FieldWidth(column, layout)) + 1;
+            length += std::max(CellText(row, line, column).size(), FieldWidth(column, layout)) + 1;
     if (layout.bCopy[kColumnMessage]) length += row.m_strMessage.size();
     return length;
 }
 
-char16_t* WriteLine(const LogInfo& row, const CopyLayout& layout, char16_t* out) {
+char16_t* WriteLine(const LogInfo& row, LineIndex line, const CopyLayout& layout, char16_t* out) {
     for (int column = kColumnLine; column <= kColumnTag; ++column) {
         if (!layout.bCopy[size_t(column)]) continue;
-        const WStr& text = CellText(row, column);
+        const CellString text = CellText(row, line, column);
         text.CopyTo(out);
         out += text.size();
         const size_t width = FieldWidth(column, layout);
@@ -52,9 +52,9 @@ struct RowsSeen {
     uint64_t resets = 0;
 };
 
-// Calls `visit` with the record of every row of `ranges` below `seen.size`, in order, a batch
-// per hold of the row lock. False when `visit` returns false or the array has been emptied
-// since it was seen.
+// Calls `visit` with the record and line index of every row of `ranges` below `seen.size`, in
+// order, a batch per hold of the row lock. False when `visit` returns false or the array has been
+// emptied since it was seen.
 template <typename Visit>
 bool VisitRows(const CLogStore& store, const LogRows& rows, std::span<const RowRange> ranges,
                const RowsSeen& seen, Visit&& visit) {
@@ -65,7 +65,8 @@ bool VisitRows(const CLogStore& store, const LogRows& rows, std::span<const RowR
             bool ok = true;
             store.ReadRows([&] {
                 ok = store.GetResetCount(rows) == seen.resets;
-                for (int32_t i = first; ok && i <= end; ++i) ok = visit(rows.At(i));
+                for (int32_t i = first; ok && i <= end; ++i)
+                    ok = visit(rows.At(i), LineIndex(rows.LineIndexAt(i)));
             });
             if (!ok) return false;
         }
@@ -88,8 +89,8 @@ bool BuildCopyText(const CLogStore& store, const LogRows& rows, std::span<const 
     RowsSeen seen;
     store.ReadRows([&] { seen = {rows.GetSize(), store.GetResetCount(rows)}; });
     size_t length = 0;
-    if (!VisitRows(store, rows, ranges, seen, [&](const LogInfo& row) {
-            length += LineLength(row, layout);
+    if (!VisitRows(store, rows, ranges, seen, [&](const LogInfo& row, LineIndex line) {
+            length += LineLength(row, line, layout);
             return true;
         }))
         return false;
@@ -99,9 +100,9 @@ bool BuildCopyText(const CLogStore& store, const LogRows& rows, std::span<const 
     // line's room only keeps a broken promise from writing past the buffer.
     char16_t* const end = out + length;
     return VisitRows(store, rows, ranges, seen,
-                     [&](const LogInfo& row) {
-                         if (LineLength(row, layout) > size_t(end - out)) return false;
-                         out = WriteLine(row, layout, out);
+                     [&](const LogInfo& row, LineIndex line) {
+                         if (LineLength(row, line, layout) > size_t(end - out)) return false;
+                         out = WriteLine(row, line, layout, out);
                          return true;
                      }) &&
            out == end;

@@ -95,8 +95,9 @@ bool NimbrelList::OnGetDispInfo(int iItem, int iSubItem, WStr& text) const {
     if (m_nItemCount <= 0 || !m_pDisplayedLogs || !m_pMainDlg) return false;
     if (iSubItem < 0 || iSubItem >= kColumnCount) return false;
     LogInfo row;
-    if (!m_pMainDlg->GetLogStore().GetRow(*m_pDisplayedLogs, iItem, row)) return false;
-    text = row.*kColumnFields[static_cast<size_t>(iSubItem)];
+    LineIndex line(0);
+    if (!m_pMainDlg->GetLogStore().GetRow(*m_pDisplayedLogs, iItem, row, line)) return false;
+    text = CellText(row, line, iSubItem).ToWStr();
     return true;
 }
 
@@ -338,8 +339,9 @@ void NimbrelList::DrawItem(Surface& surface, int nItem, const RowColors& colors,
     if (m_nItemCount <= 0) return;
     if (static_cast<unsigned>(nItem) >= static_cast<unsigned>(m_pDisplayedLogs->GetSize())) return;
     LogInfo row;
+    LineIndex line(0);
     // The store is locked only while the row is copied.
-    if (!m_pMainDlg->GetLogStore().GetRow(*m_pDisplayedLogs, nItem, row)) return;
+    if (!m_pMainDlg->GetLogStore().GetRow(*m_pDisplayedLogs, nItem, row, line)) return;
     QRect rcItem;
     GetItemRect(nItem, rcItem, LVIR_BOUNDS);
     std::vector<std::optional<Rect>> labels(static_cast<size_t>(m_header->count()));
@@ -347,7 +349,7 @@ void NimbrelList::DrawItem(Surface& surface, int nItem, const RowColors& colors,
         QRect label;
         if (GetSubItemRect(nItem, i, LVIR_LABEL, label)) labels[size_t(i)] = ToRect(label);
     }
-    DrawRow(surface, {row, m_selection.IsSelected(nItem), ToRect(rcItem), labels}, colors,
+    DrawRow(surface, {row, line, m_selection.IsSelected(nItem), ToRect(rcItem), labels}, colors,
             wordFind);
 }
 

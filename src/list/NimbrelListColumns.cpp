@@ -79,10 +79,11 @@ int NimbrelList::ContentWidth(int nCol) const {
         const int top = GetTopIndex();
         const int end = std::min(top + VisibleRowSpan(), m_nItemCount);
         LogInfo row;
+        LineIndex line(0);
         std::u16string cell, buffer;
-        for (int i = top; i < end && store.GetRow(*m_pDisplayedLogs, i, row); ++i) {
+        for (int i = top; i < end && store.GetRow(*m_pDisplayedLogs, i, row, line); ++i) {
             const std::u16string_view text =
-                ExpandTabs(PaintedText(CellText(row, nCol).View(cell)), buffer);
+                ExpandTabs(PaintedText(CellText(row, line, nCol).View(cell)), buffer);
             nWidest = std::max<int>(
                 nWidest, metrics.horizontalAdvance(QString::fromUtf16(text.data(), text.size())));
         }

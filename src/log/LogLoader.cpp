@@ -11,7 +11,6 @@
 
 #include "log/CStdioFileEx.h"
 #include "log/LineEnd.h"
-#include "log/LineNumber.h"
 #include "log/LogParser.h"
 #include "log/LogStore.h"
 #include "platform/CodePage.h"
@@ -123,7 +122,6 @@ private:
             const int32_t index = batch.firstIndex + k;
             LogInfo record = ParseLine(batch, start, end);
             start = end;
-            record.m_strLine = Number(index + 1);
             if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
                 std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
@@ -143,15 +141,6 @@ private:
         if (m_bAsciiAsIs && IsPlainAsciiText(line)) return ParseLogLine(line, m_arena);
         const size_t units = DecodeToUnicode(m_nCodePage, bytes.data(), bytes.size(), m_decoded);
         return ParseLogLine(TrimLineEnd(std::u16string_view(m_decoded, units)), m_arena);
-    }
-
-    WStr Number(int32_t number) {
-        const LineNumberText numberText = FormatLineNumber(number);
-        const std::string_view digits = numberText.View();
-        char* text = m_arena.ReserveNarrow(digits.size());
-        std::copy(digits.begin(), digits.end(), text);
-        m_arena.CommitNarrow(digits.size());
-        return m_arena.Make(text, digits.size());
     }
 
     CLogStore& m_store;

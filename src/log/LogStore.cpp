@@ -10,7 +10,8 @@ namespace {
 void DestroyRecords(LogInfo* first, int32_t count) noexcept {
     WStrReleaser releaser;
     for (LogInfo* record = first; record != first + count; ++record) {
-        for (WStr LogInfo::*field : kColumnFields) releaser.Drop(record->*field);
+        for (WStr LogInfo::*field : kColumnFields)
+            if (field) releaser.Drop(record->*field);
         record->~LogInfo();
     }
 }
@@ -144,11 +145,17 @@ int32_t CLogStore::FindBookmarkRow(const LogRows& rows, int32_t row, bool forwar
 }
 
 bool CLogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row) const {
+    LineIndex line(0);
+    return GetRow(array, index, row, line);
+}
+
+bool CLogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row, LineIndex& line) const {
     m_nRowWaiters.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard rows(m_rowLock);
     m_nRowWaiters.fetch_sub(1, std::memory_order_relaxed);
     if (index < 0 || index >= array.GetSize()) return false;
     row = array.At(index);
+    line = LineIndex(array.LineIndexAt(index));
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "log/IntMap.h"
+#include "log/LogIndex.h"
 #include "log/LogInfo.h"
 #include "log/LogLevel.h"
 #include "log/SegmentedArray.h"
@@ -79,8 +80,8 @@ public:
     // Appends the record at `nAllIndex` of m_allLogs to m_shownLogs.
     int32_t AppendToShown(int32_t nAllIndex);
     // Bulk appends for the loader: the caller reserves slots at the end of m_allLogs, fills
-    // them on any thread with complete records (numbered, flag false), then publishes them
-    // in order with the line indexes of the error lines among them and their longest tag.
+    // them on any thread with complete records (flag false), then publishes them in order
+    // with the line indexes of the error lines among them and their longest tag.
     void ReserveAll(int32_t count) { m_allLogs.m_records.Reserve(count); }
     LogInfo* AllSlot(int32_t index) noexcept { return m_allLogs.m_records.Slot(index); }
     void PublishAll(int32_t size, const std::vector<int32_t>& errorLines, int32_t maxTagLength);
@@ -102,6 +103,9 @@ public:
     // Readers: any thread, no lock held. Copies row `index` of `array` into `row`; false
     // when the index lies beyond the array's end.
     bool GetRow(const LogRows& array, int32_t index, LogInfo& row) const;
+    // The same, with the record's place in m_allLogs, which gives its line number, read in
+    // the same step: a row's line index is only good while its array stays unchanged.
+    bool GetRow(const LogRows& array, int32_t index, LogInfo& row, LineIndex& line) const;
     // A copy of a map, taken while no writer changes it.
     CIntMap CopyMap(const CIntMap& map) const;
     // Runs `read` while no writer changes the maps or the arrays' sizes.

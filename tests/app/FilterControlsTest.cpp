@@ -37,7 +37,7 @@ std::vector<std::string> PassingLines(CNimbrelDlg& dlg) {
     std::vector<std::string> lines;
     for (int32_t i = 0; i < dlg.m_engine.m_allLogs.GetSize(); ++i)
         if (!criteria.IsFilterActive() || criteria.PassesFilter(dlg.m_engine.m_allLogs.At(i)))
-            lines.push_back(dlg.m_engine.m_allLogs.At(i).m_strLine.ToUtf8());
+            lines.push_back(std::to_string(i + 1));
     return lines;
 }
 

@@ -72,7 +72,6 @@ protected:
         if (!QTest::qWaitForWindowExposed(&list)) qFatal("the list never showed");
         list.m_pMainDlg = &owner;
         list.m_pDisplayedLogs = &rows;
-        rows.m_records[0].m_strLine = u"7";
         rows.m_records[0].m_strMessage = u"hello";
     }
 

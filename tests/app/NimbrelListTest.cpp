@@ -74,7 +74,7 @@ TEST_F(ListFixture, DrawsTheCellTexts) {
         return false;
     };
     const int rowHeight = list.GetRowHeight();
-    EXPECT_TRUE(inked(0, 60, 0, rowHeight));                             // "7" in column 0
+    EXPECT_TRUE(inked(0, 60, 0, rowHeight));                             // "1" in column 0
     EXPECT_FALSE(inked(60, 420, 0, 3 * rowHeight));                      // columns 1 to 6 are empty
     EXPECT_TRUE(inked(420, 480, 2 * rowHeight, 3 * rowHeight));          // the message of row 2
     EXPECT_FALSE(inked(0, shot.width(), 3 * rowHeight, 4 * rowHeight));  // no row 3
@@ -123,7 +123,8 @@ TEST_F(ListFixture, CellTextsComeFromTheirFields) {
     r.m_strPid = u"12";
     r.m_strTag = u"Tag";
     r.m_strMemo = u"memo";
-    const char16_t* expected[] = {u"7",  u"11-02", u"10:00:00.000", u"E",
+    // The line number is the row's place in the log, whatever record it shows.
+    const char16_t* expected[] = {u"5",  u"11-02", u"10:00:00.000", u"E",
                                   u"12", u"Tag",   u"memo",         u"hello"};
     WStr text;
     EXPECT_FALSE(list.OnGetDispInfo(0, 0, text));  // no rows yet

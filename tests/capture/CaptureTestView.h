@@ -6,6 +6,7 @@
 
 #include "filter/LogEngine.h"
 #include "filter/RecordingView.h"
+#include "log/LogFields.h"
 
 // The values of the recorded calls named `what`, in order.
 inline std::vector<int64_t> Values(RecordingView& view, const std::string& what) {
@@ -38,8 +39,8 @@ inline std::vector<std::string> Records(CLogEngine& engine) {
     std::vector<std::string> records;
     for (int32_t i = 0; i < engine.m_allLogs.GetSize(); ++i) {
         const LogInfo& r = engine.m_allLogs.At(i);
-        records.push_back(r.m_strLine.ToUtf8() + "|" + r.m_strTag.ToUtf8() + "|" +
-                          r.m_strMessage.ToUtf8());
+        records.push_back(CellText(r, LineIndex(i), kColumnLine).ToUtf8() + "|" +
+                          r.m_strTag.ToUtf8() + "|" + r.m_strMessage.ToUtf8());
     }
     return records;
 }

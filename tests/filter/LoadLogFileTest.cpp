@@ -37,8 +37,9 @@ TEST_F(LoadTest, NumbersEveryLineAndMarksExactErrorLevels) {
     engine.SetBookmarkFlag(LineIndex(0), false, RowIndex(0));
     engine.LoadLogFile(WStr::FromUtf8(path));
     ASSERT_EQ(engine.m_allLogs.GetSize(), 3);
+    const char16_t* messages[] = {u"one", u"two", u"x"};
     for (int32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(engine.m_allLogs.At(i).m_strLine.ToUtf8(), std::to_string(i + 1));
+        EXPECT_EQ(engine.m_allLogs.At(i).m_strMessage, messages[i]);
         EXPECT_FALSE(engine.m_allLogs.At(i).m_bBookmark);
     }
     EXPECT_EQ(engine.m_allErrors, (CIntMap{{LineIndex(1), RowIndex(1)}}));
@@ -62,7 +63,7 @@ TEST_F(LoadTest, UnopenablePathsEmptyTheStoreAndKeepThePath) {
     {
         std::lock_guard lock(engine.m_logLock);
         LogInfo help;
-        help.m_strLine = WStr(u"1");
+        help.m_strMessage = WStr(u"help");
         engine.AppendToAll(help);
     }
     for (const std::string& path : {dir.Path("missing.log"), dir.Path("")}) {

@@ -7,9 +7,8 @@
 
 namespace {
 
-LogInfo Record(int32_t line, std::u16string_view level, std::u16string_view message) {
+LogInfo Record(std::u16string_view level, std::u16string_view message) {
     LogInfo r;
-    r.m_strLine = WStr::FromUtf8(std::to_string(line));
     r.m_strLevel = WStr(level);
     r.m_strTag = WStr(u"Tag");
     r.m_strMessage = WStr(message);
@@ -23,7 +22,7 @@ protected:
         std::lock_guard lock(engine.m_logLock);
         for (int i = 1; i <= count; ++i)
             engine.AppendToAll(
-                Record(i, i % 7 == 0 ? u"E" : u"I", i % 10 == 0 ? everyTenth : u"plain"));
+                Record(i % 7 == 0 ? u"E" : u"I", i % 10 == 0 ? everyTenth : u"plain"));
     }
     void Pass() {
         const size_t before = view.Passes();
@@ -67,8 +66,9 @@ TEST_F(EngineTest, FirstScreenfulIsPublishedMatchByMatchThenTheFinalCount) {
     EXPECT_EQ(Counts(), (std::vector<int64_t>{1, 2, 3, 4, 5, 100}));
     EXPECT_EQ(Statuses(), (std::vector<std::string>{"Parsing...", "Complete"}));
     LogInfo row;
-    ASSERT_TRUE(engine.GetRow(engine.m_shownLogs, 99, row));
-    EXPECT_EQ(row.m_strLine, u"1000");
+    LineIndex line(0);
+    ASSERT_TRUE(engine.GetRow(engine.m_shownLogs, 99, row, line));
+    EXPECT_EQ(line, LineIndex(999));
     // Error lines that pass land in the shown error map under their line index.
     EXPECT_EQ(engine.m_shownErrors.GetCount(), engine.m_allErrors.GetCount() / 10);
     RowIndex errorRow(-1);
@@ -103,8 +103,9 @@ TEST_F(EngineTest, BookmarksCarryIntoTheShownMap) {
     Pass();
     EXPECT_EQ(engine.m_shownLogs.GetSize(), 1);
     LogInfo row;
-    ASSERT_TRUE(engine.GetRow(engine.m_shownLogs, 0, row));
-    EXPECT_EQ(row.m_strLine, u"21");
+    LineIndex line(0);
+    ASSERT_TRUE(engine.GetRow(engine.m_shownLogs, 0, row, line));
+    EXPECT_EQ(line, LineIndex(20));
 }
 
 TEST_F(EngineTest, JumpToEndSelectsTheLastRowOnce) {
@@ -119,15 +120,15 @@ TEST_F(EngineTest, JumpToEndSelectsTheLastRowOnce) {
 }
 
 TEST_F(EngineTest, AppendLogShowsPassingRecordsWhenFiltered) {
-    engine.AppendLog(Record(1, u"I", u"timeout"));
+    engine.AppendLog(Record(u"I", u"timeout"));
     EXPECT_EQ(engine.m_shownLogs.GetSize(), 0);  // no filter: the list shows m_allLogs
     engine.m_criteria.SetWordFind(WStr(u"timeout"));
-    engine.AppendLog(Record(2, u"E", u"a timeout"));
-    engine.AppendLog(Record(3, u"I", u"other"));
+    engine.AppendLog(Record(u"E", u"a timeout"));
+    engine.AppendLog(Record(u"I", u"other"));
     EXPECT_EQ(engine.m_shownLogs.GetSize(), 1);
     EXPECT_EQ(engine.m_shownErrors, (CIntMap{{LineIndex(1), RowIndex(0)}}));
     engine.m_criteria.SetBookmarkOnly(true);
-    engine.AppendLog(Record(4, u"I", u"timeout"));
+    engine.AppendLog(Record(u"I", u"timeout"));
     EXPECT_EQ(engine.m_shownLogs.GetSize(), 1);
     EXPECT_EQ(engine.m_allLogs.GetSize(), 4);
 }

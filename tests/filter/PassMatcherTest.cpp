@@ -14,7 +14,6 @@ protected:
         std::lock_guard lock(store.m_logLock);
         for (int32_t i = 0; i < kRecords; ++i) {
             LogInfo r;
-            r.m_strLine = WStr::FromUtf8(std::to_string(i + 1));
             r.m_strMessage = WStr(i % 3 == 0 || i % 1000 < 5 ? u"a timeout" : u"fine");
             store.AppendToAll(r);
         }

@@ -18,9 +18,10 @@ const char16_t* const kLevels[] = {u"V", u"D", u"I", u"W", u"E", u"ERROR", u"F"}
 const char16_t* const kWords[] = {u"", u"timeout", u"a", u"net|disk", u"|", u"x"};
 const char16_t* const kMessages[] = {u"net timeout", u"disk full", u"all good", u"a b c"};
 
+// The pid carries the number the record was appended as, so that the store's order shows.
 LogInfo MakeRecord(int32_t line) {
     LogInfo r;
-    r.m_strLine = WStr::FromUtf8(std::to_string(line));
+    r.m_strPid = WStr::FromUtf8(std::to_string(line));
     r.m_strLevel = WStr(kLevels[line % 7]);
     r.m_strTag = WStr(line % 3 ? u"Net" : u"Disk");
     r.m_strMessage = WStr(kMessages[line % 4]);
@@ -35,7 +36,7 @@ void ExpectInvariants(CLogEngine& engine) {
     std::vector<int32_t> passing;
     for (int32_t i = 0; i < total; ++i) {
         const LogInfo& r = engine.m_allLogs.At(i);
-        ASSERT_EQ(r.m_strLine.ToUtf8(), std::to_string(i + 1));
+        ASSERT_EQ(r.m_strPid.ToUtf8(), std::to_string(i + 1));
         if (IsErrorLevel(r.m_strLevel)) errors.SetAt(LineIndex(i), RowIndex(i));
         if (criteria.PassesFilter(r)) passing.push_back(i);
     }

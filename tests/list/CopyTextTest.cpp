@@ -9,10 +9,8 @@
 
 namespace {
 
-LogInfo Record(std::u16string_view line, std::u16string_view pid, std::u16string_view tag,
-               std::u16string_view message) {
+LogInfo Record(std::u16string_view pid, std::u16string_view tag, std::u16string_view message) {
     LogInfo record;
-    record.m_strLine = line;
     record.m_strDate = u"12-15";
     record.m_strTime = u"08:00:01.250";
     record.m_strLevel = u"I";
@@ -28,10 +26,10 @@ class CopyText : public testing::Test {
 protected:
     void SetUp() override {
         std::lock_guard lock(store.m_logLock);
-        store.AppendToAll(Record(u"1", u"1541", u"ActivityManager", u"Start proc"));
-        store.AppendToAll(Record(u"2", u"77", u"Wifi", u"scan\tdone"));
-        store.AppendToAll(Record(u"3", u"123456789", u"Tag", u"nine digits"));
-        store.AppendToAll(Record(u"1234567", u"5", u"", u""));
+        store.AppendToAll(Record(u"1541", u"ActivityManager", u"Start proc"));
+        store.AppendToAll(Record(u"77", u"Wifi", u"scan\tdone"));
+        store.AppendToAll(Record(u"123456789", u"Tag", u"nine digits"));
+        store.AppendToAll(Record(u"5", u"", u""));
         ASSERT_EQ(store.m_nMaxTagLength, 15);
     }
 
@@ -74,10 +72,10 @@ TEST_F(CopyText, FieldsArePaddedToTheirWidthsAndRowsEndInCrLf) {
          u"12-15 08:00:01.250 I       77       Wifi            scan\tdone\r\n"
          u"12-15 08:00:01.250 I       123456789 Tag             nine digits\r\n"},
         {"no column copied", {{0, 0}, {2, 3}}, Layout({}), u"\r\n\r\n\r\n"},
-        {"the line number padded to 6, a longer one whole; empty fields padded",
+        {"the line number padded to 6; empty fields padded",
          {{0, 0}, {3, 3}},
          Layout({0, 5}),
-         u"1      ActivityManager \r\n1234567                 \r\n"},
+         u"1      ActivityManager \r\n4                      \r\n"},
         {"the memo never, even when its column is marked",
          {{0, 0}},
          Layout({6, 7}),
@@ -103,6 +101,18 @@ TEST_F(CopyText, CopiesTheRowsOfTheFilteredArray) {
     }
     EXPECT_EQ(Build(store.m_shownLogs, {{0, 1}}, Layout({0, 7})),
               u"3      nine digits\r\n1      Start proc\r\n");
+}
+
+TEST_F(CopyText, ALineNumberLongerThanItsFieldIsCopiedWhole) {
+    // One row that shows a record far down a log, without a store of a million records.
+    class FarRows final : public LogRows {
+    public:
+        int32_t GetSize() const noexcept override { return 1; }
+        const LogInfo& At(int32_t) const noexcept override { return m_record; }
+        int32_t LineIndexAt(int32_t) const noexcept override { return 1234566; }
+        LogInfo m_record = Record(u"5", u"Tag", u"far");
+    } rows;
+    EXPECT_EQ(Build(rows, {{0, 0}}, Layout({0, 4, 7})), u"1234567 5        far\r\n");
 }
 
 TEST_F(CopyText, GivesUpWhenTheRowsAreEmptiedWhileItIsBuilt) {

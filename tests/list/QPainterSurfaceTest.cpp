@@ -48,7 +48,8 @@ QImage PaintRow(const LogInfo& row, std::u16string_view wordFind, bool bSelected
     QPainterSurface surface(painter);
     std::array<std::optional<Rect>, 8> labels;
     labels[7] = Rect{0, 0, messageRight, kHeight};
-    DrawRow(surface, {row, bSelected, {0, 0, kWidth, kHeight}, labels}, kSystem, wordFind);
+    DrawRow(surface, {row, LineIndex(0), bSelected, {0, 0, kWidth, kHeight}, labels}, kSystem,
+            wordFind);
     return image;
 }
 

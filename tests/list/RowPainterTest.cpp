@@ -32,7 +32,6 @@ std::array<std::optional<Rect>, 8> Labels() {
 LogInfo Row(std::u16string_view level, std::u16string_view message, bool bBookmark = false) {
     LogInfo row;
     row.m_bBookmark = bBookmark;
-    row.m_strLine = u"7";
     row.m_strLevel = level;
     row.m_strMessage = message;
     return row;
@@ -41,7 +40,7 @@ LogInfo Row(std::u16string_view level, std::u16string_view message, bool bBookma
 RecordingSurface Paint(const LogInfo& row, std::u16string_view wordFind, bool bSelected = false) {
     RecordingSurface surface({1, 1, 1});
     const auto labels = Labels();
-    DrawRow(surface, {row, bSelected, kRow, labels}, kSystem, wordFind);
+    DrawRow(surface, {row, LineIndex(6), bSelected, kRow, labels}, kSystem, wordFind);
     return surface;
 }
 
@@ -94,7 +93,6 @@ TEST(DrawRow, ColoursBySelectionBookmarkAndLevel) {
 
 TEST(DrawRow, DrawsEachCellInsetAndSkipsCellsWithoutRectangleOrText) {
     LogInfo row;
-    row.m_strLine = u"12";
     row.m_strDate = u"01-02";  // no rectangle
     row.m_strLevel = u"I";
     row.m_strPid = u"77";  // hidden column
@@ -105,7 +103,7 @@ TEST(DrawRow, DrawsEachCellInsetAndSkipsCellsWithoutRectangleOrText) {
     labels[1].reset();
     labels[4] = Rect{400, kRow.top, 400, kRow.bottom};
     RecordingSurface surface;
-    DrawRow(surface, {row, false, kRow, labels}, kSystem, u"");
+    DrawRow(surface, {row, LineIndex(11), false, kRow, labels}, kSystem, u"");
 
     ASSERT_EQ(surface.fills.size(), 1u);
     const struct {
@@ -271,7 +269,7 @@ TEST(DrawRow, CellNarrowerThanItsInsetsShowsNothing) {
     for (const std::u16string_view wordFind : {u"", u"a"}) {
         RecordingSurface surface;
         const LogInfo row = Row(u"I", u"abc");
-        DrawRow(surface, {row, false, kRow, labels}, kSystem, wordFind);
+        DrawRow(surface, {row, LineIndex(0), false, kRow, labels}, kSystem, wordFind);
         EXPECT_TRUE(MessageRuns(surface).empty());
     }
 }

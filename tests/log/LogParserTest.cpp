@@ -91,7 +91,6 @@ void ExpectFields(const LogInfo& r, const Expected& e) {
     EXPECT_EQ(r.m_strMessage.ToU16(), std::u16string_view(e.message));
     EXPECT_FALSE(r.m_bBookmark);
     EXPECT_TRUE(r.m_strMemo.empty());
-    EXPECT_TRUE(r.m_strLine.empty());
 }
 
 TEST_P(FieldsOfEachLineFormat, SharedAndArenaRecordsAgree) {

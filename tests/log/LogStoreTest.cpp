@@ -8,9 +8,8 @@
 
 namespace {
 
-LogInfo Record(int line, std::u16string_view level, std::u16string_view tag = u"") {
+LogInfo Record(std::u16string_view level, std::u16string_view tag = u"") {
     LogInfo r;
-    r.m_strLine = WStr::FromUtf8(std::to_string(line));
     r.m_strLevel = WStr(level);
     r.m_strTag = WStr(tag);
     r.m_strMessage = WStr(u"message");
@@ -21,7 +20,7 @@ TEST(LogStore, ErrorLinesAreExactlyEAndERROR) {
     CLogStore store;
     std::lock_guard lock(store.m_logLock);
     const char16_t* levels[] = {u"I", u"E", u"ERROR", u"e", u"Error", u"", u"E "};
-    for (int i = 0; i < 7; ++i) store.AppendToAll(Record(i + 1, levels[i]));
+    for (int i = 0; i < 7; ++i) store.AppendToAll(Record(levels[i]));
     EXPECT_EQ(store.m_allErrors,
               (CIntMap{{LineIndex(1), RowIndex(1)}, {LineIndex(2), RowIndex(2)}}));
     EXPECT_TRUE(IsErrorLevel(u"ERROR"));
@@ -31,23 +30,23 @@ TEST(LogStore, ErrorLinesAreExactlyEAndERROR) {
 TEST(LogStore, MaxTagLengthOnlyGrows) {
     CLogStore store;
     std::lock_guard lock(store.m_logLock);
-    store.AppendToAll(Record(1, u"I", u"1234567"));
-    store.AppendToAll(Record(2, u"I", std::u16string(30, u't')));
-    store.AppendToAll(Record(3, u"I", std::u16string(12, u't')));
+    store.AppendToAll(Record(u"I", u"1234567"));
+    store.AppendToAll(Record(u"I", std::u16string(30, u't')));
+    store.AppendToAll(Record(u"I", std::u16string(12, u't')));
     EXPECT_EQ(store.m_nMaxTagLength, 30);
     store.ResetLogStore();
-    store.AppendToAll(Record(1, u"I", std::u16string(10, u't')));
+    store.AppendToAll(Record(u"I", std::u16string(10, u't')));
     EXPECT_EQ(store.m_nMaxTagLength, 30);
 }
 
 TEST(LogStore, ArraysGrowInSteps) {
     CLogStore store;
     std::lock_guard lock(store.m_logLock);
-    store.AppendToAll(Record(1, u"I"));
+    store.AppendToAll(Record(u"I"));
     EXPECT_EQ(store.m_allLogs.GetCapacity(), LOG_GROW_STEP);
-    for (int i = 2; i <= LOG_GROW_STEP; ++i) store.AppendToAll(Record(i, u"I"));
+    for (int i = 2; i <= LOG_GROW_STEP; ++i) store.AppendToAll(Record(u"I"));
     EXPECT_EQ(store.m_allLogs.GetCapacity(), LOG_GROW_STEP);
-    store.AppendToAll(Record(LOG_GROW_STEP + 1, u"I"));
+    store.AppendToAll(Record(u"I"));
     EXPECT_EQ(store.m_allLogs.GetCapacity(), 2 * LOG_GROW_STEP);
     store.ResetLogStore();
     EXPECT_EQ(store.m_allLogs.GetSize(), 0);
@@ -57,15 +56,17 @@ TEST(LogStore, ArraysGrowInSteps) {
 TEST(LogStore, ShownRowsReferToTheirRecordsAndFillTheShownMaps) {
     CLogStore store;
     std::lock_guard lock(store.m_logLock);
-    for (int i = 1; i <= 10; ++i) store.AppendToAll(Record(i, i == 7 ? u"E" : u"I"));
+    for (int i = 1; i <= 10; ++i) store.AppendToAll(Record(i == 7 ? u"E" : u"I"));
     store.m_allLogs.At(0);  // reading under the writer's lock is allowed
     const_cast<LogInfo&>(store.m_allLogs.At(9)).m_bBookmark = true;
     for (int index : {2, 6, 9}) store.AppendToShown(index);
     EXPECT_EQ(store.m_shownBookmarks, (CIntMap{{LineIndex(9), RowIndex(2)}}));
     EXPECT_EQ(store.m_shownErrors, (CIntMap{{LineIndex(6), RowIndex(1)}}));
     LogInfo row;
-    ASSERT_TRUE(store.GetRow(store.m_shownLogs, 1, row));
-    EXPECT_EQ(row.m_strLine, u"7");
+    LineIndex line(0);
+    ASSERT_TRUE(store.GetRow(store.m_shownLogs, 1, row, line));
+    EXPECT_EQ(line, LineIndex(6));
+    EXPECT_EQ(row.m_strLevel, u"E");
     EXPECT_FALSE(store.GetRow(store.m_shownLogs, 3, row));
     EXPECT_FALSE(store.GetRow(store.m_allLogs, -1, row));
     store.ResetShown();
@@ -99,7 +100,7 @@ TEST(IntMap, KeepsKeysSortedWhateverTheInsertOrder) {
 TEST(LogStore, TogglingFlipsEachRowAndKeepsBothMapsInStep) {
     CLogStore store;
     std::lock_guard lock(store.m_logLock);
-    for (int i = 1; i <= 10; ++i) store.AppendToAll(Record(i, u"I"));
+    for (int i = 1; i <= 10; ++i) store.AppendToAll(Record(u"I"));
     for (int index : {1, 3, 5, 7}) store.AppendToShown(index);
     // Rows 0 and 2 of the shown array are lines 1 and 5.
     const RowRange first[] = {{0, 0}, {2, 2}};
@@ -149,7 +150,7 @@ TEST(LogStore, BookmarkSearchFindsWhatAWalkOverTheRowsFinds) {
         CLogStore store;
         std::lock_guard lock(store.m_logLock);
         const int n = 1 + int(random() % 30);
-        for (int i = 1; i <= n; ++i) store.AppendToAll(Record(i, u"I"));
+        for (int i = 1; i <= n; ++i) store.AppendToAll(Record(u"I"));
         for (int i = 0; i < n; i += 2) store.AppendToShown(i);
         const bool filtered = round % 2;
         const LogRows& rows =

@@ -68,13 +68,13 @@ void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& c
     } else {
         surface.FillRect(request.rcItem, row.m_bBookmark ? kBookmarkShade : colors.window);
         std::u16string level;
-        surface.SetTextColor(
-            LevelTextColor(CellText(row, kColumnLevel).View(level), colors.windowText));
+        surface.SetTextColor(LevelTextColor(row.m_strLevel.View(level), colors.windowText));
     }
     std::u16string cell, buffer;
     for (size_t i = 0; i < request.labels.size(); ++i) {
         if (!request.labels[i]) continue;
-        const std::u16string_view text = PaintedText(CellText(row, static_cast<int>(i)).View(cell));
+        const std::u16string_view text =
+            PaintedText(CellText(row, request.line, static_cast<int>(i)).View(cell));
         if (text.empty()) continue;
         Rect box = *request.labels[i];
         box.left += kCellIndentLeft;

@@ -23,6 +23,7 @@ struct RowColors {
 
 struct RowDrawRequest {
     const LogInfo& row;
+    LineIndex line;  // the record's place in m_allLogs, which the Line column shows
     bool bSelected = false;
     Rect rcItem;  // the whole row
     // The label rectangle of each cell by column index (0 "Line" ... 7 "Message"); a cell
