@@ -39,10 +39,12 @@ void BM_DecodeUtf8Ascii(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeUtf8Ascii);
 
+// A message in one byte per unit, as nearly all are, searched as a Find pass does.
 void BM_ContainsTextMiss(benchmark::State& state) {
-    const std::u16string_view message = std::u16string_view(kTimeLine).substr(45);
-    for (auto _ : state) benchmark::DoNotOptimize(ContainsText(message, u"timeout"));
-    state.SetBytesProcessed(state.iterations() * int64_t(message.size() * 2));
+    const WStr message(std::u16string_view(kTimeLine).substr(45));
+    const SearchTerm term(u"timeout");
+    for (auto _ : state) benchmark::DoNotOptimize(ContainsText(message, term));
+    state.SetBytesProcessed(state.iterations() * int64_t(message.size()));
 }
 BENCHMARK(BM_ContainsTextMiss);
 

@@ -150,10 +150,11 @@ TEST(Filter, SplitTerms) {
 }
 
 TEST(TextSearch, AgreesWithTheNaiveSearchAtEveryOffset) {
-    // Terms placed at every offset of texts of many lengths, across the 8-unit blocks.
+    // Terms placed at every offset of texts of many lengths, across the blocks of 8 and 16
+    // units and the pairs of them.
     const std::u16string terms[] = {u"t", u"ti", u"timeout", u"abcdefghijklmnopq"};
     for (const auto& term : terms) {
-        for (size_t length = 0; length < 40; ++length) {
+        for (size_t length = 0; length < 72; ++length) {
             for (size_t at = 0; at + term.size() <= length; ++at) {
                 std::u16string text(length, u'x');
                 text.replace(at, term.size(), term);
