@@ -67,6 +67,10 @@ bool FilterSnapshot::IsFilterActive() const {
            !m_tagRemove.text.empty() || !m_wordFind.text.empty() || !m_wordRemove.text.empty();
 }
 
+bool FilterSnapshot::ReadsMessages() const {
+    return !m_bBookmarkOnly && (!m_wordFind.text.empty() || !m_wordRemove.text.empty());
+}
+
 WStr CFilterCriteria::Get(const WStr& text) const {
     std::lock_guard lock(m_textLock);
     return text;

@@ -29,6 +29,8 @@ public:
     bool MatchWordRemove(const LogInfo& record) const;
     bool PassesFilter(const LogInfo& record) const;
     bool IsFilterActive() const;
+    // Whether a record's message may decide it: only then is it worth fetching ahead.
+    bool ReadsMessages() const;
 
 private:
     friend class CFilterCriteria;

@@ -13,6 +13,8 @@ enum BlockState : int { kPending, kDone, kCut };
 // How many records, or matches handed over, go by between two looks for a newer request:
 // a look costs as much as matching a short record.
 constexpr int32_t kRecordsPerLook = 256;
+// How many records ahead of the one being matched its message is fetched.
+constexpr int32_t kFetchAhead = 8;
 
 struct Block {
     std::vector<int32_t> matches;
@@ -34,7 +36,12 @@ bool CPassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads)
         Block& block = blocks[b];
         const int32_t end = std::min(count, (b + 1) * kBlockRecords);
         int state = kDone;
+        const bool prefetch = m_criteria.ReadsMessages();
         for (int32_t i = b * kBlockRecords; i < end; ++i) {
+            // The records lie in line order, which the cache follows by itself; their
+            // messages lie in the arenas' chunks, which it does not.
+            if (prefetch && i + kFetchAhead < end)
+                m_all.At(i + kFetchAhead).m_strMessage.Prefetch();
             if (i % kRecordsPerLook == 0 && m_cancelled()) {
                 state = kCut;
                 break;

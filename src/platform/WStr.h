@@ -51,6 +51,10 @@ public:
         return static_cast<size_t>(m_bits >> kLengthShift);
     }
     bool empty() const noexcept { return m_bits == 0; }
+    // Asks the cache for the start of the text, for a loop that reads it a little later.
+    void Prefetch() const noexcept {
+        __builtin_prefetch(reinterpret_cast<const void*>(m_bits & kPointerMask));
+    }
     // Whether every unit is below 256 and kept in one byte.
     bool IsNarrow() const noexcept { return (m_bits & kNarrowBit) != 0; }
     // The units of a one-byte text (Latin-1); only when IsNarrow().
