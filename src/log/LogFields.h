@@ -57,9 +57,12 @@ public:
     CellString& operator=(const CellString&) = delete;
 
     size_t size() const noexcept { return m_pField ? m_pField->size() : m_nDigits; }
-    // The text as UTF-16; a one-byte field is widened into `buffer`.
+    // The text as UTF-16; a one-byte field and the line number are written to `buffer`, so
+    // that the view may outlive this object, as a temporary's often does.
     std::u16string_view View(std::u16string& buffer) const {
-        return m_pField ? m_pField->View(buffer) : std::u16string_view(m_digits, m_nDigits);
+        if (m_pField) return m_pField->View(buffer);
+        buffer.assign(m_digits, m_nDigits);
+        return buffer;
     }
     // Writes the size() units of the text to `out`.
     void CopyTo(char16_t* out) const noexcept {
