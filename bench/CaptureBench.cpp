@@ -2,10 +2,12 @@
 // cut wherever its writes end, into a capture of the real window with a filter set.
 // Reports how far the rows trail the file once it stops growing, lines lost or split
 // against a load of the same file, how late a 5 ms timer on the window's thread fired, and
-// the follower's CPU time.
+// the follower's CPU time. A plain thread that sleeps 5 ms at a time beside it tells machine
+// stalls (the virtual machine or a neighbour holding the cores) from the window's own blocking.
 //   pellucor-bench-capture FEEDER [RATE SECONDS]
 #include <dirent.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -14,12 +16,15 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/NimbrelDlg.h"
@@ -55,6 +60,57 @@ std::vector<double> WorkerCpuSeconds() {
     closedir(tasks);
     std::sort(seconds.rbegin(), seconds.rend());
     return seconds;
+}
+
+// A 5 ms tick that fired late: when it fired and by how much.
+struct LateTick {
+    Clock::time_point when;
+    double lateMs;
+};
+
+// A late tick of the window's is put down to the machine when a tick of the idle thread was
+// late too within this much of it.
+constexpr double kCoincideMs = 20;
+// Lateness of the idle thread's tick that counts as a stall; a quiet machine wakes it within
+// a fraction of a millisecond.
+constexpr double kStallMs = 5;
+constexpr double kBlockedMs = 20;
+
+// Sleeps 5 ms at a time on a thread of its own that does nothing else, noting every wake-up
+// later than kStallMs, until stopped.
+class ControlTicker {
+public:
+    ControlTicker()
+        : m_thread([this] {
+              while (!m_stop.load(std::memory_order_relaxed)) {
+                  const Clock::time_point before = Clock::now();
+                  const timespec interval{0, 5'000'000};
+                  clock_nanosleep(CLOCK_MONOTONIC, 0, &interval, nullptr);
+                  const Clock::time_point now = Clock::now();
+                  const double late = MsSince(before, now) - 5.0;
+                  m_maxLateMs = std::max(m_maxLateMs, late);
+                  if (late > kStallMs) m_late.push_back({now, late});
+              }
+          }) {}
+    // Stops the thread; the figures may be read afterwards.
+    void Stop() {
+        m_stop = true;
+        m_thread.join();
+    }
+    double MaxLateMs() const { return m_maxLateMs; }
+    const std::vector<LateTick>& Late() const { return m_late; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    double m_maxLateMs = 0;
+    std::vector<LateTick> m_late;
+    std::thread m_thread;
+};
+
+bool CoincidesWithStall(const LateTick& tick, const std::vector<LateTick>& stalls) {
+    return std::any_of(stalls.begin(), stalls.end(), [&](const LateTick& stall) {
+        return std::abs(MsSince(stall.when, tick.when)) <= kCoincideMs;
+    });
 }
 
 bool SameRecord(const LogInfo& a, const LogInfo& b) {
@@ -103,8 +159,7 @@ int main(int argc, char** argv) {
         if (counts.empty() || counts.back().second != dlg.m_list->GetItemCount())
             counts.emplace_back(Clock::now(), dlg.m_list->GetItemCount());
     });
-    double maxLateMs = 0;
-    int lateOver20 = 0;
+    std::vector<LateTick> late;
     Clock::time_point last = Clock::now();
     Clock::time_point feedDone{};
     std::vector<double> cpu;
@@ -112,10 +167,9 @@ int main(int argc, char** argv) {
     ticks.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const Clock::time_point now = Clock::now();
-        const double late = MsSince(last, now) - 5.0;
+        const double lateMs = MsSince(last, now) - 5.0;
         last = now;
-        maxLateMs = std::max(maxLateMs, late);
-        if (late > 20) ++lateOver20;
+        if (lateMs > 0) late.push_back({now, lateMs});
         if (feedDone == Clock::time_point{} && std::filesystem::exists(done)) {
             long long ns = 0;
             std::ifstream(done) >> ns;
@@ -128,10 +182,12 @@ int main(int argc, char** argv) {
         }
     });
     const Clock::time_point start = Clock::now();
+    ControlTicker control;
     ticks.start(5);
     dlg.OnStartCapture();
     app.exec();
     ticks.stop();
+    control.Stop();
     const double runSeconds = MsSince(start, feedDone) / 1000.0;
     dlg.StopCapture();
     QApplication::sendPostedEvents();
@@ -164,8 +220,28 @@ int main(int argc, char** argv) {
                 expected - got, differing);
     std::printf("rows shown: %d, passing the filter: %d\n", dlg.m_list->GetItemCount(), passing);
     std::printf("row count reached its final value %.1f ms after the file's last byte\n", lagMs);
-    std::printf("5 ms timer on the window's thread: latest by %.1f ms, %d times over 20 ms\n",
-                maxLateMs, lateOver20);
+    double maxLateMs = 0, maxOwnLateMs = 0;
+    int blocked = 0, ownBlocked = 0;
+    for (const LateTick& tick : late) {
+        maxLateMs = std::max(maxLateMs, tick.lateMs);
+        if (tick.lateMs > kBlockedMs) ++blocked;
+        if (CoincidesWithStall(tick, control.Late())) continue;
+        maxOwnLateMs = std::max(maxOwnLateMs, tick.lateMs);
+        if (tick.lateMs > kBlockedMs) ++ownBlocked;
+    }
+    const auto stalls =
+        std::count_if(control.Late().begin(), control.Late().end(),
+                      [](const LateTick& tick) { return tick.lateMs > kBlockedMs; });
+    std::printf("5 ms timer on the window's thread: latest by %.1f ms, %d times over %.0f ms\n",
+                maxLateMs, blocked, kBlockedMs);
+    std::printf(
+        "  without the ticks within %.0f ms of a machine stall: latest by %.1f ms, %d times "
+        "over %.0f ms\n",
+        kCoincideMs, maxOwnLateMs, ownBlocked, kBlockedMs);
+    std::printf(
+        "5 ms sleep on an idle thread: latest by %.1f ms, %zu stalls over %.0f ms, %td "
+        "over %.0f ms\n",
+        control.MaxLateMs(), control.Late().size(), kStallMs, stalls, kBlockedMs);
     if (!cpu.empty())
         std::printf("follower CPU: %.2f s = %.1f%% of one core (other workers: %.2f s)\n", cpu[0],
                     100.0 * cpu[0] / runSeconds, [&] {
