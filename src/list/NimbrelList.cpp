@@ -9,6 +9,7 @@
 
 #include "filter/ILogView.h"
 #include "list/IListOwner.h"
+#include "list/ListScrollBar.h"
 #include "list/render/QPainterSurface.h"
 #include "list/render/RowPainter.h"
 #include "list/render/SurfaceQt.h"
@@ -16,6 +17,8 @@
 
 NimbrelList::NimbrelList(QWidget* parent)
     : QAbstractScrollArea(parent), m_header(new QHeaderView(Qt::Horizontal, this)) {
+    setVerticalScrollBar(new ListScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new ListScrollBar(Qt::Horizontal));
     m_header->setModel(&m_headerModel);
     m_header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_header->setSectionResizeMode(QHeaderView::Interactive);
