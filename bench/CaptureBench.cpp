@@ -3,7 +3,8 @@
 // Reports how far the rows trail the file once it stops growing, lines lost or split
 // against a load of the same file, how late a 5 ms timer on the window's thread fired, and
 // the follower's CPU time. A plain thread that sleeps 5 ms at a time beside it tells machine
-// stalls (the virtual machine or a neighbour holding the cores) from the window's own blocking.
+// stalls (the virtual machine or a neighbour holding the cores) from the window's own blocking;
+// the window thread's CPU time says how much work the batches left it.
 //   pellucor-bench-capture FEEDER [RATE SECONDS]
 #include <dirent.h>
 #include <stdlib.h>
@@ -74,10 +75,34 @@ constexpr double kCoincideMs = 20;
 // Lateness of the idle thread's tick that counts as a stall; a quiet machine wakes it within
 // a fraction of a millisecond.
 constexpr double kStallMs = 5;
-constexpr double kBlockedMs = 20;
 
-// Sleeps 5 ms at a time on a thread of its own that does nothing else, noting every wake-up
-// later than kStallMs, until stopped.
+// How late a timer's ticks were: the latest, and how many were later than each step; the
+// last step is the longest the window's thread may be blocked.
+class Lateness {
+public:
+    void Add(double lateMs) {
+        m_maxMs = std::max(m_maxMs, lateMs);
+        for (size_t i = 0; i < std::size(kStepsMs); ++i) m_over[i] += lateMs > kStepsMs[i];
+    }
+    void Print(const char* what) const {
+        std::printf("%s: latest by %.1f ms; late by over 5/10/20 ms %d/%d/%d times\n", what,
+                    m_maxMs, m_over[0], m_over[1], m_over[2]);
+    }
+
+private:
+    static constexpr double kStepsMs[] = {5, 10, 20};
+    double m_maxMs = 0;
+    int m_over[std::size(kStepsMs)] = {};
+};
+
+double ThreadCpuSeconds() {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
+}
+
+// Sleeps 5 ms at a time on a thread of its own that does nothing else, noting every late
+// wake-up, until stopped.
 class ControlTicker {
 public:
     ControlTicker()
@@ -88,8 +113,7 @@ public:
                   clock_nanosleep(CLOCK_MONOTONIC, 0, &interval, nullptr);
                   const Clock::time_point now = Clock::now();
                   const double late = MsSince(before, now) - 5.0;
-                  m_maxLateMs = std::max(m_maxLateMs, late);
-                  if (late > kStallMs) m_late.push_back({now, late});
+                  if (late > 0) m_late.push_back({now, late});
               }
           }) {}
     // Stops the thread; the figures may be read afterwards.
@@ -97,19 +121,17 @@ public:
         m_stop = true;
         m_thread.join();
     }
-    double MaxLateMs() const { return m_maxLateMs; }
     const std::vector<LateTick>& Late() const { return m_late; }
 
 private:
     std::atomic<bool> m_stop{false};
-    double m_maxLateMs = 0;
     std::vector<LateTick> m_late;
     std::thread m_thread;
 };
 
-bool CoincidesWithStall(const LateTick& tick, const std::vector<LateTick>& stalls) {
-    return std::any_of(stalls.begin(), stalls.end(), [&](const LateTick& stall) {
-        return std::abs(MsSince(stall.when, tick.when)) <= kCoincideMs;
+bool CoincidesWithStall(const LateTick& tick, const std::vector<LateTick>& idleTicks) {
+    return std::any_of(idleTicks.begin(), idleTicks.end(), [&](const LateTick& idle) {
+        return idle.lateMs > kStallMs && std::abs(MsSince(idle.when, tick.when)) <= kCoincideMs;
     });
 }
 
@@ -163,6 +185,8 @@ int main(int argc, char** argv) {
     Clock::time_point last = Clock::now();
     Clock::time_point feedDone{};
     std::vector<double> cpu;
+    double windowCpuSeconds = 0;
+    Clock::time_point cpuTaken{};
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
@@ -178,10 +202,13 @@ int main(int argc, char** argv) {
         // Two seconds after the last write the follower has long caught up, or never will.
         if (feedDone != Clock::time_point{} && now - feedDone > std::chrono::seconds(2)) {
             cpu = WorkerCpuSeconds();
+            windowCpuSeconds += ThreadCpuSeconds();
+            cpuTaken = now;
             app.quit();
         }
     });
     const Clock::time_point start = Clock::now();
+    windowCpuSeconds = -ThreadCpuSeconds();
     ControlTicker control;
     ticks.start(5);
     dlg.OnStartCapture();
@@ -220,28 +247,20 @@ int main(int argc, char** argv) {
                 expected - got, differing);
     std::printf("rows shown: %d, passing the filter: %d\n", dlg.m_list->GetItemCount(), passing);
     std::printf("row count reached its final value %.1f ms after the file's last byte\n", lagMs);
-    double maxLateMs = 0, maxOwnLateMs = 0;
-    int blocked = 0, ownBlocked = 0;
+    Lateness all, own, idle;
     for (const LateTick& tick : late) {
-        maxLateMs = std::max(maxLateMs, tick.lateMs);
-        if (tick.lateMs > kBlockedMs) ++blocked;
-        if (CoincidesWithStall(tick, control.Late())) continue;
-        maxOwnLateMs = std::max(maxOwnLateMs, tick.lateMs);
-        if (tick.lateMs > kBlockedMs) ++ownBlocked;
+        all.Add(tick.lateMs);
+        if (!CoincidesWithStall(tick, control.Late())) own.Add(tick.lateMs);
     }
-    const auto stalls =
-        std::count_if(control.Late().begin(), control.Late().end(),
-                      [](const LateTick& tick) { return tick.lateMs > kBlockedMs; });
-    std::printf("5 ms timer on the window's thread: latest by %.1f ms, %d times over %.0f ms\n",
-                maxLateMs, blocked, kBlockedMs);
-    std::printf(
-        "  without the ticks within %.0f ms of a machine stall: latest by %.1f ms, %d times "
-        "over %.0f ms\n",
-        kCoincideMs, maxOwnLateMs, ownBlocked, kBlockedMs);
-    std::printf(
-        "5 ms sleep on an idle thread: latest by %.1f ms, %zu stalls over %.0f ms, %td "
-        "over %.0f ms\n",
-        control.MaxLateMs(), control.Late().size(), kStallMs, stalls, kBlockedMs);
+    for (const LateTick& tick : control.Late()) idle.Add(tick.lateMs);
+    all.Print("5 ms timer on the window's thread");
+    char excluded[80];
+    std::snprintf(excluded, sizeof excluded,
+                  "  without the ticks within %.0f ms of a machine stall", kCoincideMs);
+    own.Print(excluded);
+    idle.Print("5 ms sleep on an idle thread");
+    std::printf("window thread CPU: %.2f s = %.1f%% of one core\n", windowCpuSeconds,
+                100.0 * windowCpuSeconds / (MsSince(start, cpuTaken) / 1000.0));
     if (!cpu.empty())
         std::printf("follower CPU: %.2f s = %.1f%% of one core (other workers: %.2f s)\n", cpu[0],
                     100.0 * cpu[0] / runSeconds, [&] {
