@@ -21,47 +21,6 @@ void FilterSnapshot::Terms::Assign(const WStr& source) {
     for (const std::u16string_view term : SplitTerms(text.View(buffer))) terms.emplace_back(term);
 }
 
-bool FilterSnapshot::MatchLevel(const LogInfo& record) const {
-    if (m_nLevelMask == kAllLevels) return true;
-    for (const LogLevel& entry : kLogLevels)
-        if ((m_nLevelMask & entry.bit) && entry.Matches(record.m_strLevel)) return true;
-    return false;
-}
-
-bool FilterSnapshot::MatchTagShow(const LogInfo& record) const {
-    if (m_tagShow.text.empty()) return true;
-    for (const SearchTerm& term : m_tagShow.terms)
-        if (ContainsText(record.m_strTag, term)) return true;
-    return false;
-}
-
-bool FilterSnapshot::MatchTagRemove(const LogInfo& record) const {
-    if (m_tagRemove.text.empty()) return true;
-    for (const SearchTerm& term : m_tagRemove.terms)
-        if (EqualsText(record.m_strTag, term)) return false;
-    return true;
-}
-
-bool FilterSnapshot::MatchWordFind(const LogInfo& record) const {
-    if (m_wordFind.text.empty()) return true;
-    for (const SearchTerm& term : m_wordFind.terms)
-        if (ContainsText(record.m_strMessage, term)) return true;
-    return false;
-}
-
-bool FilterSnapshot::MatchWordRemove(const LogInfo& record) const {
-    if (m_wordRemove.text.empty()) return true;
-    for (const SearchTerm& term : m_wordRemove.terms)
-        if (ContainsText(record.m_strMessage, term)) return false;
-    return true;
-}
-
-bool FilterSnapshot::PassesFilter(const LogInfo& record) const {
-    if (m_bBookmarkOnly) return record.m_bBookmark;
-    return MatchLevel(record) && MatchTagShow(record) && MatchTagRemove(record) &&
-           MatchWordFind(record) && MatchWordRemove(record);
-}
-
 bool FilterSnapshot::IsFilterActive() const {
     return m_bBookmarkOnly || m_nLevelMask != kAllLevels || !m_tagShow.text.empty() ||
            !m_tagRemove.text.empty() || !m_wordFind.text.empty() || !m_wordRemove.text.empty();

@@ -44,6 +44,48 @@ private:
     Terms m_tagShow, m_tagRemove, m_wordFind, m_wordRemove;
 };
 
+// Inline, as a pass applies them to each of millions of records.
+inline bool FilterSnapshot::MatchLevel(const LogInfo& record) const {
+    if (m_nLevelMask == kAllLevels) return true;
+    for (const LogLevel& entry : kLogLevels)
+        if ((m_nLevelMask & entry.bit) && entry.Matches(record.m_strLevel)) return true;
+    return false;
+}
+
+inline bool FilterSnapshot::MatchTagShow(const LogInfo& record) const {
+    if (m_tagShow.text.empty()) return true;
+    for (const SearchTerm& term : m_tagShow.terms)
+        if (ContainsText(record.m_strTag, term)) return true;
+    return false;
+}
+
+inline bool FilterSnapshot::MatchTagRemove(const LogInfo& record) const {
+    if (m_tagRemove.text.empty()) return true;
+    for (const SearchTerm& term : m_tagRemove.terms)
+        if (EqualsText(record.m_strTag, term)) return false;
+    return true;
+}
+
+inline bool FilterSnapshot::MatchWordFind(const LogInfo& record) const {
+    if (m_wordFind.text.empty()) return true;
+    for (const SearchTerm& term : m_wordFind.terms)
+        if (ContainsText(record.m_strMessage, term)) return true;
+    return false;
+}
+
+inline bool FilterSnapshot::MatchWordRemove(const LogInfo& record) const {
+    if (m_wordRemove.text.empty()) return true;
+    for (const SearchTerm& term : m_wordRemove.terms)
+        if (ContainsText(record.m_strMessage, term)) return false;
+    return true;
+}
+
+inline bool FilterSnapshot::PassesFilter(const LogInfo& record) const {
+    if (m_bBookmarkOnly) return record.m_bBookmark;
+    return MatchLevel(record) && MatchTagShow(record) && MatchTagRemove(record) &&
+           MatchWordFind(record) && MatchWordRemove(record);
+}
+
 class CFilterCriteria {
 public:
     std::atomic<int32_t> m_nLevelMask{kAllLevels};

@@ -97,13 +97,3 @@ SearchTerm::SearchTerm(std::u16string_view term) : wide(term), bFitsNarrow(FitsN
     narrow.resize(term.size());
     NarrowUnits(term, narrow.data());
 }
-
-bool ContainsText(const WStr& text, const SearchTerm& term) noexcept {
-    if (!text.IsNarrow()) return ContainsText(text.Wide(), term.wide);
-    return term.bFitsNarrow && ContainsText(text.Narrow(), std::string_view(term.narrow));
-}
-
-bool EqualsText(const WStr& text, const SearchTerm& term) noexcept {
-    if (!text.IsNarrow()) return text.Wide() == term.wide;
-    return term.bFitsNarrow && text.Narrow() == term.narrow;
-}

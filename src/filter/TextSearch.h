@@ -20,5 +20,13 @@ struct SearchTerm {
     bool bFitsNarrow = false;
 };
 
-bool ContainsText(const WStr& text, const SearchTerm& term) noexcept;
-bool EqualsText(const WStr& text, const SearchTerm& term) noexcept;
+// Inline, as a pass calls them for each of millions of records.
+inline bool ContainsText(const WStr& text, const SearchTerm& term) noexcept {
+    if (!text.IsNarrow()) return ContainsText(text.Wide(), term.wide);
+    return term.bFitsNarrow && ContainsText(text.Narrow(), std::string_view(term.narrow));
+}
+
+inline bool EqualsText(const WStr& text, const SearchTerm& term) noexcept {
+    if (!text.IsNarrow()) return text.Wide() == term.wide;
+    return term.bFitsNarrow && text.Narrow() == term.narrow;
+}

@@ -111,10 +111,8 @@ WStr& WStr::operator=(const WStr& other) noexcept {
     return *this;
 }
 
-const void* WStr::Units() const noexcept {
-    if (m_bits == 0) return u"";
-    if (IsHeap()) return AsHeap(m_bits, kPointerMask)->units;
-    return reinterpret_cast<const void*>(m_bits & kPointerMask);
+const void* WStr::HeapUnits() const noexcept {
+    return AsHeap(m_bits, kPointerMask)->units;
 }
 
 size_t WStr::HeapSize() const noexcept {

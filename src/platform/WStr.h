@@ -104,7 +104,13 @@ private:
         return s;
     }
     bool IsHeap() const noexcept { return m_bits != 0 && (m_bits >> kLengthShift) == 0; }
-    const void* Units() const noexcept;
+    // Inline for chunk texts, which nearly all are: a search reads them by the million.
+    const void* Units() const noexcept {
+        if ((m_bits >> kLengthShift) != 0)
+            return reinterpret_cast<const void*>(m_bits & kPointerMask);
+        return m_bits == 0 ? static_cast<const void*>(u"") : HeapUnits();
+    }
+    const void* HeapUnits() const noexcept;
     size_t HeapSize() const noexcept;
     void AddRef() const noexcept;
     void Release() noexcept;
