@@ -38,6 +38,8 @@ private:
         WStr text;
         std::vector<SearchTerm> terms;
         void Assign(const WStr& source);
+        // Whether any term occurs in `field`.
+        bool AnyIn(const WStr& field) const;
     };
     int32_t m_nLevelMask = kAllLevels;
     bool m_bBookmarkOnly = false;
@@ -52,11 +54,14 @@ inline bool FilterSnapshot::MatchLevel(const LogInfo& record) const {
     return false;
 }
 
-inline bool FilterSnapshot::MatchTagShow(const LogInfo& record) const {
-    if (m_tagShow.text.empty()) return true;
-    for (const SearchTerm& term : m_tagShow.terms)
-        if (ContainsText(record.m_strTag, term)) return true;
+inline bool FilterSnapshot::Terms::AnyIn(const WStr& field) const {
+    for (const SearchTerm& term : terms)
+        if (ContainsText(field, term)) return true;
     return false;
+}
+
+inline bool FilterSnapshot::MatchTagShow(const LogInfo& record) const {
+    return m_tagShow.text.empty() || m_tagShow.AnyIn(record.m_strTag);
 }
 
 inline bool FilterSnapshot::MatchTagRemove(const LogInfo& record) const {
@@ -67,17 +72,11 @@ inline bool FilterSnapshot::MatchTagRemove(const LogInfo& record) const {
 }
 
 inline bool FilterSnapshot::MatchWordFind(const LogInfo& record) const {
-    if (m_wordFind.text.empty()) return true;
-    for (const SearchTerm& term : m_wordFind.terms)
-        if (ContainsText(record.m_strMessage, term)) return true;
-    return false;
+    return m_wordFind.text.empty() || m_wordFind.AnyIn(record.m_strMessage);
 }
 
 inline bool FilterSnapshot::MatchWordRemove(const LogInfo& record) const {
-    if (m_wordRemove.text.empty()) return true;
-    for (const SearchTerm& term : m_wordRemove.terms)
-        if (ContainsText(record.m_strMessage, term)) return false;
-    return true;
+    return m_wordRemove.text.empty() || !m_wordRemove.AnyIn(record.m_strMessage);
 }
 
 inline bool FilterSnapshot::PassesFilter(const LogInfo& record) const {
