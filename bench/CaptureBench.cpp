@@ -67,6 +67,7 @@ std::vector<double> WorkerCpuSeconds() {
 struct LateTick {
     Clock::time_point when;
     double lateMs;
+    double busyMs = 0;  // the thread's own CPU time over the interval
 };
 
 // A late tick of the window's is put down to the machine when a tick of the idle thread was
@@ -135,6 +136,68 @@ bool CoincidesWithStall(const LateTick& tick, const std::vector<LateTick>& idleT
     });
 }
 
+// Times each event the window's thread delivers from its loop, and the list's paints within
+// them, so the longest blocks can be told apart: painting, other work, or waiting.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    struct Block {
+        double ms = 0;
+        double atSeconds = 0;
+        double cpuMs = 0;        // the thread's time on a core
+        double listPaintMs = 0;  // of which painting the list's rows
+    };
+    bool notify(QObject* receiver, QEvent* event) override {
+        const bool outermost = m_depth++ == 0;
+        const bool listPaint = event->type() == QEvent::Paint && m_listViewport == receiver;
+        if (outermost) m_listPaintMs = 0;
+        const double cpuFrom = ThreadCpuSeconds();
+        const Clock::time_point from = Clock::now();
+        const bool handled = QApplication::notify(receiver, event);
+        const Clock::time_point to = Clock::now();
+        --m_depth;
+        if (m_recording && listPaint) {
+            m_listPaintMs += MsSince(from, to);
+            m_listPaints.push_back(MsSince(from, to));
+        }
+        if (m_recording && outermost) {
+            m_longest.push_back({MsSince(from, to), MsSince(m_start, to) / 1000.0,
+                                 (ThreadCpuSeconds() - cpuFrom) * 1000.0, m_listPaintMs});
+            std::sort(m_longest.begin(), m_longest.end(),
+                      [](const Block& a, const Block& b) { return a.ms > b.ms; });
+            if (m_longest.size() > 5) m_longest.pop_back();
+        }
+        return handled;
+    }
+    void Record(const QObject* listViewport, Clock::time_point start) {
+        m_listViewport = listViewport;
+        m_start = start;
+        m_recording = true;
+    }
+    void StopRecording() { m_recording = false; }
+    void Print() {
+        std::sort(m_listPaints.begin(), m_listPaints.end());
+        if (!m_listPaints.empty())
+            std::printf(
+                "list paints: %zu, median %.1f ms, 99th percentile %.1f ms, longest %.1f ms\n",
+                m_listPaints.size(), m_listPaints[m_listPaints.size() / 2],
+                m_listPaints[m_listPaints.size() * 99 / 100], m_listPaints.back());
+        std::printf("longest events on the window's thread:\n");
+        for (const Block& block : m_longest)
+            std::printf("  at %.1f s, %.1f ms: %.1f ms on a core, %.1f ms painting the list\n",
+                        block.atSeconds, block.ms, block.cpuMs, block.listPaintMs);
+    }
+
+private:
+    int m_depth = 0;
+    bool m_recording = false;
+    const QObject* m_listViewport = nullptr;
+    Clock::time_point m_start;
+    double m_listPaintMs = 0;
+    std::vector<double> m_listPaints;
+    std::vector<Block> m_longest;
+};
+
 bool SameRecord(const LogInfo& a, const LogInfo& b) {
     return a.m_strDate == b.m_strDate && a.m_strTime == b.m_strTime &&
            a.m_strLevel == b.m_strLevel && a.m_strPid == b.m_strPid && a.m_strTag == b.m_strTag &&
@@ -148,7 +211,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pellucor-bench-capture FEEDER [RATE SECONDS]\n");
         return 2;
     }
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const std::string rate = argc == 4 ? argv[2] : "20000";
     const std::string seconds = argc == 4 ? argv[3] : "60";
 
@@ -187,13 +250,16 @@ int main(int argc, char** argv) {
     std::vector<double> cpu;
     double windowCpuSeconds = 0;
     Clock::time_point cpuTaken{};
+    double lastCpu = ThreadCpuSeconds();
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const Clock::time_point now = Clock::now();
+        const double cpuNow = ThreadCpuSeconds();
         const double lateMs = MsSince(last, now) - 5.0;
+        if (lateMs > 0) late.push_back({now, lateMs, (cpuNow - lastCpu) * 1000.0});
         last = now;
-        if (lateMs > 0) late.push_back({now, lateMs});
+        lastCpu = cpuNow;
         if (feedDone == Clock::time_point{} && std::filesystem::exists(done)) {
             long long ns = 0;
             std::ifstream(done) >> ns;
@@ -208,11 +274,13 @@ int main(int argc, char** argv) {
         }
     });
     const Clock::time_point start = Clock::now();
+    app.Record(dlg.m_list->viewport(), start);
     windowCpuSeconds = -ThreadCpuSeconds();
     ControlTicker control;
     ticks.start(5);
     dlg.OnStartCapture();
     app.exec();
+    app.StopRecording();
     ticks.stop();
     control.Stop();
     const double runSeconds = MsSince(start, feedDone) / 1000.0;
@@ -259,6 +327,13 @@ int main(int argc, char** argv) {
                   "  without the ticks within %.0f ms of a machine stall", kCoincideMs);
     own.Print(excluded);
     idle.Print("5 ms sleep on an idle thread");
+    // Whether the longest waits were the window's own work, or the thread stood waiting for
+    // the X server or for a core.
+    for (const LateTick& tick : late)
+        if (tick.lateMs > 15)
+            std::printf("  late by %.1f ms at %.1f s: the window thread ran %.1f ms of it\n",
+                        tick.lateMs, MsSince(start, tick.when) / 1000.0, tick.busyMs);
+    app.Print();
     std::printf("window thread CPU: %.2f s = %.1f%% of one core\n", windowCpuSeconds,
                 100.0 * windowCpuSeconds / (MsSince(start, cpuTaken) / 1000.0));
     if (!cpu.empty())

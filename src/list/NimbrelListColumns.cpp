@@ -8,6 +8,7 @@
 
 #include "list/IListOwner.h"
 #include "list/NimbrelList.h"
+#include "list/render/QPainterSurface.h"
 #include "list/render/RowPainter.h"
 #include "log/LogStore.h"
 
@@ -75,7 +76,7 @@ int NimbrelList::ContentWidth(int nCol) const {
     int nWidest = 0;
     if (m_pDisplayedLogs && m_pMainDlg) {
         const CLogStore& store = m_pMainDlg->GetLogStore();
-        const QFontMetrics metrics(font());
+        const QFontMetrics metrics(RowFont(font()));
         const int top = GetTopIndex();
         const int end = std::min(top + VisibleRowSpan(), m_nItemCount);
         LogInfo row;

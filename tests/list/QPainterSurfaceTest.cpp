@@ -148,10 +148,10 @@ TEST(QPainterMarkup, PainterGetsBackItsFontAndPen) {
     // Once to the end of the text and once stopped early by a run that does not fit.
     const std::u16string stops[] = {u"<font color=#ff0000><b>x", u"<b>" + std::u16string(99, u'm')};
     const int entryWidth =
-        QFontMetrics(TestFont(), &image).horizontalAdvance(QStringLiteral("mmm"));
+        QFontMetrics(RowFont(TestFont()), &image).horizontalAdvance(QStringLiteral("mmm"));
     for (const std::u16string& markup : stops) {
         DrawMarkupText(&surface, markup.data(), static_cast<int>(markup.size()), {0, 0, 100, 20});
-        EXPECT_EQ(painter.font(), TestFont());
+        EXPECT_EQ(painter.font(), RowFont(TestFont()));
         EXPECT_EQ(painter.pen().color(), QColor(1, 2, 3));
         EXPECT_EQ(surface.GetTextExtent(u"mmm").cx, entryWidth);
     }
@@ -188,15 +188,32 @@ TEST(QPainterRow, TabShowsAsFourSpaces) {
     }
 }
 
+std::u16string Repeat(std::u16string_view piece, int times) {
+    std::u16string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 // The markup renderer places every run where DrawText says the one before it ended, so the
-// width it returns must be the text's advance, whatever the text and however it was cut.
+// width it returns must be the text's advance, whatever the text and however it was cut. A
+// line far wider than its box may be shaped only in part, so it says only that it reached
+// past the box, but must look the same.
 TEST(QPainterSurface, DrawsAsThePainterDrawsOneLineAndReturnsTheAdvance) {
+    const std::u16string longLine = Repeat(u"mil WAV. ", 700);
+    const std::u16string longHebrew = Repeat(u"שלום עולם ", 300);
     const struct {
         const char* name;
-        std::u16string_view text;
-        std::u16string_view measured;  // what GetTextExtent sees of it
+        std::u16string text;
+        std::u16string measured;  // what GetTextExtent sees of it; empty: past the box
         int boxRight;
     } cases[] = {
+        {"a long line", longLine, u"", kWidth},
+        {"a long line in a narrow box", longLine, u"", 100},
+        {"a long right-to-left line", longHebrew, longHebrew, kWidth},
+        {"right to left past the box of a long line", longLine + longHebrew, u"", kWidth},
+        {"right to left before a long line", u"שלום " + longLine, u"", kWidth},
+        {"right to left after a long run of digits", Repeat(u"1234 ", 300) + u"שלום",
+         Repeat(u"1234 ", 300) + u"שלום", kWidth},
         {"plain", u"Hello World", u"Hello World", kWidth},
         {"spaces at both ends", u"  in between  ", u"  in between  ", kWidth},
         {"a last glyph reaching past its advance", u"any", u"any", kWidth},
@@ -206,11 +223,15 @@ TEST(QPainterSurface, DrawsAsThePainterDrawsOneLineAndReturnsTheAdvance) {
         {"Hangul", u"연결 시간 초과", u"연결 시간 초과", kWidth},
         {"right to left", u"שלום עולם", u"שלום עולם", kWidth},
     };
-    for (const bool bold : {false, true}) {
+    for (const int variant : {0, 1, 2}) {
+        // Plain, bold, and antialiased as the window draws.
         QFont font = TestFont();
-        font.setBold(bold);
+        font.setBold(variant == 1);
+        if (variant == 2) font.setStyleStrategy(QFont::PreferDefault);
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (bold ? ", bold" : ""));
+            SCOPED_TRACE(std::string(c.name) + (variant == 1   ? ", bold"
+                                                : variant == 2 ? ", antialiased"
+                                                               : ""));
             const Rect box{3, 2, c.boxRight, kHeight - 1};
             QImage drawn = BlankImage();
             QPainter painter(&drawn);
@@ -218,23 +239,64 @@ TEST(QPainterSurface, DrawsAsThePainterDrawsOneLineAndReturnsTheAdvance) {
             painter.setPen(kRed);
             QPainterSurface surface(painter);
             const int advance = surface.DrawText(c.text, box);
-            EXPECT_EQ(advance, surface.GetTextExtent(c.measured).cx);
+            if (c.measured.empty())
+                EXPECT_GT(advance, 2 * box.Width());
+            else
+                EXPECT_EQ(advance, surface.GetTextExtent(c.measured).cx);
             painter.end();
             QImage expected = BlankImage();
             QPainter reference(&expected);
-            reference.setFont(font);
+            reference.setFont(RowFont(font));
             reference.setPen(kRed);
             reference.drawText(ToQRect(box), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                               QString::fromStdU16String(std::u16string(c.text)));
+                               QString::fromStdU16String(c.text));
             reference.end();
             EXPECT_TRUE(drawn == expected);
-            EXPECT_GT(Count(drawn, drawn.rect(), kRed), 0);
+            EXPECT_FALSE(drawn == BlankImage()) << "nothing drawn";
         }
     }
     QImage image = BlankImage();
     QPainter painter(&image);
     QPainterSurface surface(painter);
     EXPECT_EQ(surface.DrawText(u"x", {10, 0, 10, kHeight}), 0) << "an empty box";
+}
+
+// A line is shaped only in part when what is left out could not show: it lies far past the
+// box's right edge and comes after the shaped part on screen.
+TEST(QPainterSurface, ShapesALongLineOnlyAsFarAsItCouldShow) {
+    const std::u16string words = Repeat(u"mil WAV. ", 700);
+    const struct {
+        const char* name;
+        std::u16string text;
+        Qt::LayoutDirection direction;
+        bool bCut;
+    } cases[] = {
+        {"left to right", words, Qt::LeftToRight, true},
+        {"a first letter that sets left to right", words, Qt::LayoutDirectionAuto, true},
+        {"digits set no direction", Repeat(u"1234 ", 300) + u"שלום", Qt::LayoutDirectionAuto,
+         false},
+        {"digits, then a letter that sets it", Repeat(u"1234 ", 300) + words,
+         Qt::LayoutDirectionAuto, true},
+        {"digits in a line set left to right", Repeat(u"1234 ", 300) + u"שלום", Qt::LeftToRight,
+         true},
+        {"right to left", words, Qt::RightToLeft, false},
+        {"Hebrew before the cut", u"שלום " + words, Qt::LeftToRight, false},
+        {"a direction mark before the cut", u"\u202E" + words, Qt::LeftToRight, false},
+        {"a character outside the BMP before the cut", u"\U0001F600" + words, Qt::LeftToRight,
+         false},
+        {"short", std::u16string(200, u'x'), Qt::LeftToRight, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t length = ShapedLength(c.text, 400, 4, c.direction);
+        if (c.bCut) {
+            EXPECT_LT(length, c.text.size());
+            // 64 characters beyond twice the box, all at least 4 px wide.
+            EXPECT_GE(length, (2 * 400 + 64 * 4) / 4);
+        } else {
+            EXPECT_EQ(length, c.text.size());
+        }
+    }
 }
 
 TEST(QPainterSurface, CentresTextVertically) {

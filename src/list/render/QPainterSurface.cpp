@@ -1,7 +1,10 @@
 #include "list/render/QPainterSurface.h"
 
+#include <QGlyphRun>
 #include <QString>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "list/render/SurfaceQt.h"
 
@@ -22,12 +25,71 @@ QString OneLine(std::u16string_view text) {
     return line;
 }
 
+// Characters that may set text right to left, or change the order runs are shown in. Text
+// holding one is shaped whole, since the part past the box may come first on screen.
+bool MayReorder(char16_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+           (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0xD800 && c <= 0xDFFF) || c == 0x200E ||
+           c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Texts up to this long are shaped whole without looking for a cut.
+constexpr size_t kAlwaysShaped = 256;
+
 }  // namespace
+
+size_t ShapedLength(std::u16string_view text, int boxWidth, int minAsciiAdvance,
+                    Qt::LayoutDirection direction) {
+    if (text.size() <= kAlwaysShaped || minAsciiAdvance <= 0 || direction == Qt::RightToLeft)
+        return text.size();
+    // Every printable ASCII character advances at least `minAsciiAdvance`; kerning can take a
+    // little of that back, so the cut waits for twice the box's width and then some.
+    const int64_t needed = 2 * int64_t(std::max(boxWidth, 0)) + 64 * int64_t(minAsciiAdvance);
+    int64_t reached = 0;
+    // Left to decide, the direction is that of the first letter, which must lie before the cut.
+    bool bLeftToRight = direction == Qt::LeftToRight;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (MayReorder(c)) return text.size();
+        if (c <= 0x7E && (c >= 0x20 || c == u'\t' || c == u'\r' || c == u'\n')) {
+            bLeftToRight = bLeftToRight || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+            reached += minAsciiAdvance;
+            if (reached >= needed && i + 1 >= kAlwaysShaped && bLeftToRight) return i + 1;
+        }
+    }
+    return text.size();
+}
+
+int QPainterSurface::Font::MinAsciiAdvance() const {
+    if (m_nMinAsciiAdvance < 0) {
+        int least = m_metrics.horizontalAdvance(QLatin1Char(' '));
+        for (char c = 0x21; c <= 0x7E; ++c)
+            least = std::min(least, m_metrics.horizontalAdvance(QLatin1Char(c)));
+        m_nMinAsciiAdvance = std::max(least, 0);
+    }
+    return m_nMinAsciiAdvance;
+}
+
+QFont RowFont(const QFont& font) {
+    QFont row = font;
+    row.setKerning(false);
+    return row;
+}
+
+const AsciiGlyphs* QPainterSurface::Font::Ascii() const {
+    if (!m_bAsciiFetched) {
+        m_ascii = AsciiGlyphs::For(m_font, m_pDevice);
+        m_bAsciiFetched = true;
+    }
+    return m_ascii.get();
+}
 
 QPainterSurface::QPainterSurface(QPainter& painter)
     : m_painter(painter),
-      m_painterFont(painter.font(), painter.device()),
-      m_pFont(&m_painterFont) {}
+      m_painterFont(RowFont(painter.font()), painter.device()),
+      m_pFont(&m_painterFont) {
+    m_painter.setFont(m_painterFont.font());
+}
 
 const SurfaceFont& QPainterSurface::CurrentFont() const {
     return *m_pFont;
@@ -57,14 +119,44 @@ void QPainterSurface::SetTextColor(Color color) {
 
 TextExtent QPainterSurface::GetTextExtent(std::u16string_view text) const {
     const QFontMetrics& metrics = m_pFont->metrics();
-    return {metrics.horizontalAdvance(Borrow(text)), metrics.height()};
+    const AsciiGlyphs* ascii = m_pFont->Ascii();
+    const qreal advance = ascii ? ascii->Advance(text) : -1;
+    return {advance >= 0 ? qRound(advance) : metrics.horizontalAdvance(Borrow(text)),
+            metrics.height()};
+}
+
+qreal QPainterSurface::DrawAscii(std::u16string_view text, const QRect& rect) {
+    const AsciiGlyphs* ascii = m_pFont->Ascii();
+    if (!ascii || !ascii->Lay(text, m_line)) return -1;
+    // Placed as a one-line layout places its line: centred on the line's whole pixel height,
+    // the glyphs on its baseline.
+    const qreal height = std::ceil(ascii->Ascent() + ascii->Descent());
+    const QPointF at(rect.left(), rect.top() + (rect.height() - height) / 2);
+    const bool bClip = !QRectF(rect).contains(QRectF(at, QSizeF(m_line.textWidth, height)));
+    if (bClip) {
+        m_painter.save();
+        m_painter.setClipRect(rect, Qt::IntersectClip);
+    }
+    QGlyphRun run;
+    run.setRawFont(ascii->RawFont());
+    run.setRawData(m_line.glyphs.constData(), m_line.positions.constData(),
+                   int(m_line.glyphs.size()));
+    m_painter.drawGlyphRun(QPointF(at.x(), at.y() + ascii->Ascent()), run);
+    if (bClip) m_painter.restore();
+    return m_line.width;
 }
 
 int QPainterSurface::DrawText(std::u16string_view text, const Rect& box) {
     if (box.Width() <= 0 || box.Height() <= 0) return 0;
     // One layout both draws the text and measures it: shaping is most of the cost of a
     // row, and the markup renderer places every run after the one before. It draws as the
-    // painter's single-line drawText into a rectangle does, pixel for pixel.
+    // painter's single-line drawText into a rectangle does, pixel for pixel. A long line is
+    // shaped only as far as it could show: a follow-the-end repaint meets such a line in
+    // every batch until it scrolls away.
+    text = text.substr(0, ShapedLength(text, box.Width(), m_pFont->MinAsciiAdvance(),
+                                       m_painter.layoutDirection()));
+    const QRect rect = ToQRect(box);
+    if (const qreal advance = DrawAscii(text, rect); advance >= 0) return qRound(advance);
     QTextLayout layout(OneLine(text), m_painter.font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -76,7 +168,6 @@ int QPainterSurface::DrawText(std::u16string_view text, const Rect& box) {
     QTextLine line = layout.createLine();
     line.setLineWidth(box.Width());
     layout.endLayout();
-    const QRect rect = ToQRect(box);
     const QPointF at(rect.left(), rect.top() + (rect.height() - line.height()) / 2);
     const bool bClip =
         !QRectF(rect).contains(QRectF(at, QSizeF(line.naturalTextWidth(), line.height())));

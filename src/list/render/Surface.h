@@ -57,7 +57,8 @@ public:
     // One line of text in the text colour, left-aligned and centred vertically in `box`
     // and clipped to it; characters are drawn as they are, "&" included, but a tab, CR or LF
     // shows as a space. The background shows through between the glyphs. Returns the
-    // width the text takes, clipped or not: where text drawn after it starts. An empty box
+    // width the text takes, clipped or not: where text drawn after it starts; for a text
+    // far wider than the box, possibly only a width well past its right edge. An empty box
     // draws nothing and returns 0.
     virtual int DrawText(std::u16string_view text, const Rect& box) = 0;
     virtual void FillRect(const Rect& rect, Color color) = 0;
