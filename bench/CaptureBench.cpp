@@ -2,11 +2,13 @@
 // cut wherever its writes end, into a capture of the real window with a filter set.
 // Reports how far the rows trail the file once it stops growing, lines lost or split
 // against a load of the same file, how late a 5 ms timer on the window's thread fired, and
-// the follower's CPU time. A plain thread that sleeps 5 ms at a time beside it tells machine
-// stalls (the virtual machine or a neighbour holding the cores) from the window's own blocking;
-// the window thread's CPU time says how much work the batches left it.
+// the follower's CPU time. Plain threads that sleep 5 ms at a time, one held to each core,
+// tell machine stalls (the virtual machine or a neighbour holding a core) from the window's
+// own blocking; the window thread's CPU time says how much work the batches left it.
 //   pellucor-bench-capture FEEDER [RATE SECONDS]
 #include <dirent.h>
+#include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -102,12 +105,17 @@ double ThreadCpuSeconds() {
     return double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
 }
 
-// Sleeps 5 ms at a time on a thread of its own that does nothing else, noting every late
-// wake-up, until stopped.
+// Sleeps 5 ms at a time on a thread of its own, held to one core, that does nothing else,
+// noting every late wake-up, until stopped. A core the host takes away for a while shows
+// as a late wake-up, though the guest counts that time as spent running its threads.
 class ControlTicker {
 public:
-    ControlTicker()
-        : m_thread([this] {
+    explicit ControlTicker(int cpu)
+        : m_thread([this, cpu] {
+              cpu_set_t only;
+              CPU_ZERO(&only);
+              CPU_SET(cpu, &only);
+              pthread_setaffinity_np(pthread_self(), sizeof only, &only);
               while (!m_stop.load(std::memory_order_relaxed)) {
                   const Clock::time_point before = Clock::now();
                   const timespec interval{0, 5'000'000};
@@ -276,13 +284,19 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     app.Record(dlg.m_list->viewport(), start);
     windowCpuSeconds = -ThreadCpuSeconds();
-    ControlTicker control;
+    std::vector<std::unique_ptr<ControlTicker>> controls;
+    for (int cpu = 0; cpu < int(sysconf(_SC_NPROCESSORS_ONLN)); ++cpu)
+        controls.push_back(std::make_unique<ControlTicker>(cpu));
     ticks.start(5);
     dlg.OnStartCapture();
     app.exec();
     app.StopRecording();
     ticks.stop();
-    control.Stop();
+    std::vector<LateTick> stalls;
+    for (const auto& control : controls) {
+        control->Stop();
+        stalls.insert(stalls.end(), control->Late().begin(), control->Late().end());
+    }
     const double runSeconds = MsSince(start, feedDone) / 1000.0;
     dlg.StopCapture();
     QApplication::sendPostedEvents();
@@ -318,15 +332,15 @@ int main(int argc, char** argv) {
     Lateness all, own, idle;
     for (const LateTick& tick : late) {
         all.Add(tick.lateMs);
-        if (!CoincidesWithStall(tick, control.Late())) own.Add(tick.lateMs);
+        if (!CoincidesWithStall(tick, stalls)) own.Add(tick.lateMs);
     }
-    for (const LateTick& tick : control.Late()) idle.Add(tick.lateMs);
+    for (const LateTick& tick : stalls) idle.Add(tick.lateMs);
     all.Print("5 ms timer on the window's thread");
     char excluded[80];
     std::snprintf(excluded, sizeof excluded,
                   "  without the ticks within %.0f ms of a machine stall", kCoincideMs);
     own.Print(excluded);
-    idle.Print("5 ms sleep on an idle thread");
+    idle.Print("5 ms sleeps on idle threads, one on each core");
     // Whether the longest waits were the window's own work, or the thread stood waiting for
     // the X server or for a core.
     for (const LateTick& tick : late)
