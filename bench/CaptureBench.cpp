@@ -70,7 +70,6 @@ std::vector<double> WorkerCpuSeconds() {
 struct LateTick {
     Clock::time_point when;
     double lateMs;
-    double busyMs = 0;  // the thread's own CPU time over the interval
 };
 
 // A late tick of the window's is put down to the machine when a tick of the idle thread was
@@ -258,16 +257,13 @@ int main(int argc, char** argv) {
     std::vector<double> cpu;
     double windowCpuSeconds = 0;
     Clock::time_point cpuTaken{};
-    double lastCpu = ThreadCpuSeconds();
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const Clock::time_point now = Clock::now();
-        const double cpuNow = ThreadCpuSeconds();
         const double lateMs = MsSince(last, now) - 5.0;
-        if (lateMs > 0) late.push_back({now, lateMs, (cpuNow - lastCpu) * 1000.0});
         last = now;
-        lastCpu = cpuNow;
+        if (lateMs > 0) late.push_back({now, lateMs});
         if (feedDone == Clock::time_point{} && std::filesystem::exists(done)) {
             long long ns = 0;
             std::ifstream(done) >> ns;
@@ -341,12 +337,6 @@ int main(int argc, char** argv) {
                   "  without the ticks within %.0f ms of a machine stall", kCoincideMs);
     own.Print(excluded);
     idle.Print("5 ms sleeps on idle threads, one on each core");
-    // Whether the longest waits were the window's own work, or the thread stood waiting for
-    // the X server or for a core.
-    for (const LateTick& tick : late)
-        if (tick.lateMs > 15)
-            std::printf("  late by %.1f ms at %.1f s: the window thread ran %.1f ms of it\n",
-                        tick.lateMs, MsSince(start, tick.when) / 1000.0, tick.busyMs);
     app.Print();
     std::printf("window thread CPU: %.2f s = %.1f%% of one core\n", windowCpuSeconds,
                 100.0 * windowCpuSeconds / (MsSince(start, cpuTaken) / 1000.0));

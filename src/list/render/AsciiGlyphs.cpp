@@ -1,5 +1,7 @@
 #include "list/render/AsciiGlyphs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -35,6 +37,7 @@ bool AsciiGlyphs::Load() {
     QPointF advances[kCount];
     if (!m_raw.advancesForGlyphIndexes(m_glyphs.data(), advances, int(kCount))) return false;
     for (size_t i = 0; i < kCount; ++i) m_advances[i] = advances[i].x();
+    m_nMinAdvance = int(std::floor(*std::min_element(m_advances.begin(), m_advances.end())));
     return true;
 }
 

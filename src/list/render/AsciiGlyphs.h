@@ -31,6 +31,8 @@ public:
     // The advance of `text`, or a negative number when Lay would refuse it.
     qreal Advance(std::u16string_view text) const;
 
+    // The least advance of a printable ASCII character, in whole pixels rounded down.
+    int MinAdvance() const { return m_nMinAdvance; }
     const QRawFont& RawFont() const { return m_raw; }
     qreal Ascent() const { return m_raw.ascent(); }
     qreal Descent() const { return m_raw.descent(); }
@@ -51,4 +53,5 @@ private:
     QRawFont m_raw;
     std::array<quint32, kCount> m_glyphs{};
     std::array<qreal, kCount> m_advances{};
+    int m_nMinAdvance = 0;
 };

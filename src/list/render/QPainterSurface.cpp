@@ -60,28 +60,10 @@ size_t ShapedLength(std::u16string_view text, int boxWidth, int minAsciiAdvance,
     return text.size();
 }
 
-int QPainterSurface::Font::MinAsciiAdvance() const {
-    if (m_nMinAsciiAdvance < 0) {
-        int least = m_metrics.horizontalAdvance(QLatin1Char(' '));
-        for (char c = 0x21; c <= 0x7E; ++c)
-            least = std::min(least, m_metrics.horizontalAdvance(QLatin1Char(c)));
-        m_nMinAsciiAdvance = std::max(least, 0);
-    }
-    return m_nMinAsciiAdvance;
-}
-
 QFont RowFont(const QFont& font) {
     QFont row = font;
     row.setKerning(false);
     return row;
-}
-
-const AsciiGlyphs* QPainterSurface::Font::Ascii() const {
-    if (!m_bAsciiFetched) {
-        m_ascii = AsciiGlyphs::For(m_font, m_pDevice);
-        m_bAsciiFetched = true;
-    }
-    return m_ascii.get();
 }
 
 QPainterSurface::QPainterSurface(QPainter& painter)
@@ -153,7 +135,9 @@ int QPainterSurface::DrawText(std::u16string_view text, const Rect& box) {
     // painter's single-line drawText into a rectangle does, pixel for pixel. A long line is
     // shaped only as far as it could show: a follow-the-end repaint meets such a line in
     // every batch until it scrolls away.
-    text = text.substr(0, ShapedLength(text, box.Width(), m_pFont->MinAsciiAdvance(),
+    // A font without an ASCII table gives no least advance, and its lines are shaped whole.
+    const AsciiGlyphs* ascii = m_pFont->Ascii();
+    text = text.substr(0, ShapedLength(text, box.Width(), ascii ? ascii->MinAdvance() : 0,
                                        m_painter.layoutDirection()));
     const QRect rect = ToQRect(box);
     if (const qreal advance = DrawAscii(text, rect); advance >= 0) return qRound(advance);

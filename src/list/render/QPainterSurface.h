@@ -41,21 +41,16 @@ public:
     class Font final : public SurfaceFont {
     public:
         Font(const QFont& font, QPaintDevice* pDevice)
-            : m_font(font), m_metrics(font, pDevice), m_pDevice(pDevice) {}
+            : m_font(font), m_metrics(font, pDevice), m_ascii(AsciiGlyphs::For(font, pDevice)) {}
         const QFont& font() const { return m_font; }
         const QFontMetrics& metrics() const { return m_metrics; }
-        // The narrowest advance of a printable ASCII character, measured at first use.
-        int MinAsciiAdvance() const;
-        // The font's ASCII table for the device, fetched at first use; may be null.
-        const AsciiGlyphs* Ascii() const;
+        // The font's ASCII table for the device; null for a font without one.
+        const AsciiGlyphs* Ascii() const { return m_ascii.get(); }
 
     private:
         QFont m_font;
         QFontMetrics m_metrics;
-        const QPaintDevice* m_pDevice;
-        mutable int m_nMinAsciiAdvance = -1;
-        mutable bool m_bAsciiFetched = false;
-        mutable std::shared_ptr<const AsciiGlyphs> m_ascii;
+        std::shared_ptr<const AsciiGlyphs> m_ascii;
     };
 
 private:
