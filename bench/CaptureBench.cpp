@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/NimbrelDlg.h"
+#include "app/PassWatch.h"
 #include "cli/HeadlessView.h"
 #include "list/NimbrelList.h"
 
@@ -242,8 +243,9 @@ int main(int argc, char** argv) {
     dlg.show();
     if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
     dlg.m_capture.m_strCaptureDir = dir;
+    const PassWatch filtered(dlg);
     QTest::keyClicks(dlg.m_editWordFind, "Wifi|timeout|Activity");
-    if (!QTest::qWaitFor([&] { return dlg.m_engine.m_nRefilterState == REFILTER_DONE; })) return 1;
+    if (!filtered.Wait()) return 1;
 
     // Every change of the list's row count, and the window thread's timer.
     std::vector<std::pair<Clock::time_point, int>> counts;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/NimbrelDlg.h"
+#include "app/PassWatch.h"
 #include "list/NimbrelList.h"
 #include "log/LogStore.h"
 #include "platform/qt/QtText.h"
@@ -58,15 +59,13 @@ QString ExpectedLine(int32_t i, int tagWidth) {
 
 // Makes the store hold rows 0 to rows - 1 of Record; with `fresh`, none of what it held.
 bool FillTo(CNimbrelDlg& dlg, int32_t rows, bool fresh) {
-    {
-        std::lock_guard lock(dlg.m_engine.m_logLock);
-        if (fresh) dlg.m_engine.ResetLogStore();
-        for (int32_t i = dlg.m_engine.m_allLogs.GetSize(); i < rows; ++i)
-            dlg.m_engine.AppendToAll(Record(i));
-    }
+    dlg.m_engine.WriteStore([&](CLogStore& store) {
+        if (fresh) store.ResetLogStore();
+        for (int32_t i = store.m_allLogs.GetSize(); i < rows; ++i) store.AppendToAll(Record(i));
+    });
+    const PassWatch pass(dlg);
     dlg.RequestRefilter();
-    const bool done =
-        QTest::qWaitFor([&] { return dlg.m_engine.m_nRefilterState == REFILTER_DONE; }, 120000);
+    const bool done = pass.Wait(std::chrono::seconds(120));
     QApplication::sendPostedEvents();
     return done;
 }

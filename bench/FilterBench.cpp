@@ -30,7 +30,12 @@ public:
     void SetDisplayedLogs(const LogRows* rows) override { m_pRows = rows; }
     void SelectLastRow() override {}
     void SetItemCountFollow(int32_t) override {}
-    void SetStatusText(const WStr&) override {}
+    void SetStatusText(const WStr& text) override {
+        if (text != u"Parsing...") return;
+        std::lock_guard lock(m_mutex);
+        ++m_nMatchingStarts;
+        m_changed.notify_all();
+    }
     void SetCaption(const WStr&) override {}
     void SetWaitCursor(bool) override {}
     void PostRedrawMarkers() override {}
@@ -57,6 +62,15 @@ public:
         std::lock_guard lock(m_mutex);
         return m_nPasses;
     }
+    // A filtered pass says "Parsing..." as it starts matching.
+    int MatchingStarts() {
+        std::lock_guard lock(m_mutex);
+        return m_nMatchingStarts;
+    }
+    void WaitMatchingStarts(int count) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_nMatchingStarts >= count; });
+    }
     Clock::time_point FirstRows() {
         std::lock_guard lock(m_mutex);
         return m_firstRows;
@@ -77,6 +91,7 @@ private:
     Clock::time_point m_firstRows, m_passEnd;
     int32_t m_nCount = 0;
     int m_nPasses = 0;
+    int m_nMatchingStarts = 0;
 };
 
 struct Filter {
@@ -133,8 +148,9 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 3; ++round) {
         engine.m_criteria.SetWordFind(WStr(u"e"));
         const int passes = view.Passes();
+        const int starts = view.MatchingStarts();
         engine.RequestRefilter();
-        while (engine.m_nRefilterState != REFILTER_RUNNING) std::this_thread::yield();
+        view.WaitMatchingStarts(starts + 1);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let it run a while
         engine.m_criteria.SetWordFind(WStr(u"timeout"));
         const auto request = Clock::now();

@@ -61,10 +61,7 @@ int main(int argc, char** argv) {
         kinds[k].m_strTag = u"WifiService";
         kinds[k].m_strMessage = messages[k];
     }
-    {
-        std::lock_guard lock(owner.m_store.m_logLock);
-        for (int32_t i = 0; i < kRows; ++i) owner.m_store.AppendToAll(Record(i, kinds));
-    }
+    for (int32_t i = 0; i < kRows; ++i) owner.m_store.AppendToAll(Record(i, kinds));
 
     NimbrelList list;
     const char* headings[] = {"Line", "Date", "Time",     "Log LV",
@@ -103,12 +100,9 @@ int main(int argc, char** argv) {
     std::vector<double> follows;
     for (int batch = 0; batch < 20; ++batch) {
         follows.push_back(Ms([&] {
-            {
-                std::lock_guard lock(owner.m_store.m_logLock);
-                for (int i = 0; i < 100; ++i) {
-                    const int32_t line = owner.m_store.m_allLogs.GetSize();
-                    owner.m_store.AppendToAll(Record(line, kinds));
-                }
+            for (int i = 0; i < 100; ++i) {
+                const int32_t line = owner.m_store.m_allLogs.GetSize();
+                owner.m_store.AppendToAll(Record(line, kinds));
             }
             const int count = owner.m_store.m_allLogs.GetSize();
             list.SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);

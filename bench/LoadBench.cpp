@@ -37,11 +37,7 @@ int main(int argc, char** argv) {
     if (!file.Open(path, CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText))
         return 1;
     file.m_nFileCodePage = codePage;
-    int64_t records = 0;
-    {
-        std::lock_guard lock(store.m_logLock);
-        records = LoadRecords(file, store, threads).records;
-    }
+    const int64_t records = LoadRecords(file, store, threads).records;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};

@@ -10,6 +10,7 @@
 
 #include "Stopwatch.h"
 #include "app/NimbrelDlg.h"
+#include "app/PassWatch.h"
 #include "list/NimbrelList.h"
 #include "log/LogStore.h"
 
@@ -18,16 +19,17 @@ namespace {
 constexpr int32_t kRows = 10'000'000;
 
 void Fill(CLogEngine& engine) {
-    std::lock_guard lock(engine.m_logLock);
-    engine.ResetLogStore();
-    const WStr error(u"E"), info(u"I"), tag(u"Tag"), message(u"a message of the log");
-    for (int32_t i = 0; i < kRows; ++i) {
-        LogInfo record;
-        record.m_strLevel = i % 20 == 7 ? error : info;
-        record.m_strTag = tag;
-        record.m_strMessage = message;
-        engine.AppendToAll(std::move(record));
-    }
+    engine.WriteStore([](CLogStore& store) {
+        store.ResetLogStore();
+        const WStr error(u"E"), info(u"I"), tag(u"Tag"), message(u"a message of the log");
+        for (int32_t i = 0; i < kRows; ++i) {
+            LogInfo record;
+            record.m_strLevel = i % 20 == 7 ? error : info;
+            record.m_strTag = tag;
+            record.m_strMessage = message;
+            store.AppendToAll(std::move(record));
+        }
+    });
 }
 
 void SelectOnly(NimbrelList& list, int first, int last) {
@@ -48,9 +50,9 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
     NimbrelList& list = *dlg.m_list;
     Fill(dlg.m_engine);
+    const PassWatch filled(dlg);
     dlg.RequestRefilter();
-    if (!QTest::qWaitFor([&] { return dlg.m_engine.m_nRefilterState == REFILTER_DONE; }, 60000))
-        return 1;
+    if (!filled.Wait(std::chrono::seconds(60))) return 1;
     QApplication::sendPostedEvents();
     std::printf("%d rows, %zu error lines\n", list.GetItemCount(),
                 dlg.m_engine.m_allErrors.GetCount());
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
     dlg.m_engine.ToggleBookmarks(dlg.m_engine.m_allLogs, every100);
     QElapsedTimer clock;
     clock.start();
+    const PassWatch bookmarkOnly(dlg);
     dlg.m_chkBookmarkOnly->click();
     // Polled without sleeping, so that the time is not rounded up to a wait's step.
     while (!(list.GetItemCount() > 0 && list.GetItemCount() < kRows)) {
@@ -106,8 +109,7 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
     }
     const double first = double(clock.nsecsElapsed()) / 1e6;
-    if (!QTest::qWaitFor([&] { return dlg.m_engine.m_nRefilterState == REFILTER_DONE; }, 60000))
-        return 1;
+    if (!bookmarkOnly.Wait(std::chrono::seconds(60))) return 1;
     std::printf("bookmark-only view: first screenful after %.1f ms, the whole pass %.0f ms\n",
                 first, double(clock.nsecsElapsed()) / 1e6);
     dlg.close();

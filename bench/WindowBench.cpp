@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/NimbrelDlg.h"
+#include "app/PassWatch.h"
 #include "list/NimbrelList.h"
 
 namespace {
@@ -69,9 +70,8 @@ private:
     std::vector<Sample> m_paints;
 };
 
-bool WaitForPassEnd(CNimbrelDlg& dlg) {
-    const bool ended =
-        QTest::qWaitFor([&] { return dlg.m_engine.m_nRefilterState == REFILTER_DONE; }, 60000);
+bool WaitForPassEnd(const PassWatch& pass) {
+    const bool ended = pass.Wait(std::chrono::seconds(60));
     QTest::qWait(100);  // let the window take the last posted rows and paint them
     return ended;
 }
@@ -98,13 +98,14 @@ int main(int argc, char** argv) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     const qint64 dropAt = clock.nsecsElapsed();
+    const PassWatch loaded(dlg);
     QDragEnterEvent enter(QPoint(600, 400), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(&dlg, &enter);
     QDropEvent drop(QPoint(600, 400), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(&dlg, &drop);
     if (!QTest::qWaitFor([&] { return dlg.m_staticStatus->text() == "Complete"; }, 60000)) return 1;
     const qint64 completeAt = clock.nsecsElapsed();
-    if (!WaitForPassEnd(dlg)) return 1;
+    if (!WaitForPassEnd(loaded)) return 1;
     const double loadMs = double(completeAt - dropAt) / 1e6;
     std::printf(
         "drop of %.0f MB, %d records: \"Complete\" after %.0f ms (%.0f MB/s); first rows "
@@ -117,8 +118,9 @@ int main(int argc, char** argv) {
     dlg.m_editWordFind->setFocus();
     for (const char* key : {"e", "r", "r"}) {
         const qint64 keyAt = clock.nsecsElapsed();
+        const PassWatch pass(dlg);
         QTest::keyClicks(dlg.m_editWordFind, key);
-        if (!WaitForPassEnd(dlg)) return 1;
+        if (!WaitForPassEnd(pass)) return 1;
         const qint64 doneAt = clock.nsecsElapsed();
         std::printf(
             "Find \"%s\": %d rows; first screenful painted %.1f ms after the key; "

@@ -27,10 +27,6 @@ void FillMarks(QPainter& painter, const BarMarks& marks, const Rect& bar, const 
     });
 }
 
-bool IsPassPending(int32_t state) {
-    return state == REFILTER_REQUESTED || state == REFILTER_RUNNING;
-}
-
 }  // namespace
 
 void CNimbrelDlg::ComputeBarRects() {
@@ -61,8 +57,7 @@ void CNimbrelDlg::RequestRefilter() {
 }
 
 int32_t CNimbrelDlg::GetMarkedRowCount() const {
-    return m_engine.m_criteria.IsFilterActive() ? m_engine.m_shownLogs.GetSize()
-                                                : m_engine.m_allLogs.GetSize();
+    return m_engine.DisplayedRows().GetSize();
 }
 
 void CNimbrelDlg::WalkMarkerMaps() {
@@ -75,8 +70,7 @@ void CNimbrelDlg::WalkMarkerMaps() {
         m_errorMarks.Reset(m_bars.error.Height(), n);
         if (n <= 0) return;
         const auto stopped = [&] {
-            if (!IsPassPending(m_engine.m_nRefilterState.load(std::memory_order_relaxed)))
-                return false;
+            if (!m_engine.IsPassPending()) return false;
             m_bookmarkMarks.Clear();
             m_errorMarks.Clear();
             return true;
@@ -104,7 +98,7 @@ void CNimbrelDlg::PaintMarkerBars() {
     painter.drawRect(Outline(m_bars.error));
     // The walk runs only when asked for; every paint draws what the last walk found, since
     // the window keeps no pixels from one paint to the next.
-    if (IsPassPending(m_engine.m_nRefilterState)) {
+    if (m_engine.IsPassPending()) {
         m_bookmarkMarks.Clear();
         m_errorMarks.Clear();
     } else if (m_bRedrawMarkers) {

@@ -175,15 +175,14 @@ void CNimbrelDlg::SetupListColumns() {
 }
 
 void CNimbrelDlg::ShowHelpText() {
-    {
-        std::lock_guard lock(m_engine.m_logLock);
+    m_engine.WriteStore([](CLogStore& store) {
         for (const char* text : HelpLines()) {
             LogInfo record;
             record.m_bBookmark = false;
             record.m_strMessage = WStr::FromUtf8(text);
-            m_engine.AppendToAll(std::move(record));
+            store.AppendToAll(std::move(record));
         }
-    }
+    });
     m_list->m_pDisplayedLogs = &m_engine.m_allLogs;
     m_list->m_pMainDlg = this;
     m_list->SetItemCountEx(m_engine.m_allLogs.GetSize(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);

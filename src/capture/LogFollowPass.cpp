@@ -21,15 +21,7 @@ bool CLogFollowPass::OpenCaptureFile() {
 int32_t CLogFollowPass::FollowPass(bool bLastPass) {
     m_bCutShort = false;
     if (!m_captureFile.IsOpen()) return 0;
-    if (!bLastPass) {
-        const int32_t state = m_engine.m_nRefilterState;
-        if (state == REFILTER_REQUESTED || state == REFILTER_RUNNING) {
-            // The pass that is coming shows the newest row once it ends.
-            m_engine.m_bJumpToEnd = true;
-            return 0;
-        }
-        if (m_bPaused) return 0;
-    }
+    if (!bLastPass && (m_engine.DeferFollowToPass() || m_bPaused)) return 0;
     if (m_bFirstBatch && !m_bParsingShown) {
         m_view.SetCaption(u"parsing...");
         m_bParsingShown = true;
@@ -49,7 +41,7 @@ int32_t CLogFollowPass::FollowPass(bool bLastPass) {
     // Rows read in the pass that "Pause" cut short wait for the next pass that reads any;
     // the last pass shows them in any case.
     if (bLastPass ? !m_bUnpublished : added == 0 || m_bPaused) return added;
-    PublishRows();
+    m_engine.PublishFollowedRows();
     m_bUnpublished = false;
     if (m_bFirstBatch) {
         m_view.SetCaption(m_strCaptureFile);
@@ -62,15 +54,4 @@ void CLogFollowPass::AppendLine(const std::u16string& line) {
     LogInfo record = ParseLogLine(WStr(line));
     record.m_bBookmark = false;
     m_engine.AppendLog(std::move(record));
-}
-
-void CLogFollowPass::PublishRows() {
-    // Under the store's lock, so that a refilter pass starting meanwhile is not caught
-    // half-way through rebuilding the shown rows.
-    std::lock_guard lock(m_engine.m_logLock);
-    const LogRows& rows = m_engine.m_criteria.IsFilterActive()
-                              ? static_cast<const LogRows&>(m_engine.m_shownLogs)
-                              : m_engine.m_allLogs;
-    m_view.SetDisplayedLogs(&rows);
-    m_view.SetItemCountFollow(rows.GetSize());
 }

@@ -35,7 +35,6 @@ public:
 
 private:
     void AppendLine(const std::u16string& line);
-    void PublishRows();
 
     CLogEngine& m_engine;
     ILogView& m_view;

@@ -75,10 +75,9 @@ void CLogEngine::RunPass() {
         m_view.DeleteAllItems();
         ResetShown();
         const FilterSnapshot criteria = m_criteria.Snapshot();
-        if (!criteria.IsFilterActive()) {
-            m_view.SetDisplayedLogs(&m_allLogs);
-            m_view.SetItemCountEx(m_allLogs.GetSize(), kCountFlags);
-        } else {
+        const bool filtered = criteria.IsFilterActive();
+        const LogRows& rows = DisplayedRows(filtered);
+        if (filtered) {
             m_view.SetStatusText(TextParsing());
             // A newer request, or the worker being stopped, ends the pass where it is.
             const CPassMatcher matcher(m_allLogs, criteria, [this] {
@@ -92,14 +91,14 @@ void CLogEngine::RunPass() {
                     // The first screenful appears match by match; later matches only
                     // with the final count.
                     if (int64_t(shown) * rowHeight <= listHeight) {
-                        m_view.SetDisplayedLogs(&m_shownLogs);
+                        m_view.SetDisplayedLogs(&rows);
                         m_view.SetItemCountEx(shown, kCountFlags);
                     }
                 },
                 m_nHelperThreads);
-            m_view.SetDisplayedLogs(&m_shownLogs);
-            m_view.SetItemCountEx(m_shownLogs.GetSize(), kCountFlags);
         }
+        m_view.SetDisplayedLogs(&rows);
+        m_view.SetItemCountEx(rows.GetSize(), kCountFlags);
         if (m_bJumpToEnd) m_view.SelectLastRow();
         m_bJumpToEnd = false;
     }
@@ -110,6 +109,34 @@ void CLogEngine::RunPass() {
     m_view.SetStatusText(CompleteText());
     m_view.PostRedrawMarkers();
     m_view.PassFinished();
+}
+
+const LogRows& CLogEngine::DisplayedRows() const {
+    return DisplayedRows(m_criteria.IsFilterActive());
+}
+
+const LogRows& CLogEngine::DisplayedRows(bool filtered) const {
+    return filtered ? static_cast<const LogRows&>(m_shownLogs) : m_allLogs;
+}
+
+bool CLogEngine::IsPassPending() const {
+    const int32_t state = m_nRefilterState.load(std::memory_order_acquire);
+    return state == REFILTER_REQUESTED || state == REFILTER_RUNNING;
+}
+
+bool CLogEngine::DeferFollowToPass() {
+    if (!IsPassPending()) return false;
+    m_bJumpToEnd = true;
+    return true;
+}
+
+void CLogEngine::PublishFollowedRows() {
+    // Under the writers' lock, so that a pass starting meanwhile is not caught half-way
+    // through rebuilding the shown rows.
+    std::lock_guard lock(m_logLock);
+    const LogRows& rows = DisplayedRows();
+    m_view.SetDisplayedLogs(&rows);
+    m_view.SetItemCountFollow(rows.GetSize());
 }
 
 const WStr& CLogEngine::CompleteText() const {
@@ -181,6 +208,11 @@ void CLogEngine::ClearLogs() {
 void CLogEngine::SetBookmarkFlag(LineIndex line, bool flag, RowIndex row) {
     std::lock_guard lock(m_logLock);
     SetRecordBookmark(line, flag, row, m_criteria.IsFilterActive());
+}
+
+void CLogEngine::WriteStore(const std::function<void(CLogStore&)>& write) {
+    std::lock_guard lock(m_logLock);
+    write(*this);
 }
 
 void CLogEngine::SetBookmarkMemo(LineIndex line, const WStr& memo) {

@@ -50,10 +50,31 @@ public:
     void SetBookmarkMemo(LineIndex line, const WStr& memo);
     // Flips the bookmarks of the rows of `rows` in `ranges`; see ToggleRecordBookmarks.
     void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges);
+    // Runs `write` on the store while no pass, load or capture line changes it, for a caller
+    // that fills the store itself.
+    void WriteStore(const std::function<void(CLogStore&)>& write);
+
+    // The rows the list shows: m_shownLogs while a filter is active, else m_allLogs.
+    const LogRows& DisplayedRows() const;
+    // Whether a pass has been asked for and has not ended yet; the rows the list shows are
+    // then about to be replaced.
+    bool IsPassPending() const;
+    // Whether the pass an action caused has ended, given a view's count of ended passes
+    // before the action and now. The state alone cannot tell: a load wakes the worker
+    // without marking a request, so after an earlier pass it already reads "done". The count
+    // alone cannot either: a pass that was running when the action came ends without it.
+    bool HasPassEndedSince(int64_t passesBefore, int64_t passesNow) const {
+        return passesNow > passesBefore && !IsPassPending();
+    }
+
+    // The capture follower's steps. Before it reads: with a pass pending the follower stands
+    // aside, returning true, and the pass shows the newest row once it ends.
+    bool DeferFollowToPass();
+    // After it appended rows: points the view at DisplayedRows() and brings its count up to
+    // date (SetItemCountFollow), excluding a pass that starts meanwhile.
+    void PublishFollowedRows();
 
     CFilterCriteria m_criteria;
-    std::atomic<int32_t> m_nRefilterState{REFILTER_NEVER_RAN};
-    std::atomic<bool> m_bJumpToEnd{false};
     std::atomic<bool> m_bRefilterRun{false};
     // Code page for files without the UTF-16 mark; written by the user-interface thread.
     std::atomic<int32_t> m_nCodePage{kCodePageUtf8};
@@ -78,9 +99,16 @@ public:
 private:
     void RefilterThread();
     void RunPass();
+    const LogRows& DisplayedRows(bool filtered) const;
     const WStr& CompleteText() const;
 
     ILogView& m_view;
+    // Excludes the writers of the store from each other: a refilter pass holds it for its
+    // whole run, AppendLog for one record, a load or a clear for their whole work, the
+    // bookmark commands for one change. Readers take the store's own short row lock instead.
+    std::mutex m_logLock;
+    std::atomic<int32_t> m_nRefilterState{REFILTER_NEVER_RAN};
+    std::atomic<bool> m_bJumpToEnd{false};
     mutable std::mutex m_pathLock;
     WStr m_strFilePath;
     LoadRunner m_runLoad = [](const std::function<void()>& load) { load(); };

@@ -25,7 +25,7 @@ struct LoadResult {
 // Asked once per batch; true ends the load after the batches already read, which are kept.
 using LoadStopCheck = std::function<bool()>;
 
-// `parseThreads` 0 parses on the calling thread. The caller holds the store's m_logLock.
+// `parseThreads` 0 parses on the calling thread. No other writer of the store runs meanwhile.
 LoadResult LoadRecords(CStdioFileEx& file, CLogStore& store, int parseThreads,
                        const LoadStopCheck& stopRequested = {});
 

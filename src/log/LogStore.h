@@ -3,14 +3,13 @@
 // and the maps that tell the marker bars where bookmarks and error lines lie.
 //
 // Two locks keep readers responsive:
-//  - m_logLock excludes the writers from each other: a refilter pass holds it for its
-//    whole run, AppendLog for one record, a load or a clear for their whole work, the
-//    bookmark commands for one change.
+//  - the writers run one after another: the engine that owns the store excludes them
+//    from each other with a lock of its own; a store that one thread fills needs none.
 //  - a short row lock, taken inside the store, guards what readers see: copying a row,
 //    reading a map, and every change that frees or rewrites what a reader may be looking
 //    at. Appends publish new rows with an atomic size and take it only to touch a map.
 // So painting and copying wait at most for one short step, never for a whole pass, while
-// the writers still run one after another as the store's single lock would have them.
+// the writers still run one after another as a single lock would have them.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -74,7 +73,7 @@ public:
     CLogStore(const CLogStore&) = delete;
     CLogStore& operator=(const CLogStore&) = delete;
 
-    // Writers: the caller holds m_logLock.
+    // Writers: one at a time.
     void ResetLogStore();
     int32_t AppendToAll(LogInfo record);
     // Appends the record at `nAllIndex` of m_allLogs to m_shownLogs.
@@ -133,7 +132,6 @@ public:
     CIntMap m_allErrors;
     CIntMap m_shownBookmarks;
     CIntMap m_shownErrors;
-    std::mutex m_logLock;
     // The longest tag ever appended, in UTF-16 units; never lowered.
     std::atomic<int32_t> m_nMaxTagLength{0};
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ShownDialog.h"
+#include "app/PassWatch.h"
 #include "capture/CaptureFixture.h"
 #include "capture/FakeAdbServer.h"
 #include "list/NimbrelList.h"
@@ -106,8 +107,9 @@ TEST_F(CaptureWindow, ButtonsFollowTheCaptureAndRowsArriveFiltered) {
         fed += bytes;
         adb.Feed(bytes);
     };
+    const PassWatch filtered(dlg);
     QTest::keyClicks(dlg.m_editWordFind, "keep");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_engine.m_nRefilterState == REFILTER_DONE; }));
+    ASSERT_TRUE(filtered.Wait());
     Click(dlg.m_btnStartCapture);
     ExpectButtons(dlg, true);
     feed(Line(1, "keep one") + Line(2, "drop two") + Line(3, "keep three"));
@@ -162,11 +164,11 @@ TEST_F(CaptureWindow, StopThenDropShowsOnlyTheDroppedFile) {
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
     QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(&dlg, &enter);
+    const PassWatch loaded(dlg);
     QDropEvent drop(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(&dlg, &drop);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return dlg.m_engine.m_nRefilterState == REFILTER_DONE && dlg.m_btnStartCapture->isEnabled();
-    }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return loaded.HasEnded() && dlg.m_btnStartCapture->isEnabled(); }));
     QApplication::sendPostedEvents();
     EXPECT_EQ(ShownRows(dlg), (Strings{"1|dropped one", "2|dropped two"}));
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});

@@ -10,19 +10,17 @@
 #include <QUrl>
 
 #include "app/NimbrelDlg.h"
+#include "app/PassWatch.h"
 #include "platform/qt/DialogBuilder.h"
 
 // Runs `action` and waits until the window has received the end of the pass it caused,
 // or only its "Complete" when it causes none.
 template <typename Action>
 void AndSettle(CNimbrelDlg& dlg, Action action, bool passFollows = true) {
-    const int before = dlg.m_logView.GetPassesFinished();
+    const PassWatch pass(dlg);
     action();
     if (passFollows) {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return dlg.m_logView.GetPassesFinished() > before &&
-                   dlg.m_engine.m_nRefilterState == REFILTER_DONE;
-        }));
+        ASSERT_TRUE(pass.Wait());
     }
     QApplication::sendPostedEvents();
     ASSERT_EQ(dlg.m_staticStatus->text(), "Complete");

@@ -32,12 +32,13 @@ std::vector<std::string> ShownLines(const CNimbrelDlg& dlg) {
 
 // The lines that pass the current criteria, by the filter's own test.
 std::vector<std::string> PassingLines(CNimbrelDlg& dlg) {
-    std::lock_guard lock(dlg.m_engine.m_logLock);
     const FilterSnapshot criteria = dlg.m_engine.m_criteria.Snapshot();
     std::vector<std::string> lines;
-    for (int32_t i = 0; i < dlg.m_engine.m_allLogs.GetSize(); ++i)
-        if (!criteria.IsFilterActive() || criteria.PassesFilter(dlg.m_engine.m_allLogs.At(i)))
-            lines.push_back(std::to_string(i + 1));
+    dlg.m_engine.ReadRows([&] {
+        for (int32_t i = 0; i < dlg.m_engine.m_allLogs.GetSize(); ++i)
+            if (!criteria.IsFilterActive() || criteria.PassesFilter(dlg.m_engine.m_allLogs.At(i)))
+                lines.push_back(std::to_string(i + 1));
+    });
     return lines;
 }
 
@@ -113,9 +114,8 @@ TEST_F(FilterControls, ABarAloneFindsNothingAndRemovesNothing) {
 
 TEST_F(FilterControls, SameTextRequestsNoPass) {
     AndSettle(dlg, [&] { QTest::keyClicks(dlg.m_editWordFind, "GC"); });
-    const int state = dlg.m_engine.m_nRefilterState;
     dlg.m_editWordFind->setText("GC");  // a change notification with the stored text
-    EXPECT_EQ(dlg.m_engine.m_nRefilterState, state);
+    EXPECT_FALSE(dlg.m_engine.IsPassPending());
 }
 
 TEST_F(FilterControls, BookmarkOnlyShowsOnlyBookmarks) {

@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 #include "app/AboutDlg.h"
 #include "app/HelpText.h"
+#include "app/PassWatch.h"
 #include "list/NimbrelList.h"
 #include "platform/qt/DialogBuilder.h"
 #include "platform/qt/DialogUnits.h"
@@ -172,7 +173,8 @@ TEST(MainWindow, ControlsStartInTheirStates) {
     EXPECT_EQ(dlg.m_listDevices->headerItem()->text(0), "Device");
     EXPECT_EQ(dlg.m_listDevices->columnWidth(0), 160);
     EXPECT_TRUE(dlg.m_engine.GetFilePath().empty());
-    EXPECT_EQ(dlg.m_engine.m_nRefilterState, REFILTER_NEVER_RAN);
+    EXPECT_FALSE(dlg.m_engine.IsPassPending());
+    EXPECT_EQ(dlg.m_logView.GetPassesFinished(), 0);
 }
 
 TEST(MainWindow, CheckBoxesTakeTheirClicksInsideGroupBoxes) {
@@ -375,11 +377,11 @@ TEST(MainWindow, DroppedFileIsLoadedAndShown) {
     QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(&dlg, &enter);
     EXPECT_TRUE(enter.isAccepted());
+    const PassWatch pass(dlg);
     QDropEvent drop(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(&dlg, &drop);
 
-    // The pass that follows the load has queued all its requests once it is done.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_engine.m_nRefilterState == REFILTER_DONE; }));
+    ASSERT_TRUE(pass.Wait());
     QApplication::sendPostedEvents();
     EXPECT_EQ(dlg.m_staticStatus->text(), "Complete");
     EXPECT_EQ(dlg.m_list->GetItemCount(), 3);

@@ -45,11 +45,9 @@ public:
     const CLogStore& GetLogStore() const override { return m_store; }
     WStr GetWordFind() const override { return m_strWordFind; }
     void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) override {
-        std::lock_guard lock(m_store.m_logLock);
         m_store.ToggleRecordBookmarks(rows, ranges, &rows != &m_store.m_allLogs);
     }
     void SetBookmarkMemo(LineIndex line, const WStr& memo) override {
-        std::lock_guard lock(m_store.m_logLock);
         m_store.SetRecordMemo(line, memo);
     }
     void RedrawMarkerBars() override { ++m_nMarkerRedraws; }

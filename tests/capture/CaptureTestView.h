@@ -35,13 +35,14 @@ inline bool WaitForRows(RecordingView& view, int64_t count) {
 
 // Every record of the store as "line number|tag|message".
 inline std::vector<std::string> Records(CLogEngine& engine) {
-    std::lock_guard lock(engine.m_logLock);
     std::vector<std::string> records;
-    for (int32_t i = 0; i < engine.m_allLogs.GetSize(); ++i) {
-        const LogInfo& r = engine.m_allLogs.At(i);
-        records.push_back(CellText(r, LineIndex(i), kColumnLine).ToUtf8() + "|" +
-                          r.m_strTag.ToUtf8() + "|" + r.m_strMessage.ToUtf8());
-    }
+    engine.ReadRows([&] {
+        for (int32_t i = 0; i < engine.m_allLogs.GetSize(); ++i) {
+            const LogInfo& r = engine.m_allLogs.At(i);
+            records.push_back(CellText(r, LineIndex(i), kColumnLine).ToUtf8() + "|" +
+                              r.m_strTag.ToUtf8() + "|" + r.m_strMessage.ToUtf8());
+        }
+    });
     return records;
 }
 

@@ -85,13 +85,13 @@ TEST_F(LogFollowPassTest, AFilterDecidesWhichRowsShow) {
 TEST_F(LogFollowPassTest, StandsAsideForARefilterAndForPause) {
     Write(TimeLine(1, "one"));
     ASSERT_TRUE(m_pass.OpenCaptureFile());
-    for (const RefilterState state : {REFILTER_REQUESTED, REFILTER_RUNNING}) {
-        m_engine.m_nRefilterState = state;
-        m_engine.m_bJumpToEnd = false;
-        EXPECT_EQ(m_pass.FollowPass(false), 0);
-        EXPECT_TRUE(m_engine.m_bJumpToEnd);
-    }
-    m_engine.m_nRefilterState = REFILTER_DONE;
+    m_engine.RequestRefilter();  // no worker: the pass stays pending until it starts
+    EXPECT_EQ(m_pass.FollowPass(false), 0);
+    EXPECT_EQ(Records(m_engine).size(), 0u);
+    // The pass, once it ends, shows the newest row in the follower's place.
+    m_engine.StartRefilterThread();
+    ASSERT_TRUE(m_view.WaitForPassAfter(0, m_engine));
+    EXPECT_EQ(Values(m_view, "last").size(), 1u);
     m_bPaused = true;
     EXPECT_EQ(m_pass.FollowPass(false), 0);
     Write(TimeLine(2, "two") + TimeLine(3, "three"));
@@ -108,7 +108,7 @@ TEST_F(LogFollowPassTest, TheLastPassReadsEverythingThereIs) {
     ASSERT_TRUE(m_pass.OpenCaptureFile());
     m_bCapturing = false;
     EXPECT_EQ(m_pass.FollowPass(false), 0) << "a stopped capture reads no more";
-    m_engine.m_nRefilterState = REFILTER_REQUESTED;
+    m_engine.RequestRefilter();  // no worker: the pass stays pending
     EXPECT_EQ(m_pass.FollowPass(true), 3);
     EXPECT_EQ(Records(m_engine).back(), "3|Tag|no end");
     EXPECT_EQ(Values(m_view, "follow"), Values64{3});

@@ -60,12 +60,11 @@ TEST_F(LoadTest, NumbersEveryLineAndMarksExactErrorLevels) {
 }
 
 TEST_F(LoadTest, UnopenablePathsEmptyTheStoreAndKeepThePath) {
-    {
-        std::lock_guard lock(engine.m_logLock);
+    engine.WriteStore([](CLogStore& store) {
         LogInfo help;
         help.m_strMessage = WStr(u"help");
-        engine.AppendToAll(help);
-    }
+        store.AppendToAll(help);
+    });
     for (const std::string& path : {dir.Path("missing.log"), dir.Path("")}) {
         view.Forget();
         engine.LoadLogFile(WStr::FromUtf8(path));

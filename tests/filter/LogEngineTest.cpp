@@ -15,19 +15,22 @@ LogInfo Record(std::u16string_view level, std::u16string_view message) {
     return r;
 }
 
+void FillStore(CLogEngine& engine, int count, std::u16string_view everyTenth) {
+    engine.WriteStore([&](CLogStore& store) {
+        for (int i = 1; i <= count; ++i)
+            store.AppendToAll(
+                Record(i % 7 == 0 ? u"E" : u"I", i % 10 == 0 ? everyTenth : u"plain"));
+    });
+}
+
 class EngineTest : public testing::Test {
 protected:
     void SetUp() override { engine.StartRefilterThread(); }
-    void Fill(int count, std::u16string_view everyTenth) {
-        std::lock_guard lock(engine.m_logLock);
-        for (int i = 1; i <= count; ++i)
-            engine.AppendToAll(
-                Record(i % 7 == 0 ? u"E" : u"I", i % 10 == 0 ? everyTenth : u"plain"));
-    }
+    void Fill(int count, std::u16string_view everyTenth) { FillStore(engine, count, everyTenth); }
     void Pass() {
         const size_t before = view.Passes();
         engine.RequestRefilter();
-        ASSERT_TRUE(view.WaitForPasses(before + 1));
+        ASSERT_TRUE(view.WaitForPassAfter(before, engine));
     }
     std::vector<int64_t> Counts() {
         std::vector<int64_t> counts;
@@ -53,7 +56,7 @@ TEST_F(EngineTest, WithoutFilterTheListShowsAllRecords) {
     EXPECT_EQ(Counts(), (std::vector<int64_t>{100}));
     EXPECT_EQ(Statuses(), (std::vector<std::string>{"Complete"}));
     EXPECT_EQ(engine.m_shownLogs.GetSize(), 0);
-    EXPECT_EQ(engine.m_nRefilterState, REFILTER_DONE);
+    EXPECT_FALSE(engine.IsPassPending());
 }
 
 TEST_F(EngineTest, FirstScreenfulIsPublishedMatchByMatchThenTheFinalCount) {
@@ -108,15 +111,28 @@ TEST_F(EngineTest, BookmarksCarryIntoTheShownMap) {
     EXPECT_EQ(line, LineIndex(20));
 }
 
-TEST_F(EngineTest, JumpToEndSelectsTheLastRowOnce) {
-    Fill(10, u"x");
-    engine.m_bJumpToEnd = true;
-    Pass();
-    Pass();
+TEST(EngineFollow, AFollowerThatStoodAsideGetsTheLastRowSelectedOnce) {
+    RecordingView view;
+    CLogEngine engine(view);
+    FillStore(engine, 10, u"x");
+    EXPECT_FALSE(engine.DeferFollowToPass()) << "no pass pending";
+    engine.PublishFollowedRows();
+    EXPECT_EQ(view.Displayed(), &engine.m_allLogs);
+    engine.m_criteria.SetWordFind(u"x");
+    engine.RequestRefilter();  // the worker is not running yet: the pass stays pending
+    EXPECT_TRUE(engine.DeferFollowToPass());
+    engine.StartRefilterThread();
+    ASSERT_TRUE(view.WaitForPassAfter(0, engine));
+    const size_t before = view.Passes();
+    engine.RequestRefilter();
+    ASSERT_TRUE(view.WaitForPassAfter(before, engine));
     size_t lasts = 0;
     for (const auto& c : view.Calls()) lasts += c.what == "last";
     EXPECT_EQ(lasts, 1u);
-    EXPECT_FALSE(engine.m_bJumpToEnd);
+    engine.PublishFollowedRows();
+    EXPECT_EQ(view.Displayed(), &engine.m_shownLogs);
+    EXPECT_EQ(view.Calls().back().what, "follow");
+    EXPECT_EQ(view.Calls().back().value, 1);
 }
 
 TEST_F(EngineTest, AppendLogShowsPassingRecordsWhenFiltered) {

@@ -11,7 +11,6 @@ namespace {
 class PassMatcherTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::lock_guard lock(store.m_logLock);
         for (int32_t i = 0; i < kRecords; ++i) {
             LogInfo r;
             r.m_strMessage = WStr(i % 3 == 0 || i % 1000 < 5 ? u"a timeout" : u"fine");

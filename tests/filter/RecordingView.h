@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filter/ILogView.h"
+#include "filter/LogEngine.h"
 #include "log/LogStore.h"
 
 class RecordingView : public ILogView {
@@ -55,6 +56,15 @@ public:
     bool WaitForPasses(size_t count, std::chrono::seconds limit = std::chrono::seconds(20)) {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, limit, [&] { return m_nPasses >= count; });
+    }
+    // Waits until the pass that an action caused has ended, `before` being Passes() as the
+    // action began.
+    bool WaitForPassAfter(size_t before, const CLogEngine& engine,
+                          std::chrono::seconds limit = std::chrono::seconds(20)) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] {
+            return engine.HasPassEndedSince(int64_t(before), int64_t(m_nPasses));
+        });
     }
     // Waits until `done` holds for the calls recorded so far.
     template <typename Done>

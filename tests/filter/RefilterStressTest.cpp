@@ -2,6 +2,7 @@
 // ThreadSanitizer by the test script, so a data race fails it as well as a broken invariant.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -28,8 +29,8 @@ LogInfo MakeRecord(int32_t line) {
     return r;
 }
 
+// The caller has let every writer end.
 void ExpectInvariants(CLogEngine& engine) {
-    std::lock_guard lock(engine.m_logLock);
     const FilterSnapshot criteria = engine.m_criteria.Snapshot();
     const int32_t total = engine.m_allLogs.GetSize();
     CIntMap errors;
@@ -103,31 +104,28 @@ TEST(RefilterStress, WorkersAppendersAndReadersKeepTheStoreWhole) {
     engine.m_criteria.SetBookmarkOnly(false);
     const size_t passes = view.Passes();
     engine.RequestRefilter();
-    ASSERT_TRUE(view.WaitForPasses(passes + 1));
-    // Only a pass that started after the request leaves the state at "done".
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (engine.m_nRefilterState != REFILTER_DONE && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    ASSERT_EQ(engine.m_nRefilterState, REFILTER_DONE);
+    // A pass cut short by the request ends first; the wait is for the one after it.
+    ASSERT_TRUE(view.WaitForPassAfter(passes, engine, std::chrono::seconds(30)));
     EXPECT_EQ(engine.m_allLogs.GetSize(), kLines);
-    ExpectInvariants(engine);
+    engine.ReadRows([&] { ExpectInvariants(engine); });
 }
 
 TEST(RefilterStress, StoppingTheWorkerCutsARunningPassShort) {
     RecordingView view;
     CLogEngine engine(view);
-    {
-        std::lock_guard lock(engine.m_logLock);
-        for (int32_t line = 1; line <= 1000000; ++line) engine.AppendToAll(MakeRecord(line));
-    }
+    engine.WriteStore([](CLogStore& store) {
+        for (int32_t line = 1; line <= 1000000; ++line) store.AppendToAll(MakeRecord(line));
+    });
     engine.StartRefilterThread();
     engine.m_criteria.SetWordFind(WStr(u"no such word in any message"));
     engine.RequestRefilter();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (engine.m_nRefilterState != REFILTER_RUNNING &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-    ASSERT_EQ(engine.m_nRefilterState, REFILTER_RUNNING);
+    // A filtered pass says so as it starts matching.
+    ASSERT_TRUE(view.WaitForCalls([](const std::vector<RecordingView::Call>& calls) {
+        return std::any_of(calls.begin(), calls.end(), [](const RecordingView::Call& call) {
+            return call.what == "status:Parsing...";
+        });
+    }));
+    ASSERT_TRUE(engine.IsPassPending());
     auto stopped = std::async(std::launch::async, [&] { engine.StopRefilterThread(); });
     EXPECT_EQ(stopped.wait_for(std::chrono::seconds(1)), std::future_status::ready);
 }

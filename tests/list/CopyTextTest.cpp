@@ -25,7 +25,6 @@ LogInfo Record(std::u16string_view pid, std::u16string_view tag, std::u16string_
 class CopyText : public testing::Test {
 protected:
     void SetUp() override {
-        std::lock_guard lock(store.m_logLock);
         store.AppendToAll(Record(u"1541", u"ActivityManager", u"Start proc"));
         store.AppendToAll(Record(u"77", u"Wifi", u"scan\tdone"));
         store.AppendToAll(Record(u"123456789", u"Tag", u"nine digits"));
@@ -94,11 +93,8 @@ TEST_F(CopyText, FieldsArePaddedToTheirWidthsAndRowsEndInCrLf) {
 }
 
 TEST_F(CopyText, CopiesTheRowsOfTheFilteredArray) {
-    {
-        std::lock_guard lock(store.m_logLock);
-        store.AppendToShown(2);
-        store.AppendToShown(0);
-    }
+    store.AppendToShown(2);
+    store.AppendToShown(0);
     EXPECT_EQ(Build(store.m_shownLogs, {{0, 1}}, Layout({0, 7})),
               u"3      nine digits\r\n1      Start proc\r\n");
 }
@@ -121,16 +117,12 @@ TEST_F(CopyText, GivesUpWhenTheRowsAreEmptiedWhileItIsBuilt) {
         std::u16string text;
         return BuildCopyText(store, rows, std::vector<RowRange>{{0, 0}}, Layout({7}),
                              [&](size_t length) {
-                                 std::lock_guard lock(store.m_logLock);
                                  reset();
                                  text.resize(length);
                                  return text.data();
                              });
     };
-    const auto showRow = [&] {
-        std::lock_guard lock(store.m_logLock);
-        store.AppendToShown(1);
-    };
+    const auto showRow = [&] { store.AppendToShown(1); };
     showRow();
     EXPECT_TRUE(buildAcross(store.m_allLogs, [&] { store.ResetShown(); }));
     showRow();

@@ -59,7 +59,6 @@ void Load(const std::string& path, CLogStore& store, int threads) {
     CStdioFileEx file;
     ASSERT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
     file.m_nFileCodePage = 65001;
-    std::lock_guard lock(store.m_logLock);
     LoadRecords(file, store, threads);
 }
 
@@ -98,7 +97,6 @@ TEST(LogLoader, RecordsMatchTheParseOfWhatTheReaderReturns) {
             CStdioFileEx file;
             ASSERT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
             file.m_nFileCodePage = codePage;
-            std::lock_guard lock(store.m_logLock);
             LoadRecords(file, store, 2);
         }
         CStdioFileEx file;
@@ -171,7 +169,6 @@ LoadResult LoadScripted(CLogStore& store, std::vector<ScriptedFile::Read> reads,
     ScriptedFile file(std::move(reads));
     EXPECT_TRUE(file.Open(dir.Write("scripted.log", ""), CStdioFile::modeRead));
     file.m_nFileCodePage = 65001;
-    std::lock_guard lock(store.m_logLock);
     return LoadRecords(file, store, threads);
 }
 
@@ -217,7 +214,6 @@ TEST(LogLoader, AStoppedLoadKeepsWholeBatchesInOrder) {
         ASSERT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
         file.m_nFileCodePage = 65001;
         int asked = 0;
-        std::lock_guard lock(store.m_logLock);
         const LoadResult result = LoadRecords(file, store, threads, [&] { return ++asked > 2; });
         EXPECT_EQ(result.end, LoadEnd::Stopped);
         const int32_t n = store.m_allLogs.GetSize();

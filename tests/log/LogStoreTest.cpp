@@ -18,7 +18,6 @@ LogInfo Record(std::u16string_view level, std::u16string_view tag = u"") {
 
 TEST(LogStore, ErrorLinesAreExactlyEAndERROR) {
     CLogStore store;
-    std::lock_guard lock(store.m_logLock);
     const char16_t* levels[] = {u"I", u"E", u"ERROR", u"e", u"Error", u"", u"E "};
     for (int i = 0; i < 7; ++i) store.AppendToAll(Record(levels[i]));
     EXPECT_EQ(store.m_allErrors,
@@ -29,7 +28,6 @@ TEST(LogStore, ErrorLinesAreExactlyEAndERROR) {
 
 TEST(LogStore, MaxTagLengthOnlyGrows) {
     CLogStore store;
-    std::lock_guard lock(store.m_logLock);
     store.AppendToAll(Record(u"I", u"1234567"));
     store.AppendToAll(Record(u"I", std::u16string(30, u't')));
     store.AppendToAll(Record(u"I", std::u16string(12, u't')));
@@ -41,7 +39,6 @@ TEST(LogStore, MaxTagLengthOnlyGrows) {
 
 TEST(LogStore, ArraysGrowInSteps) {
     CLogStore store;
-    std::lock_guard lock(store.m_logLock);
     store.AppendToAll(Record(u"I"));
     EXPECT_EQ(store.m_allLogs.GetCapacity(), LOG_GROW_STEP);
     for (int i = 2; i <= LOG_GROW_STEP; ++i) store.AppendToAll(Record(u"I"));
@@ -55,9 +52,8 @@ TEST(LogStore, ArraysGrowInSteps) {
 
 TEST(LogStore, ShownRowsReferToTheirRecordsAndFillTheShownMaps) {
     CLogStore store;
-    std::lock_guard lock(store.m_logLock);
     for (int i = 1; i <= 10; ++i) store.AppendToAll(Record(i == 7 ? u"E" : u"I"));
-    store.m_allLogs.At(0);  // reading under the writer's lock is allowed
+    store.m_allLogs.At(0);  // reading on the writer's thread needs no lock
     const_cast<LogInfo&>(store.m_allLogs.At(9)).m_bBookmark = true;
     for (int index : {2, 6, 9}) store.AppendToShown(index);
     EXPECT_EQ(store.m_shownBookmarks, (CIntMap{{LineIndex(9), RowIndex(2)}}));
@@ -99,7 +95,6 @@ TEST(IntMap, KeepsKeysSortedWhateverTheInsertOrder) {
 
 TEST(LogStore, TogglingFlipsEachRowAndKeepsBothMapsInStep) {
     CLogStore store;
-    std::lock_guard lock(store.m_logLock);
     for (int i = 1; i <= 10; ++i) store.AppendToAll(Record(u"I"));
     for (int index : {1, 3, 5, 7}) store.AppendToShown(index);
     // Rows 0 and 2 of the shown array are lines 1 and 5.
@@ -148,7 +143,6 @@ TEST(LogStore, BookmarkSearchFindsWhatAWalkOverTheRowsFinds) {
     std::mt19937 random(3);
     for (int round = 0; round < 40; ++round) {
         CLogStore store;
-        std::lock_guard lock(store.m_logLock);
         const int n = 1 + int(random() % 30);
         for (int i = 1; i <= n; ++i) store.AppendToAll(Record(u"I"));
         for (int i = 0; i < n; i += 2) store.AppendToShown(i);

@@ -29,6 +29,7 @@ void CScreenshotHook::DropFile() {
     data.setUrls({QUrl::fromLocalFile(m_strDropFile)});
     const QPoint centre = m_dlg.rect().center();
     // As a file manager drops: the window accepts the drag as it enters, then takes the drop.
+    m_pass.emplace(m_dlg);
     QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&m_dlg, &enter);
     QDropEvent drop(centre, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
@@ -38,8 +39,7 @@ void CScreenshotHook::DropFile() {
 
 bool CScreenshotHook::IsReady() const {
     if (!m_dlg.windowHandle() || !m_dlg.windowHandle()->isExposed()) return false;
-    // The refilter pass that follows a load has queued all its list updates once it is done.
-    return m_strDropFile.isEmpty() || m_dlg.m_engine.m_nRefilterState == REFILTER_DONE;
+    return m_strDropFile.isEmpty() || (m_pass && m_pass->HasEnded());
 }
 
 void CScreenshotHook::timerEvent(QTimerEvent* event) {
@@ -51,6 +51,7 @@ void CScreenshotHook::timerEvent(QTimerEvent* event) {
     if (!IsReady()) return;
     if (!m_strFind.isEmpty() && !m_bFound) {
         // The change handler asks for a pass at once; the picture waits for its end.
+        m_pass.emplace(m_dlg);
         m_dlg.m_editWordFind->setText(m_strFind);
         m_bFound = true;
         return;

@@ -4,8 +4,9 @@
 // until the window shows the result, saves a PNG picture of it and closes the window.
 #include <QObject>
 #include <QString>
+#include <optional>
 
-class CNimbrelDlg;
+#include "app/PassWatch.h"
 
 class CScreenshotHook : public QObject {
     Q_OBJECT
@@ -28,6 +29,8 @@ private:
     QString m_strDropFile;
     QString m_strFind;
     bool m_bDropped = false;
+    // The end of the pass that the last step (the drop or the Find text) caused.
+    std::optional<PassWatch> m_pass;
     bool m_bFound = false;
     bool m_bSaved = false;
     int m_nTimer = 0;
