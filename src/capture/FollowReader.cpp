@@ -4,8 +4,7 @@
 
 bool CFollowReader::Open(const std::string& path, int codePage) {
     Close();
-    if (!m_file.Open(path, CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText))
-        return false;
+    if (!m_file.Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return false;
     m_file.m_nFileCodePage = codePage;
     return true;
 }

@@ -23,7 +23,7 @@ bool HasUtf16Marker(const std::string& path) {
 
 bool CStdioFileEx::Open(const std::string& path, unsigned flags) {
     m_bUnicodeText = false;
-    if ((flags & typeText) && !(flags & (modeCreate | modeWrite))) {
+    if (flags & typeText) {
         m_bUnicodeText = HasUtf16Marker(path);
         if (m_bUnicodeText) flags = (flags & ~typeText) | typeBinary;
     }
