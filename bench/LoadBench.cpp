@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
     CLogStore store;
     CStdioFileEx file;
     const auto start = std::chrono::steady_clock::now();
-    if (!file.Open(path, CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText))
-        return 1;
+    if (!file.Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return 1;
     file.m_nFileCodePage = codePage;
     const int64_t records = LoadRecords(file, store, threads).records;
     const double seconds =

@@ -1,54 +1,62 @@
 #include "capture/FollowReader.h"
 
-#include "log/LineEnd.h"
-
 bool CFollowReader::Open(const std::string& path, int codePage) {
     Close();
-    if (!m_file.Open(path, CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText))
-        return false;
+    if (!m_file.Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return false;
     m_file.m_nFileCodePage = codePage;
+    m_decoder.emplace(codePage, m_file.m_bUnicodeText);
     return true;
 }
 
 void CFollowReader::Close() {
     m_file.Close();
+    m_decoder.reset();
     m_nHeldBytes = 0;
     m_heldUnits.clear();
+    m_bGiven = false;
 }
 
-bool CFollowReader::ReadLine(std::u16string& line, bool bDrain) {
-    return m_file.m_bUnicodeText ? ReadUnicodeLine(line, bDrain) : ReadByteLine(line, bDrain);
+bool CFollowReader::ReadLine(std::string_view& piece, bool bDrain) {
+    if (m_bGiven) {
+        m_nHeldBytes = 0;
+        m_heldUnits.clear();
+        m_bGiven = false;
+    }
+    if (!(m_file.m_bUnicodeText ? ReadUnicodeLine(bDrain) : ReadByteLine(bDrain))) return false;
+    m_bGiven = true;
+    piece = m_file.m_bUnicodeText ? BytesOfUnits(m_heldUnits)
+                                  : std::string_view(m_heldBytes, m_nHeldBytes);
+    return true;
 }
 
-bool CFollowReader::ReadByteLine(std::u16string& line, bool bDrain) {
+bool CFollowReader::ReadRecord(LogInfo& record, bool bDrain) {
+    std::string_view piece;
+    if (!ReadLine(piece, bDrain)) return false;
+    record = ParseLogBytes(piece, *m_decoder, m_arena);
+    return true;
+}
+
+bool CFollowReader::ReadByteLine(bool bDrain) {
     constexpr size_t kPiece = CStdioFileEx::kMaxPieceBytes;
     PieceEnd how = PieceEnd::EndOfData;
-    if (m_nHeldBytes < kPiece)
-        m_nHeldBytes +=
-            m_file.ReadLineBytes(m_heldBytes + m_nHeldBytes, kPiece - m_nHeldBytes, &how);
+    const size_t held = m_nHeldBytes;
+    if (held < kPiece)
+        m_nHeldBytes += m_file.ReadLineBytes(m_heldBytes + held, kPiece - held, &how);
+    // The text stream folds CR LF only when it reads both at once; a pair that a write cut
+    // in two is folded here, so the line reads as it does from a saved file.
+    if (held > 0 && m_nHeldBytes > held && m_heldBytes[held - 1] == '\r' &&
+        m_heldBytes[held] == '\n') {
+        m_heldBytes[held - 1] = '\n';
+        --m_nHeldBytes;
+    }
     if (m_nHeldBytes == 0) return false;
     // A piece as long as the reader's is given as a piece of its own, as a saved log's is.
-    const bool whole = how != PieceEnd::EndOfData || m_nHeldBytes == kPiece;
-    if (!whole && !bDrain) return false;
-    const size_t units =
-        DecodeToUnicode(m_file.m_nFileCodePage, m_heldBytes, m_nHeldBytes, m_units);
-    m_nHeldBytes = 0;
-    line.assign(TrimLineEnd(std::u16string_view(m_units, units)));
-    return true;
+    return how != PieceEnd::EndOfData || m_nHeldBytes == kPiece || bDrain;
 }
 
-bool CFollowReader::ReadUnicodeLine(std::u16string& line, bool bDrain) {
+bool CFollowReader::ReadUnicodeLine(bool bDrain) {
     PieceEnd how = PieceEnd::EndOfData;
-    std::u16string piece;
-    if (!m_file.ReadString(piece, &how)) {
-        if (!bDrain || m_heldUnits.empty()) return false;
-        line = std::move(m_heldUnits);
-        m_heldUnits.clear();
-        return true;
-    }
-    m_heldUnits += piece;
-    if (how == PieceEnd::EndOfData && !bDrain) return false;
-    line = std::move(m_heldUnits);
-    m_heldUnits.clear();
-    return true;
+    if (m_file.ReadUnicodeLine(m_units, &how)) m_heldUnits += m_units;
+    if (m_heldUnits.empty()) return false;
+    return how != PieceEnd::EndOfData || bDrain;
 }

@@ -4,9 +4,13 @@
 // back, still as bytes, until the rest of its line is there. So a line that arrives in
 // several writes becomes one record, and a character cut between two writes decodes whole.
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "log/CStdioFileEx.h"
+#include "log/LogBytes.h"
+#include "platform/StrArena.h"
 
 class CFollowReader {
 public:
@@ -16,18 +20,27 @@ public:
     bool IsOpen() const { return m_file.IsOpen(); }
     void Close();
 
-    // The next whole line without its line end, or the next piece of a line longer than
-    // the reader's piece; false when no whole one is there yet. With `bDrain` (the writer
-    // has ended) a held-back piece is given as it stands.
-    bool ReadLine(std::u16string& line, bool bDrain);
+    // The next whole line as the file holds it, line end included, or the next piece of a
+    // line longer than the reader's piece; false when no whole one is there yet. With
+    // `bDrain` (the writer has ended) a held-back piece is given as it stands. The view
+    // holds until the next call.
+    bool ReadLine(std::string_view& piece, bool bDrain);
+    // The same line parsed into a record.
+    bool ReadRecord(LogInfo& record, bool bDrain);
+    // How the open file's lines are decoded.
+    LineDecoder& Decoder() { return *m_decoder; }
 
 private:
-    bool ReadByteLine(std::u16string& line, bool bDrain);
-    bool ReadUnicodeLine(std::u16string& line, bool bDrain);
+    bool ReadByteLine(bool bDrain);
+    bool ReadUnicodeLine(bool bDrain);
 
     CStdioFileEx m_file;
+    std::optional<LineDecoder> m_decoder;
+    StrArena m_arena;
+    // The line given last, or the part of the next one read so far.
     char m_heldBytes[CStdioFileEx::kMaxPieceBytes];
     size_t m_nHeldBytes = 0;
     std::u16string m_heldUnits;
-    char16_t m_units[kDecodeUnits];
+    std::u16string m_units;
+    bool m_bGiven = false;
 };

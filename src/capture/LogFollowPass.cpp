@@ -1,7 +1,6 @@
 #include "capture/LogFollowPass.h"
 
 #include "filter/LogEngine.h"
-#include "log/LogParser.h"
 #include "platform/PathText.h"
 
 CLogFollowPass::CLogFollowPass(CLogEngine& engine, ILogView& view, const std::string& path,
@@ -27,10 +26,11 @@ int32_t CLogFollowPass::FollowPass(bool bLastPass) {
         m_bParsingShown = true;
     }
     int32_t added = 0;
-    std::u16string line;
+    LogInfo record;
     const auto deadline = std::chrono::steady_clock::now() + m_maxPassReading;
-    while ((bLastPass || m_bCapturing) && !m_bPaused && m_captureFile.ReadLine(line, bLastPass)) {
-        AppendLine(line);
+    while ((bLastPass || m_bCapturing) && !m_bPaused &&
+           m_captureFile.ReadRecord(record, bLastPass)) {
+        AppendLine(std::move(record));
         // The clock is read once per 256 lines, which costs nothing beside parsing them.
         if (++added % 256 == 0 && !bLastPass && std::chrono::steady_clock::now() >= deadline) {
             m_bCutShort = true;
@@ -50,8 +50,7 @@ int32_t CLogFollowPass::FollowPass(bool bLastPass) {
     return added;
 }
 
-void CLogFollowPass::AppendLine(const std::u16string& line) {
-    LogInfo record = ParseLogLine(WStr(line));
+void CLogFollowPass::AppendLine(LogInfo&& record) {
     record.m_bBookmark = false;
     m_engine.AppendLog(std::move(record));
 }

@@ -34,7 +34,7 @@ public:
     void SetMaxPassReading(std::chrono::milliseconds limit) { m_maxPassReading = limit; }
 
 private:
-    void AppendLine(const std::u16string& line);
+    void AppendLine(LogInfo&& record);
 
     CLogEngine& m_engine;
     ILogView& m_view;

@@ -1,5 +1,6 @@
-// pellucor-cli: loads a log as the viewer does, filters it with one refilter pass and
-// prints the rows the list would show, one record a line, fields separated by tabs. It also
+// pellucor-cli: prints the rows the viewer's list would show for a log, one record a line,
+// fields separated by tabs: all of a log loaded as the viewer loads it, or, with a filter,
+// the passing records as a stream that keeps none. It also
 // lists adb's devices, captures a device's log and follows a growing file, as the window does.
 #include <clocale>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/FilterStream.h"
 #include "cli/HeadlessView.h"
 #include "cli/LiveCommands.h"
 #include "cli/RecordWriter.h"
@@ -141,6 +143,24 @@ const char* LoadEndError(LoadEnd end) {
     }
 }
 
+// Prints the records of the file that pass the filter as they are parsed, keeping none.
+int PrintFiltered(const Options& options, const FilterSnapshot& criteria) {
+    RecordWriter writer;
+    const StreamOutcome outcome = StreamFilteredRecords(
+        options.file, options.codePage, criteria, WStr::FromUtf8(options.find),
+        options.count ? nullptr : &writer, DefaultParseThreads());
+    if (!outcome.opened) {
+        std::fprintf(stderr, "pellucor-cli: cannot open %s\n", options.file.c_str());
+        return 1;
+    }
+    if (const char* error = LoadEndError(outcome.end)) {
+        std::fprintf(stderr, "pellucor-cli: %s: %s\n", options.file.c_str(), error);
+        return 1;
+    }
+    if (options.count) std::printf("%lld\n", static_cast<long long>(outcome.rows));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +188,8 @@ int main(int argc, char** argv) {
     engine.m_criteria.SetWordRemove(WStr::FromUtf8(options.remove));
     if (options.mode == Mode::Capture) return RunCapture(engine, view, options.serial);
     if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file);
+    if (const FilterSnapshot criteria = engine.m_criteria.Snapshot(); criteria.IsFilterActive())
+        return PrintFiltered(options, criteria);
     engine.StartRefilterThread();
     const CLogEngine::LoadOutcome outcome = engine.LoadLogFile(PathFromBytes(options.file));
     if (!outcome.opened) {

@@ -174,8 +174,7 @@ CLogEngine::LoadOutcome CLogEngine::LoadLogFile(WStr path) {
         m_nLoadEnd = LoadEnd::Complete;
         m_view.SetStatusText(TextParsing());
         CStdioFileEx file;
-        if (!file.Open(PathToBytes(path.ToU16()),
-                       CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText)) {
+        if (!file.Open(PathToBytes(path.ToU16()), CStdioFile::modeRead | CStdioFile::typeText)) {
             m_view.SetStatusText(TextComplete());
             return;
         }

@@ -1,6 +1,6 @@
 #include "log/CStdioFileEx.h"
 
-#include "log/LineEnd.h"
+#include "log/LogBytes.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,27 +23,32 @@ bool HasUtf16Marker(const std::string& path) {
 
 bool CStdioFileEx::Open(const std::string& path, unsigned flags) {
     m_bUnicodeText = false;
-    if ((flags & typeText) && !(flags & (modeCreate | modeWrite))) {
+    if (flags & typeText) {
         m_bUnicodeText = HasUtf16Marker(path);
         if (m_bUnicodeText) flags = (flags & ~typeText) | typeBinary;
     }
     return CStdioFile::Open(path, flags);
 }
 
+bool CStdioFileEx::ReadUnicodeLine(std::u16string& units, PieceEnd* how) {
+    if (GetPosition() == 0) {
+        char mark[2];
+        Read(mark, sizeof mark);
+    }
+    return ReadUtf16Line(units, how);
+}
+
 bool CStdioFileEx::ReadString(std::u16string& line, PieceEnd* how) {
+    std::string_view piece;
     if (m_bUnicodeText) {
-        if (GetPosition() == 0) {
-            char mark[2];
-            Read(mark, sizeof mark);
-        }
-        if (!ReadUtf16Line(line, how)) return false;
-        if (!line.empty() && line.back() == u'\n') line.pop_back();
+        if (!ReadUnicodeLine(line, how)) return false;
+        piece = BytesOfUnits(line);
     } else {
         const size_t bytes = ReadLineBytes(m_pieceBytes, kMaxPieceBytes, how);
         if (bytes == 0) return false;
-        const size_t units = DecodeToUnicode(m_nFileCodePage, m_pieceBytes, bytes, m_pieceUnits);
-        line.assign(m_pieceUnits, units);
+        piece = std::string_view(m_pieceBytes, bytes);
     }
-    line.resize(TrimLineEnd(std::u16string_view(line)).size());
+    LineDecoder decoder(m_nFileCodePage, m_bUnicodeText);
+    line.assign(decoder.Decode(piece));
     return true;
 }

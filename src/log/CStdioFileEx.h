@@ -20,6 +20,10 @@ public:
     // more lines later. `how` tells how the piece ended.
     bool ReadString(std::u16string& line, PieceEnd* how = nullptr);
 
+    // The next line of a UTF-16 file as the file holds it, its line end included; the mark
+    // before the first line is skipped. False when not a single unit was there.
+    bool ReadUnicodeLine(std::u16string& units, PieceEnd* how = nullptr);
+
     // Set from the open file's first two bytes.
     bool m_bUnicodeText = false;
     // The code page of files without the mark; -1 stands for the locale's.
@@ -29,7 +33,6 @@ public:
 
 private:
     char m_pieceBytes[kMaxPieceBytes];
-    char16_t m_pieceUnits[kDecodeUnits];
 };
 
 // True when the file's first two bytes are FF FE.

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "log/CStdioFileEx.h"
-#include "log/LineEnd.h"
+#include "log/LogBytes.h"
 #include "log/LogParser.h"
 #include "log/LogStore.h"
-#include "platform/CodePage.h"
 #include "platform/StrArena.h"
 
 namespace {
@@ -22,8 +21,8 @@ namespace {
 // costs nothing next to parsing them.
 constexpr size_t kBatchBytes = size_t(2) << 20;
 
-// One batch of lines, as the reader left them: byte pieces still to be decoded, or lines of
-// a UTF-16 file already decoded. Its records go straight into their slots of m_allLogs,
+// One batch of lines as the file holds them: pieces of byte lines, or lines of UTF-16
+// units, each with its line end. Its records go straight into their slots of m_allLogs,
 // which the reader reserved, since it knows how many lines came before.
 struct Batch {
     // The bytes of a byte file's pieces: room for a whole batch, kept from batch to batch.
@@ -63,7 +62,7 @@ public:
         PieceEnd how = PieceEnd::LineEnd;
         if (m_file.m_bUnicodeText) {
             while (batch.units.size() < kBatchBytes / 2) {
-                if (!m_file.ReadString(m_line, &how)) {
+                if (!m_file.ReadUnicodeLine(m_line, &how)) {
                     m_bEnded = true;
                     break;
                 }
@@ -99,11 +98,11 @@ private:
     bool m_bEnded = false;
 };
 
-// Decodes, parses and numbers the lines of a batch into their slots.
+// Parses and numbers the lines of a batch into their slots.
 class BatchParser {
 public:
-    BatchParser(CLogStore& store, int codePage)
-        : m_store(store), m_nCodePage(codePage), m_bAsciiAsIs(KeepsPlainAsciiBytes(codePage)) {}
+    BatchParser(CLogStore& store, int codePage, bool bUnicodeText)
+        : m_store(store), m_decoder(codePage, bUnicodeText) {}
 
     // Runs out of memory quietly: the batch then keeps the records made before.
     void Parse(Batch& batch) noexcept {
@@ -116,11 +115,16 @@ public:
 
 private:
     void ParseAll(Batch& batch) {
+        const std::string_view text = batch.byteCount > 0
+                                          ? std::string_view(batch.bytes.get(), batch.byteCount)
+                                          : BytesOfUnits(batch.units);
+        const size_t unit = batch.byteCount > 0 ? 1 : sizeof(char16_t);
         uint32_t start = 0;
         for (int32_t k = 0; k < batch.Count(); ++k) {
             const uint32_t end = batch.ends[static_cast<size_t>(k)];
             const int32_t index = batch.firstIndex + k;
-            LogInfo record = ParseLine(batch, start, end);
+            LogInfo record =
+                ParseLogBytes(text.substr(start * unit, (end - start) * unit), m_decoder, m_arena);
             start = end;
             if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
@@ -130,24 +134,9 @@ private:
         }
     }
 
-    // A line of plain ASCII in a code page that keeps it needs no decoding: its bytes are
-    // its units, which is nearly every line of a log.
-    LogInfo ParseLine(const Batch& batch, uint32_t start, uint32_t end) {
-        if (batch.byteCount == 0)
-            return ParseLogLine(std::u16string_view(batch.units).substr(start, end - start),
-                                m_arena);
-        const std::string_view bytes(batch.bytes.get() + start, end - start);
-        const std::string_view line = TrimLineEnd(bytes);
-        if (m_bAsciiAsIs && IsPlainAsciiText(line)) return ParseLogLine(line, m_arena);
-        const size_t units = DecodeToUnicode(m_nCodePage, bytes.data(), bytes.size(), m_decoded);
-        return ParseLogLine(TrimLineEnd(std::u16string_view(m_decoded, units)), m_arena);
-    }
-
     CLogStore& m_store;
-    int m_nCodePage;
-    bool m_bAsciiAsIs;
+    LineDecoder m_decoder;
     StrArena m_arena;
-    char16_t m_decoded[kDecodeUnits];
 };
 
 // Batches travel from the reader to the parse threads and back to the reader, who
@@ -155,13 +144,13 @@ private:
 // batches and are sized for it up front, so handing a batch over cannot run out of memory.
 class ParsePipeline {
 public:
-    ParsePipeline(int threads, size_t batches, CLogStore& store, int codePage) {
+    ParsePipeline(int threads, size_t batches, CLogStore& store, const CStdioFileEx& file) {
         m_todo.reserve(batches);
         m_inOrder.reserve(batches);
         m_threads.reserve(static_cast<size_t>(threads));
         for (int i = 0; i < threads; ++i) {
             try {
-                m_threads.emplace_back([this, &store, codePage] { Work(store, codePage); });
+                m_threads.emplace_back([this, &store, &file] { Work(store, file); });
             } catch (const std::system_error&) {
                 break;  // the threads started so far will do
             }
@@ -197,10 +186,11 @@ public:
     }
 
 private:
-    void Work(CLogStore& store, int codePage) noexcept {
+    void Work(CLogStore& store, const CStdioFileEx& file) noexcept {
         std::unique_ptr<BatchParser> parser;
         try {
-            parser = std::make_unique<BatchParser>(store, codePage);
+            parser =
+                std::make_unique<BatchParser>(store, file.m_nFileCodePage, file.m_bUnicodeText);
         } catch (const std::bad_alloc&) {
             // Without a parser every batch this thread takes ends the load.
         }
@@ -240,7 +230,7 @@ public:
 
     LoadResult OnThisThread() {
         try {
-            BatchParser parser(m_store, m_file.m_nFileCodePage);
+            BatchParser parser(m_store, m_file.m_nFileCodePage, m_file.m_bUnicodeText);
             Batch batch;
             while (ReadNext(batch)) {
                 parser.Parse(batch);
@@ -271,7 +261,7 @@ public:
                 return Result();
             }
         }
-        ParsePipeline pipeline(parseThreads, pool.size(), m_store, m_file.m_nFileCodePage);
+        ParsePipeline pipeline(parseThreads, pool.size(), m_store, m_file);
         if (!pipeline.HasThreads()) return OnThisThread();
         auto publishOldest = [&] {
             Batch* batch = pipeline.TakeOldest();

@@ -25,20 +25,10 @@ bool IsRegularFile(const std::string& path) {
 
 bool CStdioFile::Open(const std::string& path, unsigned flags) {
     Close();
-    // A file about to be created need not exist yet.
-    if (!(flags & modeCreate) && !IsRegularFile(path)) return false;
+    if (!IsRegularFile(path)) return false;
     // Non-blocking, so that a file swapped for a named pipe meanwhile fails the check below
     // instead of hanging here.
-    int openFlags = O_CLOEXEC | O_NONBLOCK;
-    if (flags & modeReadWrite) {
-        openFlags |= O_RDWR;
-    } else if (flags & modeWrite) {
-        openFlags |= O_WRONLY;
-    } else {
-        openFlags |= O_RDONLY;
-    }
-    if (flags & modeCreate) openFlags |= O_CREAT | O_TRUNC;
-    const int fd = ::open(path.c_str(), openFlags, 0666);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {

@@ -21,11 +21,7 @@ enum class PieceEnd {
 class CStdioFile {
 public:
     enum OpenFlags : unsigned {
-        modeRead = 0x0000,
-        modeWrite = 0x0001,
-        modeReadWrite = 0x0002,
-        shareDenyNone = 0x0040,  // files are never locked here; accepted for the callers' sake
-        modeCreate = 0x1000,     // create, or truncate an existing file
+        modeRead = 0x0000,  // the only mode: files are read, never written, and never locked
         typeText = 0x4000,
         typeBinary = 0x8000,
     };

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/StrArena.h"
+#include "platform/StrChunk.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -78,7 +78,7 @@ void WidenUnits(std::string_view text, char16_t* out) noexcept {
 WStr::WStr(std::u16string_view text) {
     if (text.empty()) return;
     if (text.size() <= kMaxChunkLength) {
-        *this = StrArena::ForThisThread().Copy(text);
+        *this = CopyInto(strchunk::Filler::ForThisThread(), text);
         return;
     }
     const bool narrow = FitsNarrow(text);
@@ -89,6 +89,23 @@ WStr::WStr(std::u16string_view text) {
     std::string bytes(text.size(), '\0');
     NarrowUnits(text, bytes.data());
     *this = MakeHeap(bytes.data(), bytes.size(), true);
+}
+
+WStr WStr::CopyInto(strchunk::Filler& filler, std::u16string_view text) {
+    if (text.empty()) return {};
+    if (text.size() > kMaxChunkLength) return WStr(text);
+    if (FitsNarrow(text)) {
+        char* units = filler.ReserveNarrow(text.size());
+        NarrowUnits(text, units);
+        filler.CommitNarrow(text.size());
+        filler.CountString();
+        return AdoptChunkText(units, text.size());
+    }
+    char16_t* units = filler.ReserveWide(text.size());
+    std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+    filler.CommitWide(text.size());
+    filler.CountString();
+    return AdoptChunkText(units, text.size());
 }
 
 WStr WStr::MakeHeap(const void* units, size_t length, bool narrow) {

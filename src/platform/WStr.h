@@ -5,7 +5,7 @@
 // and a text whose units are all below 256 (nearly every log line) keeps one byte per unit:
 //  - 0: the empty string;
 //  - bits 48..63 hold the length (1..65535): bits 0..46 point at the units inside a string
-//    chunk (StrArena.h), one byte each when bit 47 is set and UTF-16 otherwise; the chunk's
+//    chunk (StrChunk.h), one byte each when bit 47 is set and UTF-16 otherwise; the chunk's
 //    reference count sits at the start of its aligned block, so every string cut from one
 //    line shares one buffer;
 //  - bits 48..63 clear: bits 0..46 point at a heap block of its own, for texts of 64 Ki
@@ -18,6 +18,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+namespace strchunk {
+class Filler;
+}
 
 class WStr {
 public:
@@ -80,6 +84,10 @@ public:
     friend bool operator==(const WStr& a, const char16_t* b) noexcept {
         return a == std::u16string_view(b);
     }
+
+    // A copy of `text` in `filler`'s chunk, one byte per unit where the text allows; a text
+    // too long for a chunk gets a heap block of its own.
+    static WStr CopyInto(strchunk::Filler& filler, std::u16string_view text);
 
     // For the chunk allocator: adopt a text whose reference it has already counted.
     static WStr AdoptChunkText(const char16_t* units, size_t length) noexcept {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TestSupport.h"
@@ -11,7 +12,8 @@ namespace {
 
 std::vector<std::u16string> ReadAll(CFollowReader& reader, bool bDrain = false) {
     std::vector<std::u16string> lines;
-    for (std::u16string line; reader.ReadLine(line, bDrain);) lines.push_back(line);
+    for (std::string_view piece; reader.ReadLine(piece, bDrain);)
+        lines.emplace_back(reader.Decoder().Decode(piece));
     return lines;
 }
 

@@ -61,6 +61,47 @@ if [ -z "$sanitized" ]; then
     check "out of memory message" "pellucor-cli: $dir/blank.log: out of memory" "$err"
 fi
 
+# A filter streams the file instead of loading it: the rows and their line numbers must be
+# those of a load, across batches, long lines cut into pieces, CR LF pairs at a piece's end,
+# NUL bytes, invalid UTF-8, a line longer than a batch and a last line without its end.
+perl -e '
+    for my $i (1 .. 60000) {
+        my $k = $i % 9;
+        my $end = $i % 4 ? "\n" : "\r\n";
+        if ($k == 0) { print "01-02 03:04:05.678 E/Crash( 12): SIGSEGV at $i$end" }
+        elsif ($k == 1) { print "01-02 03:04:05.678  1234  5678 I SIGSEGVTag: tag only $i$end" }
+        elsif ($k == 2) { print "W/Nul( 2): a\0SIGSEGV b$end" }
+        elsif ($k == 3) { print "I/Bad( 3): \xff\xfe SIGSEGV \xed\x95\x9c\xea\xb8\x80 $i$end" }
+        elsif ($k == 4) { print "x\r\r\n" }
+        elsif ($k == 5 && $i % 500 == 5) { print "D/Long( 4): ", "L" x (4070 + $i % 30), "SIGSEGV", "\r\n" }
+        elsif ($k == 6 && $i % 700 == 6) { print "D/Cut( 5): ", "C" x 4080, "SIGSEGV tail\n" }
+        else { print "D/Tag( 1): plain $i$end" }
+    }
+    print "I/Huge( 6): ", "H" x 2500000, " SIGSEGV\n";
+    print "E/Last( 7): SIGSEGV without an end";
+' >"$dir/mixed.log"
+message_has() {  # message_has TERM TERM: the rows of standard input whose message holds either
+    awk -F'\t' -v a="$1" -v b="$2" 'index($NF, a) || index($NF, b)'
+}
+for codepage in 65001 949; do
+    "$cli" --codepage "$codepage" "$dir/mixed.log" >"$dir/loaded"
+    check "stream equals load, $codepage" "$(md5sum <"$dir/loaded")" \
+        "$("$cli" --codepage "$codepage" --remove NEVER "$dir/mixed.log" | md5sum)"
+    for term in SIGSEGV 한글 a; do
+        expected=$(message_has "$term" x <"$dir/loaded")
+        check "find $term, $codepage" "$expected" \
+            "$("$cli" --codepage "$codepage" --find "x|$term" "$dir/mixed.log")"
+        check "count $term, $codepage" "$(message_has "$term" "$term" <"$dir/loaded" | wc -l)" \
+            "$("$cli" --codepage "$codepage" --find "$term" --count "$dir/mixed.log")"
+    done
+    check "levels, $codepage" "$(awk -F'\t' '$4 == "E"' "$dir/loaded")" \
+        "$("$cli" --codepage "$codepage" --levels 16 "$dir/mixed.log")"
+done
+printf '\xff\xfe' >"$dir/utf16.log"
+printf 'E/A( 1): SIGSEGV\r\nI/B( 2): x\r\r\nno end' | iconv -f UTF-8 -t UTF-16LE >>"$dir/utf16.log"
+check "UTF-16 stream equals load" "$("$cli" "$dir/utf16.log")" "$("$cli" --remove NEVER "$dir/utf16.log")"
+check "UTF-16 find" "$(printf '1\t\t\tE\t1\tA\tSIGSEGV')" "$("$cli" --find SIGSEGV "$dir/utf16.log")"
+
 run "$cli" "$dir/missing.log"
 check "missing file" 1 "$status"
 

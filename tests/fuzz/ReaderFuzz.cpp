@@ -127,8 +127,7 @@ void ReadAndParse(MemFile& file, size_t bufferBytes, int codePage, std::string_v
     file.Reset();
     file.Append(first);
     CStdioFileEx reader(bufferBytes);
-    Require(reader.Open(file.Path(),
-                        CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText));
+    Require(reader.Open(file.Path(), CStdioFile::modeRead | CStdioFile::typeText));
     reader.m_nFileCodePage = codePage;
     std::u16string line;
     const auto drain = [&] {

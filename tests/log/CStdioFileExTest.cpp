@@ -17,8 +17,7 @@ namespace {
 using std::string_literals::operator""s;
 using Lines = std::vector<std::u16string>;
 
-constexpr unsigned kLoadFlags =
-    CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText;
+constexpr unsigned kLoadFlags = CStdioFile::modeRead | CStdioFile::typeText;
 const std::string kMark = "\xFF\xFE";
 // "한글 로그" in code page 949.
 const std::string kKorean949 = "\xC7\xD1\xB1\xDB \xB7\xCE\xB1\xD7";
@@ -71,11 +70,8 @@ TEST_F(CStdioFileExTest, OpenDetectsTheMarkOnlyWhenReadingText) {
         bool unicode;
     } cases[] = {
         {kLoadFlags, true},
-        {CStdioFile::modeRead | CStdioFile::typeText, true},
-        {CStdioFile::modeReadWrite | CStdioFile::typeText, true},
         {CStdioFile::modeRead, false},
         {CStdioFile::modeRead | CStdioFile::typeBinary, false},
-        {CStdioFile::modeWrite | CStdioFile::typeText, false},
     };
     for (const auto& c : cases) {
         CStdioFileEx file;

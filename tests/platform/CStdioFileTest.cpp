@@ -17,8 +17,7 @@ namespace {
 
 using std::string_literals::operator""s;
 
-constexpr unsigned kTextRead =
-    CStdioFile::modeRead | CStdioFile::shareDenyNone | CStdioFile::typeText;
+constexpr unsigned kTextRead = CStdioFile::modeRead | CStdioFile::typeText;
 constexpr unsigned kBinaryRead = CStdioFile::modeRead | CStdioFile::typeBinary;
 
 // Buffer sizes that put the end of a read at every place of the short fixtures.
@@ -108,21 +107,6 @@ TEST_F(CStdioFileTest, PiecesSayHowTheyEnded) {
         EXPECT_EQ(std::string(bytes, got), piece.bytes);
         EXPECT_EQ(how, piece.how) << piece.bytes;
     }
-}
-
-TEST_F(CStdioFileTest, CreateTruncatesAndWriteOnlyReadsNothing) {
-    const std::string path = Write("old text\n");
-    CStdioFile file;
-    ASSERT_TRUE(file.Open(path, CStdioFile::modeWrite | CStdioFile::modeCreate));
-    char byte;
-    EXPECT_EQ(file.ReadLineBytes(&byte, 1), 0u);
-    file.Close();
-    EXPECT_EQ(std::filesystem::file_size(path), 0u);
-
-    EXPECT_FALSE(file.Open(m_dir.Path("new.txt"), CStdioFile::modeWrite));
-    ASSERT_TRUE(
-        file.Open(m_dir.Path("new.txt"), CStdioFile::modeReadWrite | CStdioFile::modeCreate));
-    EXPECT_TRUE(std::filesystem::exists(m_dir.Path("new.txt")));
 }
 
 TEST_F(CStdioFileTest, LineBytesFoldCrLfInTextMode) {

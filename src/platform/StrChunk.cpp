@@ -1,15 +1,14 @@
-#include "platform/StrArena.h"
+#include "platform/StrChunk.h"
 
 #include <sys/mman.h>
 
-#include <cstring>
 #include <new>
 
 namespace strchunk {
 
-// Large enough that the strings an arena hands out before it settles can never bring the
+// Large enough that the strings a filler hands out before it settles can never bring the
 // count to zero, small enough that the count never overflows.
-constexpr int64_t kArenaBias = int64_t(1) << 48;
+constexpr int64_t kFillerBias = int64_t(1) << 48;
 
 namespace {
 
@@ -32,7 +31,7 @@ Header* MapChunk() {
     if (start + span > tail) munmap(reinterpret_cast<void*>(tail), start + span - tail);
     madvise(reinterpret_cast<void*>(aligned), kChunkBytes, MADV_HUGEPAGE);
     auto* header = new (reinterpret_cast<void*>(aligned)) Header{};
-    header->refs.store(kArenaBias, std::memory_order_relaxed);
+    header->refs.store(kFillerBias, std::memory_order_relaxed);
     return header;
 }
 
@@ -48,52 +47,32 @@ void ReleaseMany(Header* header, int64_t count) noexcept {
     if (header->refs.fetch_sub(count, std::memory_order_acq_rel) == count) Unmap(header);
 }
 
-}  // namespace strchunk
-
-StrArena::~StrArena() {
-    Retire();
-}
-
-void StrArena::Retire() noexcept {
+void Filler::Retire() noexcept {
     if (!m_pBegin) return;
     // Trade the bias for the references actually handed out; this frees the chunk when
     // they have all died already.
-    strchunk::ReleaseMany(strchunk::HeaderOf(m_pBegin), strchunk::kArenaBias - m_nPending);
+    ReleaseMany(HeaderOf(m_pBegin), kFillerBias - m_nPending);
     m_pBegin = m_pNext = m_pEnd = nullptr;
     m_nPending = 0;
 }
 
-char* StrArena::Reserve(size_t bytes) {
-    if (static_cast<size_t>(m_pEnd - m_pNext) >= bytes) return m_pNext;
+char* Filler::NextChunk() {
     Retire();
-    auto* base = reinterpret_cast<char*>(strchunk::MapChunk());
-    m_pBegin = m_pNext = base + strchunk::kHeaderBytes;
-    m_pEnd = base + strchunk::kChunkBytes;
+    auto* base = reinterpret_cast<char*>(MapChunk());
+    m_pBegin = m_pNext = base + kHeaderBytes;
+    m_pEnd = base + kChunkBytes;
     return m_pNext;
 }
 
-char16_t* StrArena::ReserveWide(size_t count) {
+char16_t* Filler::ReserveWide(size_t count) {
     // One-byte texts may have left the next free byte odd.
     m_pNext += reinterpret_cast<uintptr_t>(m_pNext) & 1;
-    return reinterpret_cast<char16_t*>(Reserve(count * sizeof(char16_t)));
+    return reinterpret_cast<char16_t*>(ReserveNarrow(count * sizeof(char16_t)));
 }
 
-WStr StrArena::Copy(std::u16string_view text) {
-    if (text.empty()) return {};
-    if (text.size() > WStr::kMaxChunkLength) return WStr(text);
-    if (FitsNarrow(text)) {
-        char* units = ReserveNarrow(text.size());
-        NarrowUnits(text, units);
-        CommitNarrow(text.size());
-        return Make(units, text.size());
-    }
-    char16_t* units = ReserveWide(text.size());
-    std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
-    CommitWide(text.size());
-    return Make(units, text.size());
+Filler& Filler::ForThisThread() {
+    thread_local Filler filler;
+    return filler;
 }
 
-StrArena& StrArena::ForThisThread() {
-    thread_local StrArena arena;
-    return arena;
-}
+}  // namespace strchunk

@@ -1,0 +1,39 @@
+#pragma once
+// Where the bytes of a log line become a record. A load's parse threads and the capture
+// file's follower both hand each piece of a line here as its file holds it, so a line reads
+// the same whichever of them met it, and a new line format is added in one place.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "log/LogFields.h"
+
+class StrArena;
+
+// How the lines of one file are text: little-endian UTF-16 units in a file with the UTF-16
+// mark, else bytes in a code page (-1 for the locale's). Holds the room a line is decoded in,
+// so each thread that parses needs one of its own.
+class LineDecoder {
+public:
+    LineDecoder(int codePage, bool bUnicodeText);
+
+    // The text of one piece of a line, without its line end; valid until the next call.
+    std::u16string_view Decode(std::string_view bytes);
+    // Whether a piece of plain ASCII bytes is its own text, so that it needs no decoding.
+    bool KeepsAsciiBytes() const { return m_bAsciiAsIs; }
+
+private:
+    int m_nCodePage;
+    bool m_bUnicodeText;
+    bool m_bAsciiAsIs;
+    std::u16string m_units;
+};
+
+// The record of one piece of a line: at most CStdioFileEx::kMaxPieceBytes bytes of a byte
+// line, or one whole line of a UTF-16 file, with its line end or without.
+LogInfo ParseLogBytes(std::string_view bytes, LineDecoder& decoder, StrArena& arena);
+
+// The bytes that hold UTF-16 units, as a UTF-16 file holds them.
+inline std::string_view BytesOfUnits(std::u16string_view units) {
+    return {reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t)};
+}
