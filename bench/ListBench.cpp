@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     list.resize(1400, 1000);
     list.show();
     if (!QTest::qWaitForWindowExposed(&list)) return 1;
-    list.m_pMainDlg = &owner;
-    list.m_pDisplayedLogs = &owner.m_store.m_allLogs;
+    list.SetMainDlg(&owner);
+    list.SetDisplayedLogs(&owner.m_store.m_allLogs);
     // The window's own memory (backing store, glyph caches) comes with its first paints;
     // what the rows add is measured from here.
     list.SetItemCountEx(100, 0);

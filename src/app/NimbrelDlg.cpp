@@ -168,8 +168,8 @@ void CNimbrelDlg::SetupListColumns() {
         m_list->InsertColumn(nCol, QString::fromLatin1(kLogColumns[nCol].heading),
                              kLogColumns[nCol].nWidth);
     m_list->ShowColumn(kColumnBookmark, false);
-    m_list->m_columns[kColumnBookmark].bCopy = false;
-    m_list->m_columns[kColumnLine].bCopy = false;
+    m_list->SetColumnCopy(kColumnBookmark, false);
+    m_list->SetColumnCopy(kColumnLine, false);
     m_listDevices->setHeaderLabels({QStringLiteral("Device")});
     m_listDevices->setColumnWidth(0, kDeviceColumnWidth);
 }
@@ -183,8 +183,8 @@ void CNimbrelDlg::ShowHelpText() {
             store.AppendToAll(std::move(record));
         }
     });
-    m_list->m_pDisplayedLogs = &m_engine.m_allLogs;
-    m_list->m_pMainDlg = this;
+    m_list->SetDisplayedLogs(&m_engine.m_allLogs);
+    m_list->SetMainDlg(this);
     m_list->SetItemCountEx(m_engine.m_allLogs.GetSize(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
@@ -301,6 +301,6 @@ void CNimbrelDlg::OnCopyColumnCheck(int nId) {
     };
     for (const auto& box : kCopyBoxes)
         if (box.nId == nId)
-            m_list->m_columns[size_t(box.nCol)].bCopy =
-                qobject_cast<QCheckBox*>(GetDlgItem(*this, nId))->isChecked();
+            m_list->SetColumnCopy(box.nCol,
+                                  qobject_cast<QCheckBox*>(GetDlgItem(*this, nId))->isChecked());
 }

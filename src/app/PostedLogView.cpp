@@ -36,7 +36,7 @@ void CPostedLogView::SetItemCountEx(int32_t count, int flags) {
 }
 
 void CPostedLogView::SetDisplayedLogs(const LogRows* rows) {
-    Post([this, rows] { m_list->m_pDisplayedLogs = rows; });
+    Post([this, rows] { m_list->SetDisplayedLogs(rows); });
 }
 
 void CPostedLogView::SelectLastRow() {

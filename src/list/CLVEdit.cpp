@@ -6,17 +6,13 @@ CLVEdit::CLVEdit(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
 }
 
-void CLVEdit::HoldAt(int nLeft, int nTop, int nWidth, int nHeight) {
-    m_nLeft = nLeft;
-    m_nTop = nTop;
-    m_nWidth = nWidth;
-    m_nHeight = nHeight;
+void CLVEdit::HoldAt(const QRect& rect) {
+    m_rcHeld = rect;
     Pin();
 }
 
 void CLVEdit::Pin() {
-    if (geometry() != QRect(m_nLeft, m_nTop, m_nWidth, m_nHeight))
-        setGeometry(m_nLeft, m_nTop, m_nWidth, m_nHeight);
+    if (geometry() != m_rcHeld) setGeometry(m_rcHeld);
 }
 
 // Whatever moves or sizes the editor, it stays over the memo cell.

@@ -10,13 +10,8 @@ class CLVEdit final : public QLineEdit {
 public:
     explicit CLVEdit(QWidget* parent);
 
-    // Holds the editor over the rectangle (left, top, width, height) of the list.
-    void HoldAt(int nLeft, int nTop, int nWidth, int nHeight);
-
-    int m_nLeft = 0;
-    int m_nTop = 0;
-    int m_nWidth = 0;
-    int m_nHeight = 0;
+    // Holds the editor over `rect`, in its parent's coordinates.
+    void HoldAt(const QRect& rect);
 
 signals:
     // The edit is over; emitted once.
@@ -32,5 +27,6 @@ private:
     void End();
     void Pin();
 
+    QRect m_rcHeld;
     bool m_bEnded = false;
 };

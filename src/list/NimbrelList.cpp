@@ -16,7 +16,10 @@
 #include "log/LogStore.h"
 
 NimbrelList::NimbrelList(QWidget* parent)
-    : QAbstractScrollArea(parent), m_header(new QHeaderView(Qt::Horizontal, this)) {
+    : QAbstractScrollArea(parent),
+      m_header(new QHeaderView(Qt::Horizontal, this)),
+      m_memoEditor(*viewport(), *this,
+                   [this](LineIndex line, const QString& text) { OnEndLabelEdit(line, text); }) {
     setVerticalScrollBar(new ListScrollBar(Qt::Vertical));
     setHorizontalScrollBar(new ListScrollBar(Qt::Horizontal));
     m_header->setModel(&m_headerModel);
@@ -56,24 +59,21 @@ NimbrelList::~NimbrelList() {
 // Rows
 
 void NimbrelList::SetItemCountEx(int nCount, int nFlags) {
-    const int nOldCount = m_nItemCount;
-    m_nItemCount = std::max(nCount, 0);
-    if (m_nItemCount < nOldCount) {
-        m_selection.Truncate(m_nItemCount);
-        if (m_nFocusedItem >= m_nItemCount) m_nFocusedItem = -1;
-        if (m_nSelectionMark >= m_nItemCount) m_nSelectionMark = -1;
-    }
+    const int nOldCount = m_cursor.GetCount();
+    m_cursor.SetCount(nCount);
+    const int nNewCount = m_cursor.GetCount();
     UpdateScrollBars();
     emit itemsChanged();
-    if (!(nFlags & LVSICF_NOSCROLL) && m_nFocusedItem >= 0) EnsureVisible(m_nFocusedItem, false);
+    const int nFocus = m_cursor.GetFocus();
+    if (!(nFlags & LVSICF_NOSCROLL) && nFocus >= 0) EnsureVisible(nFocus, false);
     if (!(nFlags & LVSICF_NOINVALIDATEALL)) {
         viewport()->update();
         return;
     }
     // Only the rows that appeared or went away need painting.
     const int top = GetTopIndex();
-    const int64_t first = std::max(std::min(nOldCount, m_nItemCount) - top, 0);
-    const int64_t last = std::max(nOldCount, m_nItemCount) - top;
+    const int64_t first = std::max(std::min(nOldCount, nNewCount) - top, 0);
+    const int64_t last = std::max(nOldCount, nNewCount) - top;
     const int64_t height = viewport()->height();
     if (last > first && first * m_nRowHeight < height)
         viewport()->update(
@@ -83,11 +83,8 @@ void NimbrelList::SetItemCountEx(int nCount, int nFlags) {
 
 void NimbrelList::DeleteAllItems() {
     // The store the edit belonged to is gone: its memo must not land in the new one.
-    CloseMemoEditor(false);
-    m_nItemCount = 0;
-    m_selection.Clear();
-    m_nFocusedItem = -1;
-    m_nSelectionMark = -1;
+    m_memoEditor.Close(false);
+    m_cursor.Reset();
     UpdateScrollBars();
     emit itemsChanged();
     verticalScrollBar()->setValue(0);
@@ -95,7 +92,7 @@ void NimbrelList::DeleteAllItems() {
 }
 
 bool NimbrelList::OnGetDispInfo(int iItem, int iSubItem, WStr& text) const {
-    if (m_nItemCount <= 0 || !m_pDisplayedLogs || !m_pMainDlg) return false;
+    if (GetItemCount() <= 0 || !m_pDisplayedLogs || !m_pMainDlg) return false;
     if (iSubItem < 0 || iSubItem >= kColumnCount) return false;
     LogInfo row;
     LineIndex line(0);
@@ -107,10 +104,10 @@ bool NimbrelList::OnGetDispInfo(int iItem, int iSubItem, WStr& text) const {
 // Item states
 
 unsigned NimbrelList::GetItemState(int nItem, unsigned nMask) const {
-    if (nItem < 0 || nItem >= m_nItemCount) return 0;
+    if (nItem < 0 || nItem >= GetItemCount()) return 0;
     unsigned state = 0;
-    if (m_selection.IsSelected(nItem)) state |= LVIS_SELECTED;
-    if (nItem == m_nFocusedItem) state |= LVIS_FOCUSED;
+    if (m_cursor.IsSelected(nItem)) state |= LVIS_SELECTED;
+    if (nItem == m_cursor.GetFocus()) state |= LVIS_FOCUSED;
     return state & nMask;
 }
 
@@ -119,26 +116,18 @@ bool NimbrelList::SetItemState(int nItem, unsigned nState, unsigned nMask) {
     const bool bFocus = nState & nMask & LVIS_FOCUSED;
     if (nItem == -1) {
         if (bFocus) return false;  // one row at most has the focus
-        if (nMask & LVIS_SELECTED) {
-            m_selection.Clear();
-            if (bSelect) m_selection.Select(0, m_nItemCount - 1);
-        }
-        if (nMask & LVIS_FOCUSED) m_nFocusedItem = -1;
+        if (nMask & LVIS_SELECTED) m_cursor.SelectAll(bSelect);
+        if (nMask & LVIS_FOCUSED) m_cursor.SetFocus(-1);
         viewport()->update();
         emit itemsChanged();
         return true;
     }
-    if (nItem < 0 || nItem >= m_nItemCount) return false;
-    if (nMask & LVIS_SELECTED) {
-        if (bSelect)
-            m_selection.Select(nItem, nItem);
-        else
-            m_selection.Deselect(nItem, nItem);
-    }
+    if (nItem < 0 || nItem >= GetItemCount()) return false;
+    if (nMask & LVIS_SELECTED) m_cursor.SetSelected(nItem, bSelect);
     if (bFocus)
-        m_nFocusedItem = nItem;
-    else if ((nMask & LVIS_FOCUSED) && m_nFocusedItem == nItem)
-        m_nFocusedItem = -1;
+        m_cursor.SetFocus(nItem);
+    else if ((nMask & LVIS_FOCUSED) && m_cursor.GetFocus() == nItem)
+        m_cursor.SetFocus(-1);
     emit itemsChanged();
     QRect rect;
     if (GetItemRect(nItem, rect, LVIR_BOUNDS))
@@ -148,15 +137,16 @@ bool NimbrelList::SetItemState(int nItem, unsigned nState, unsigned nMask) {
 
 int NimbrelList::GetNextItem(int nItem, unsigned nFlags) const {
     const int from = std::max(nItem + 1, 0);
-    if (from >= m_nItemCount) return -1;
+    if (from >= GetItemCount()) return -1;
     if (nFlags & LVNI_FOCUSED) {
-        const bool bMatch = m_nFocusedItem >= from &&
-                            (!(nFlags & LVNI_SELECTED) || m_selection.IsSelected(m_nFocusedItem));
-        return bMatch ? m_nFocusedItem : -1;
+        const int nFocus = m_cursor.GetFocus();
+        const bool bMatch =
+            nFocus >= from && (!(nFlags & LVNI_SELECTED) || m_cursor.IsSelected(nFocus));
+        return bMatch ? nFocus : -1;
     }
     if (nFlags & LVNI_SELECTED) {
-        const int32_t row = m_selection.FirstFrom(from);
-        return row < m_nItemCount ? row : -1;
+        const int32_t row = GetSelection().FirstFrom(from);
+        return row < GetItemCount() ? row : -1;
     }
     return from;
 }
@@ -164,7 +154,7 @@ int NimbrelList::GetNextItem(int nItem, unsigned nFlags) const {
 // Geometry
 
 bool NimbrelList::GetItemRect(int nItem, QRect& rect, int nCode) const {
-    if (nItem < 0 || nItem >= m_nItemCount) return false;
+    if (nItem < 0 || nItem >= GetItemCount()) return false;
     switch (nCode) {
         case LVIR_BOUNDS: {
             // Millions of rows of a large font lie beyond what an int counts in pixels; rows
@@ -199,7 +189,7 @@ int NimbrelList::SubItemHitTest(LVHITTESTINFO& info) const {
     if (!viewport()->rect().contains(point)) return -1;
     const int nItem = GetTopIndex() + point.y() / m_nRowHeight;
     const int nCol = m_header->logicalIndexAt(point.x());
-    if (nItem >= m_nItemCount || nCol < 0) return -1;
+    if (nItem >= GetItemCount() || nCol < 0) return -1;
     info.flags = LVHT_ONITEMLABEL;
     info.iItem = nItem;
     info.iSubItem = nCol;
@@ -221,7 +211,7 @@ int NimbrelList::VisibleRowSpan() const {
 }
 
 bool NimbrelList::EnsureVisible(int nItem, bool bPartialOK) {
-    if (nItem < 0 || nItem >= m_nItemCount) return false;
+    if (nItem < 0 || nItem >= GetItemCount()) return false;
     const int top = GetTopIndex();
     const int perPage = std::max(GetCountPerPage(), 1);
     if (nItem < top)
@@ -260,7 +250,8 @@ void NimbrelList::OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point
     // Not even the focus moves for a click where there is no row.
     if (nItem < 0) return;
     setFocus(Qt::MouseFocusReason);
-    DefLButtonDown(flags, nItem);
+    m_cursor.Click(nItem, flags & Qt::ShiftModifier, flags & Qt::ControlModifier);
+    ShowFocus(nItem);
     if (hit.iSubItem != kColumnBookmark || !(hit.flags & LVHT_ONITEM)) return;
     LogInfo row;
     if (!m_pMainDlg || !m_pDisplayedLogs ||
@@ -269,50 +260,17 @@ void NimbrelList::OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point
     OnBeginLabelEdit(nItem);
 }
 
-void NimbrelList::DefLButtonDown(Qt::KeyboardModifiers flags, int nItem) {
-    const bool bShift = flags & Qt::ShiftModifier;
-    const bool bCtrl = flags & Qt::ControlModifier;
-    if (bCtrl && !bShift) {
-        m_selection.Toggle(nItem);
-        m_nSelectionMark = nItem;
-    } else {
-        SelectTo(nItem, bShift, bCtrl);
-    }
-    FocusItem(nItem);
-}
-
-void NimbrelList::SelectTo(int nItem, bool bExtend, bool bKeep) {
-    if (!bExtend) {
-        m_selection.Clear();
-        m_selection.Select(nItem, nItem);
-        m_nSelectionMark = nItem;
-        return;
-    }
-    int anchor = m_nSelectionMark >= 0 ? m_nSelectionMark : m_nFocusedItem;
-    if (anchor < 0) anchor = nItem;
-    if (!bKeep) m_selection.Clear();
-    m_selection.Select(std::min(anchor, nItem), std::max(anchor, nItem));
-    m_nSelectionMark = anchor;
-}
-
-void NimbrelList::FocusItem(int nItem) {
-    m_nFocusedItem = nItem;
+void NimbrelList::ShowFocus(int nItem) {
     EnsureVisible(nItem, false);
     emit itemsChanged();
     viewport()->update();
 }
 
 void NimbrelList::DefRButtonDown(const QPoint& point) {
-    // A right click keeps a selection it falls into; elsewhere the row becomes the selection.
     LVHITTESTINFO hit{point};
     const int nItem = SubItemHitTest(hit);
     if (nItem < 0) return;
-    if (!m_selection.IsSelected(nItem)) {
-        m_selection.Clear();
-        m_selection.Select(nItem, nItem);
-        m_nSelectionMark = nItem;
-    }
-    m_nFocusedItem = nItem;
+    m_cursor.RightClick(nItem);
     emit itemsChanged();
     viewport()->update();
 }
@@ -320,7 +278,7 @@ void NimbrelList::DefRButtonDown(const QPoint& point) {
 // Painting
 
 void NimbrelList::paintEvent(QPaintEvent* event) {
-    if (m_nItemCount <= 0 || !m_pDisplayedLogs || !m_pMainDlg) return;
+    if (GetItemCount() <= 0 || !m_pDisplayedLogs || !m_pMainDlg) return;
     QPainter painter(viewport());
     // Rows are laid out in client coordinates, where the header takes the top.
     painter.translate(0, -HeaderHeight());
@@ -333,13 +291,13 @@ void NimbrelList::paintEvent(QPaintEvent* event) {
     const int top = GetTopIndex();
     const QRect dirty = event->rect();
     const int first = top + std::max(dirty.top(), 0) / m_nRowHeight;
-    const int last = std::min(top + dirty.bottom() / m_nRowHeight, m_nItemCount - 1);
+    const int last = std::min(top + dirty.bottom() / m_nRowHeight, GetItemCount() - 1);
     for (int i = first; i <= last; ++i) DrawItem(surface, i, system, wordFind);
 }
 
 void NimbrelList::DrawItem(Surface& surface, int nItem, const RowColors& colors,
                            std::u16string_view wordFind) {
-    if (m_nItemCount <= 0) return;
+    if (GetItemCount() <= 0) return;
     if (static_cast<unsigned>(nItem) >= static_cast<unsigned>(m_pDisplayedLogs->GetSize())) return;
     LogInfo row;
     LineIndex line(0);
@@ -352,7 +310,7 @@ void NimbrelList::DrawItem(Surface& surface, int nItem, const RowColors& colors,
         QRect label;
         if (GetSubItemRect(nItem, i, LVIR_LABEL, label)) labels[size_t(i)] = ToRect(label);
     }
-    DrawRow(surface, {row, line, m_selection.IsSelected(nItem), ToRect(rcItem), labels}, colors,
+    DrawRow(surface, {row, line, m_cursor.IsSelected(nItem), ToRect(rcItem), labels}, colors,
             wordFind);
 }
 
@@ -397,7 +355,7 @@ void NimbrelList::UpdateScrollBars() {
     const int perPage = GetCountPerPage();
     verticalScrollBar()->setPageStep(std::max(perPage, 1));
     verticalScrollBar()->setSingleStep(1);
-    verticalScrollBar()->setRange(0, std::max(m_nItemCount - perPage, 0));
+    verticalScrollBar()->setRange(0, std::max(GetItemCount() - perPage, 0));
     const int width = viewport()->width();
     horizontalScrollBar()->setPageStep(width);
     horizontalScrollBar()->setSingleStep(std::max(m_nRowHeight, 1));

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "list/ColumnOrder.h"
-#include "list/ListSelection.h"
+#include "list/ListCursor.h"
 #include "list/ListViewDefs.h"
+#include "list/MemoEditor.h"
 #include "log/LogInfo.h"
 #include "platform/qt/PreTranslate.h"
 
-class CLVEdit;
 class IListOwner;
 class LogRows;
 class Surface;
@@ -44,13 +44,21 @@ public:
     // position and width it had when it was hidden.
     bool ShowColumn(int nCol, bool bShow);
     void AutoSizeColumn(int nCol);
-    void InsertColumnState(int nIndex);
+    // Element n describes column n.
+    const std::vector<ColumnState>& GetColumnStates() const { return m_columns; }
+    // Whether column nCol takes part in copies of the selected rows.
+    void SetColumnCopy(int nCol, bool bCopy) { Column(nCol).bCopy = bCopy; }
     // order[i] is the column at display position i.
     std::vector<int> GetColumnOrderArray() const;
     QHeaderView* GetHeaderCtrl() const { return m_header; }
 
-    // Rows.
-    int GetItemCount() const { return m_nItemCount; }
+    // Rows. The list shows the rows of `rows`, read through the owner's store; it owns
+    // neither, and shows nothing until both are set.
+    void SetDisplayedLogs(const LogRows* rows) { m_pDisplayedLogs = rows; }
+    const LogRows* GetDisplayedLogs() const { return m_pDisplayedLogs; }
+    void SetMainDlg(IListOwner* owner) { m_pMainDlg = owner; }
+    IListOwner* GetMainDlg() const { return m_pMainDlg; }
+    int GetItemCount() const { return m_cursor.GetCount(); }
     // Flags of ILogView.h: LVSICF_NOINVALIDATEALL repaints only the rows that came or went;
     // LVSICF_NOSCROLL keeps the scroll position, which otherwise moves to show the focused
     // row. The view never scrolls past the new end.
@@ -65,8 +73,8 @@ public:
     // The first row after nItem (from row 0 when nItem is -1) with the states of nFlags;
     // -1 when there is none.
     int GetNextItem(int nItem, unsigned nFlags) const;
-    int GetSelectedCount() const { return static_cast<int>(m_selection.GetCount()); }
-    const ListSelection& GetSelection() const { return m_selection; }
+    int GetSelectedCount() const { return static_cast<int>(GetSelection().GetCount()); }
+    const ListSelection& GetSelection() const { return m_cursor.GetSelection(); }
 
     // Geometry, in client coordinates. The whole row (LVIR_BOUNDS) spans every column; a
     // cell's label (LVIR_LABEL) is its column's width, 0 for a hidden column.
@@ -91,20 +99,14 @@ public:
     void ToggleBookmarks();
     void GotoPrevBookmark();
     void GotoNextBookmark();
-    void CenterRowInView(int j);
-    // Ends a memo edit, if one is open, as the user would; the memo is kept.
-    void EndLabelEdit();
-    bool m_bEditing = false;
+    // True while a memo is edited: keys then go to the editor.
+    bool IsEditing() const { return m_memoEditor.IsEditing(); }
 
-    // Copies. BuildCopyText returns the text of the selected rows (see CopyText.h), empty
-    // when none is selected or when the rows went away while it was built. The text of a
-    // large selection is built by the copy runner, which the window sets to keep painting
-    // meanwhile; by default it runs on the caller.
-    QString BuildCopyText();
-    // Ctrl+C: the selected rows' text onto the clipboard.
-    void CopySelectedRows();
-    // The clicked column's text of the first selected row onto the clipboard; nResult 0.
+    // Copies. The clicked column's text of the first selected row onto the clipboard;
+    // nResult 0.
     void CopyCellToClipboard(const NMITEMACTIVATE& notification, int& nResult);
+    // Ctrl+C builds the text of a large selection through the copy runner, which the window
+    // sets to keep painting meanwhile; by default it runs on the caller.
     using CopyRunner = std::function<void(const std::function<void()>&)>;
     void SetCopyRunner(CopyRunner runner) { m_runCopy = std::move(runner); }
 
@@ -112,13 +114,6 @@ public:
     // list's commands are taken, the navigation keys pass on, and every other key is
     // consumed unless a memo is being edited. Shift is not looked at.
     bool PreTranslateMessage(QObject* target, QEvent* message) override;
-    // The header menu's choice: the low word is the column to show or hide; commands with a
-    // high word are notifications and do nothing. Returns true.
-    virtual bool OnCommand(uint32_t wParam, intptr_t lParam);
-
-    std::vector<ColumnState> m_columns;
-    const LogRows* m_pDisplayedLogs = nullptr;
-    IListOwner* m_pMainDlg = nullptr;
 
 signals:
     // The row count or the selection may have changed.
@@ -129,31 +124,8 @@ signals:
     void itemRightClicked(const NMITEMACTIVATE& notification);
 
 protected:
-    // A left click: nothing at all where there is no row; elsewhere select, extend with
-    // Shift, toggle with Ctrl, and on the Bookmark cell of a bookmarked row edit its memo.
-    virtual void OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point);
-    // The memo editor opens over cell (row, 6) with the row's memo; false refuses.
-    virtual bool OnBeginLabelEdit(int nItem);
-    // Takes the editor's text as the row's memo, however the edit ended.
-    virtual void OnEndLabelEdit();
-    virtual int OnInsertColumn(int nCol, const QString& heading, int nWidth);
-    // Refuses (returns 0) a width for a hidden column.
-    virtual int OnSetColumnWidth(int nCol, int cx);
-    // Refuses (result 1, returns true) to drag the divider of a hidden column.
-    virtual bool OnHeaderBeginTrack(NMHEADER& header, int& nResult);
     // Moves a drop in front of the hidden columns to the first position after them.
-    virtual bool OnHeaderEndDrag(NMHEADER& header, int& nResult);
-    virtual bool OnHeaderDividerDblClick(NMHEADER& header, int& nResult);
-    // Paints one row: background, level colour and cell texts.
-    virtual void DrawItem(Surface& surface, int nItem, const RowColors& colors,
-                          std::u16string_view wordFind);
-    // The header's menu of the columns, at screen point `point`; (-1, -1), the keyboard's
-    // request, and points outside the header bring none.
-    virtual void OnContextMenu(QWidget* pWnd, const QPoint& point);
-    // A move of the vertical scroll bar's, which it makes once this returns.
-    virtual void OnVScroll(int nSBCode, int nPos, QScrollBar* pScrollBar);
-    // After the wheel has scrolled the view.
-    virtual bool OnMouseWheel(Qt::KeyboardModifiers nFlags, int zDelta, const QPoint& pt);
+    bool OnHeaderEndDrag(NMHEADER& header, int& nResult);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -173,19 +145,44 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The click as the control handles it by itself.
-    void DefLButtonDown(Qt::KeyboardModifiers flags, int nItem);
-    // Selects nItem alone, or with bExtend the rows from the selection mark to it, keeping
-    // the rest of the selection when bKeep.
-    void SelectTo(int nItem, bool bExtend, bool bKeep);
-    // Moves the focus to nItem and scrolls it into view.
-    void FocusItem(int nItem);
-    // The row a navigation key moves the focus to, or -1 for other keys.
-    int NavigationTarget(int key) const;
+    // A left click: nothing at all where there is no row; elsewhere select, extend with
+    // Shift, toggle with Ctrl, and on the Bookmark cell of a bookmarked row edit its memo.
+    void OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point);
+    // The memo editor opens over cell (row, 6) with the row's memo; false refuses.
+    bool OnBeginLabelEdit(int nItem);
+    // The editor's text becomes the memo of `line`, however the edit ended.
+    void OnEndLabelEdit(LineIndex line, const QString& text);
+    void InsertColumnState(int nIndex);
+    int OnInsertColumn(int nCol, const QString& heading, int nWidth);
+    // Refuses (returns 0) a width for a hidden column.
+    int OnSetColumnWidth(int nCol, int cx);
+    // Refuses (result 1, returns true) to drag the divider of a hidden column.
+    bool OnHeaderBeginTrack(NMHEADER& header, int& nResult);
+    bool OnHeaderDividerDblClick(NMHEADER& header, int& nResult);
+    // Paints one row: background, level colour and cell texts.
+    void DrawItem(Surface& surface, int nItem, const RowColors& colors,
+                  std::u16string_view wordFind);
+    // The header's menu of the columns, at screen point `point`; (-1, -1), the keyboard's
+    // request, and points outside the header bring none.
+    void OnContextMenu(QWidget* pWnd, const QPoint& point);
+    // The header menu's choice: the low word is the column to show or hide; commands with a
+    // high word are notifications and do nothing. Returns true.
+    bool OnCommand(uint32_t wParam, intptr_t lParam);
+    // A move of the vertical scroll bar's, which it makes once this returns.
+    void OnVScroll(int nSBCode, int nPos, QScrollBar* pScrollBar);
+    // After the wheel has scrolled the view.
+    bool OnMouseWheel(Qt::KeyboardModifiers nFlags, int zDelta, const QPoint& pt);
+    // BuildCopyText returns the text of the selected rows (see CopyText.h), empty when none
+    // is selected or when the rows went away while it was built.
+    QString BuildCopyText();
+    // Ctrl+C: the selected rows' text onto the clipboard.
+    void CopySelectedRows();
+    void CenterRowInView(int j);
+
+    // After the cursor moved its focus to nItem: scrolls it into view and repaints.
+    void ShowFocus(int nItem);
     void RedrawViewportMarks();
     void GotoBookmark(bool forward);
-    // Closes the memo editor; its text goes to the store only when `keep`.
-    void CloseMemoEditor(bool keep);
     ColumnState& Column(int nCol);
     int DefInsertColumn(int nCol, const QString& heading, int nWidth);
     int DefSetColumnWidth(int nCol, int cx);
@@ -204,15 +201,14 @@ private:
     void UpdateHeaderGeometry();
     void UpdateScrollBars();
 
+    std::vector<ColumnState> m_columns;
+    const LogRows* m_pDisplayedLogs = nullptr;
+    IListOwner* m_pMainDlg = nullptr;
     QStandardItemModel m_headerModel;
     QHeaderView* m_header;
-    int m_nItemCount = 0;
     int m_nRowHeight = 1;
-    ListSelection m_selection;
-    int m_nFocusedItem = -1;
-    int m_nSelectionMark = -1;  // where Shift+click extends from
+    ListCursor m_cursor;
     bool m_bWritingOrder = false;
-    CLVEdit* m_memoEdit = nullptr;  // while a memo is edited
-    int32_t m_nEditLine = -1;       // the line index of the row whose memo is edited
+    MemoEditor m_memoEditor;
     CopyRunner m_runCopy = [](const std::function<void()>& build) { build(); };
 };

@@ -78,7 +78,7 @@ int NimbrelList::ContentWidth(int nCol) const {
         const CLogStore& store = m_pMainDlg->GetLogStore();
         const QFontMetrics metrics(RowFont(font()));
         const int top = GetTopIndex();
-        const int end = std::min(top + VisibleRowSpan(), m_nItemCount);
+        const int end = std::min(top + VisibleRowSpan(), GetItemCount());
         LogInfo row;
         LineIndex line(0);
         std::u16string cell, buffer;

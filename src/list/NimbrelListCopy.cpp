@@ -12,13 +12,13 @@
 #include "platform/qt/QtText.h"
 
 QString NimbrelList::BuildCopyText() {
-    if (!m_pMainDlg || !m_pDisplayedLogs || m_selection.GetCount() == 0) return {};
+    if (!m_pMainDlg || !m_pDisplayedLogs || GetSelectedCount() == 0) return {};
     const CLogStore& store = m_pMainDlg->GetLogStore();
     const LogRows& rows = *m_pDisplayedLogs;
     // The window keeps running while the text is built: what the build reads of the list is
     // taken now.
-    const std::vector<RowRange> ranges(m_selection.GetRanges().begin(),
-                                       m_selection.GetRanges().end());
+    const std::span<const RowRange> selected = GetSelection().GetRanges();
+    const std::vector<RowRange> ranges(selected.begin(), selected.end());
     const CopyLayout layout = MakeCopyLayout(m_columns, store.m_nMaxTagLength.load());
     QString text;
     bool bBuilt = false;

@@ -2,24 +2,29 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <algorithm>
+#include <optional>
 
 #include "list/IListOwner.h"
 #include "list/NimbrelList.h"
 
 namespace {
 
-bool IsNavigationKey(int key) {
+std::optional<ListKey> NavigationKey(int key) {
     switch (key) {
         case Qt::Key_PageUp:
+            return ListKey::PageUp;
         case Qt::Key_PageDown:
+            return ListKey::PageDown;
         case Qt::Key_End:
+            return ListKey::End;
         case Qt::Key_Home:
+            return ListKey::Home;
         case Qt::Key_Up:
+            return ListKey::Up;
         case Qt::Key_Down:
-            return true;
+            return ListKey::Down;
         default:
-            return false;
+            return std::nullopt;
     }
 }
 
@@ -32,7 +37,7 @@ bool NimbrelList::PreTranslateMessage(QObject* /*target*/, QEvent* message) {
     if (press->modifiers() & Qt::AltModifier) return false;
     const int key = press->key();
     if (press->modifiers() & Qt::ControlModifier) {
-        if (m_bEditing) return false;
+        if (IsEditing()) return false;
         if (key == Qt::Key_A)
             SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED);
         else if (key == Qt::Key_C)
@@ -41,7 +46,7 @@ bool NimbrelList::PreTranslateMessage(QObject* /*target*/, QEvent* message) {
             ToggleBookmarks();
         return true;
     }
-    if ((key == Qt::Key_F2 || key == Qt::Key_F3) && !m_bEditing) {
+    if ((key == Qt::Key_F2 || key == Qt::Key_F3) && !IsEditing()) {
         if (key == Qt::Key_F2)
             GotoPrevBookmark();
         else
@@ -49,11 +54,11 @@ bool NimbrelList::PreTranslateMessage(QObject* /*target*/, QEvent* message) {
         RedrawViewportMarks();
         return true;
     }
-    if (IsNavigationKey(key)) {
+    if (NavigationKey(key)) {
         RedrawViewportMarks();
         return false;
     }
-    return !m_bEditing;
+    return !IsEditing();
 }
 
 void NimbrelList::RedrawViewportMarks() {
@@ -62,50 +67,18 @@ void NimbrelList::RedrawViewportMarks() {
 
 void NimbrelList::keyPressEvent(QKeyEvent* event) {
     // Keys the memo editor leaves are not the rows' to take.
-    const int nItem = m_bEditing || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-                          ? -1
-                          : NavigationTarget(event->key());
+    const std::optional<ListKey> key =
+        IsEditing() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            ? std::nullopt
+            : NavigationKey(event->key());
+    const int nItem = key ? m_cursor.Navigate(*key, event->modifiers() & Qt::ShiftModifier,
+                                              GetTopIndex(), GetCountPerPage())
+                          : -1;
     if (nItem < 0) {
         event->ignore();
         return;
     }
-    SelectTo(nItem, event->modifiers() & Qt::ShiftModifier, false);
-    FocusItem(nItem);
-}
-
-int NimbrelList::NavigationTarget(int key) const {
-    const int nLast = m_nItemCount - 1;
-    if (nLast < 0) return -1;
-    const int nFocus = m_nFocusedItem;
-    const int nTop = GetTopIndex();
-    const int nPage = std::max(GetCountPerPage(), 1);
-    const int nBottom = nTop + nPage - 1;
-    int nItem;
-    switch (key) {
-        case Qt::Key_Up:
-            nItem = nFocus - 1;
-            break;
-        case Qt::Key_Down:
-            nItem = nFocus + 1;
-            break;
-        case Qt::Key_Home:
-            nItem = 0;
-            break;
-        case Qt::Key_End:
-            nItem = nLast;
-            break;
-        // The first press goes to the edge of the page, the next ones a page further, so the
-        // row that had the focus stays in view at the other edge.
-        case Qt::Key_PageUp:
-            nItem = nFocus >= 0 && nFocus <= nTop ? nFocus - std::max(nPage - 1, 1) : nTop;
-            break;
-        case Qt::Key_PageDown:
-            nItem = nFocus >= nBottom ? nFocus + std::max(nPage - 1, 1) : nBottom;
-            break;
-        default:
-            return -1;
-    }
-    return std::clamp(nItem, 0, nLast);
+    ShowFocus(nItem);
 }
 
 void NimbrelList::OnVScroll(int /*nSBCode*/, int /*nPos*/, QScrollBar* /*pScrollBar*/) {

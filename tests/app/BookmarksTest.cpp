@@ -125,16 +125,16 @@ TEST_F(Bookmarks, AMemoTypedIntoTheBookmarkCellSurvivesEscape) {
     ASSERT_GT(list.GetColumnWidth(kColumnBookmark), 0);
     // A click on the memo cell of a row without a bookmark only selects it.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowPoint(8, kColumnBookmark));
-    EXPECT_FALSE(list.m_bEditing);
+    EXPECT_FALSE(list.IsEditing());
     EXPECT_EQ(Selected(), 8);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, RowPoint(4, kColumnMessage));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowPoint(4, kColumnBookmark));
-    ASSERT_TRUE(list.m_bEditing);
+    ASSERT_TRUE(list.IsEditing());
     QWidget* editor = QApplication::focusWidget();
     ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
     QTest::keyClicks(editor, "remember this");
     QTest::keyClick(editor, Qt::Key_Escape);
-    EXPECT_FALSE(list.m_bEditing);
+    EXPECT_FALSE(list.IsEditing());
     EXPECT_EQ(dlg.m_engine.m_allLogs.At(4).m_strMemo, u"remember this");
     WStr text;
     ASSERT_TRUE(list.OnGetDispInfo(4, kColumnBookmark, text));
@@ -149,7 +149,7 @@ TEST_F(Bookmarks, AMemoOpenWhenTheStoreIsClearedGoesNowhere) {
                       QPoint(6, dlg.m_chkShowBookmark->height() / 2));
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, RowPoint(4, kColumnMessage));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowPoint(4, kColumnBookmark));
-    ASSERT_TRUE(list.m_bEditing);
+    ASSERT_TRUE(list.IsEditing());
     QTest::keyClicks(QApplication::focusWidget(), "old");
     AndSettle(
         dlg,
@@ -159,7 +159,7 @@ TEST_F(Bookmarks, AMemoOpenWhenTheStoreIsClearedGoesNowhere) {
                 {QUrl::fromLocalFile(QString::fromStdString(dir.Write("b.log", ThousandLines())))});
         },
         false);
-    EXPECT_FALSE(list.m_bEditing);
+    EXPECT_FALSE(list.IsEditing());
     EXPECT_TRUE(dlg.m_engine.m_allLogs.At(4).m_strMemo.empty());
 }
 

@@ -55,12 +55,12 @@ TEST_F(Copy, TheMemoIsNeverCopied) {
     Click(0);
     Key(Qt::Key_F2, Qt::ControlModifier);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CellPoint(0, kColumnBookmark));
-    ASSERT_TRUE(list.m_bEditing);
+    ASSERT_TRUE(list.IsEditing());
     QTest::keyClicks(QApplication::focusWidget(), "my memo");
     Key(Qt::Key_Return);
     ASSERT_EQ(dlg.m_engine.m_allLogs.At(0).m_strMemo, u"my memo");
     // Its box is disabled; even set, it copies nothing.
-    list.m_columns[kColumnBookmark].bCopy = true;
+    list.SetColumnCopy(kColumnBookmark, true);
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Clipboard(), kRow0);
 }

@@ -104,7 +104,7 @@ TEST_F(ListKeys, KeysGoToTheMemoEditorWhileItIsOpen) {
         Key(Qt::Key_F2, Qt::ControlModifier);
     }
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CellPoint(4, kColumnBookmark));
-    ASSERT_TRUE(list.m_bEditing);
+    ASSERT_TRUE(list.IsEditing());
     QWidget* editor = QApplication::focusWidget();
     QTest::keyClicks(editor, "note");
     Key(Qt::Key_A, Qt::ControlModifier);
@@ -118,7 +118,7 @@ TEST_F(ListKeys, KeysGoToTheMemoEditorWhileItIsOpen) {
     EXPECT_TRUE(dlg.m_engine.m_allLogs.At(4).m_bBookmark);
     EXPECT_EQ(QApplication::focusWidget(), editor);
     Key(Qt::Key_Escape);
-    EXPECT_FALSE(list.m_bEditing);
+    EXPECT_FALSE(list.IsEditing());
     EXPECT_EQ(dlg.m_engine.m_allLogs.At(4).m_strMemo, u"note");
     EXPECT_TRUE(dlg.isVisible());
 }
@@ -203,7 +203,7 @@ protected:
         QHeaderView& header = *list.GetHeaderCtrl();
         return QPoint(header.sectionViewportPosition(column) + 5, header.height() / 2);
     }
-    bool Visible(int column) const { return list.m_columns[size_t(column)].bVisible; }
+    bool Visible(int column) const { return list.GetColumnStates()[size_t(column)].bVisible; }
     bool BoxChecked(int nId) { return qobject_cast<QCheckBox*>(GetDlgItem(dlg, nId))->isChecked(); }
 
     QStringList texts;

@@ -19,23 +19,23 @@ void DragOnHeader(QHeaderView& header, QPoint from, QPoint to) {
 }
 
 TEST_F(ListFixture, InsertedColumnsGetAStateAtTheirIndex) {
-    ASSERT_EQ(list.m_columns.size(), 8u);
+    ASSERT_EQ(list.GetColumnStates().size(), 8u);
     EXPECT_EQ(list.InsertColumn(-1, "refused", 10), -1);
-    EXPECT_EQ(list.m_columns.size(), 8u);
+    EXPECT_EQ(list.GetColumnStates().size(), 8u);
     EXPECT_EQ(Header().count(), 8);
 
-    list.m_columns[3].bCopy = false;
+    list.SetColumnCopy(3, false);
     EXPECT_EQ(list.InsertColumn(3, "new", 10), 3);
-    ASSERT_EQ(list.m_columns.size(), 9u);
-    EXPECT_TRUE(list.m_columns[3].bCopy);
-    EXPECT_TRUE(list.m_columns[3].bVisible);
-    EXPECT_EQ(list.m_columns[3].nSavedWidth, 0);
-    EXPECT_EQ(list.m_columns[3].nSavedOrder, -1);
-    EXPECT_FALSE(list.m_columns[4].bCopy);  // the old column 3 moved up
+    ASSERT_EQ(list.GetColumnStates().size(), 9u);
+    EXPECT_TRUE(list.GetColumnStates()[3].bCopy);
+    EXPECT_TRUE(list.GetColumnStates()[3].bVisible);
+    EXPECT_EQ(list.GetColumnStates()[3].nSavedWidth, 0);
+    EXPECT_EQ(list.GetColumnStates()[3].nSavedOrder, -1);
+    EXPECT_FALSE(list.GetColumnStates()[4].bCopy);  // the old column 3 moved up
     EXPECT_EQ(Header().model()->headerData(3, Qt::Horizontal).toString(), "new");
 
     EXPECT_EQ(list.InsertColumn(50, "last", 10), 9);  // beyond the end: appended
-    EXPECT_EQ(list.m_columns.size(), 10u);
+    EXPECT_EQ(list.GetColumnStates().size(), 10u);
 }
 
 TEST_F(ListFixture, HiddenColumnsRefuseWidths) {
@@ -94,7 +94,7 @@ TEST_F(ListFixture, DividerDoubleClickSizesToTheRowsInView) {
     list.ShowColumn(kColumnTag, false);
     QTest::mouseDClick(Header().viewport(), Qt::LeftButton, {}, {1, y});
     EXPECT_EQ(list.GetColumnWidth(kColumnTag), 0);
-    EXPECT_FALSE(list.m_columns[kColumnTag].bVisible);
+    EXPECT_FALSE(list.GetColumnStates()[kColumnTag].bVisible);
 }
 
 TEST_F(ListFixture, DraggedColumnStaysBehindHiddenOnes) {

@@ -34,10 +34,10 @@ TEST(NimbrelListInWindow, StartsWithBookmarkHiddenInFront) {
     EXPECT_EQ(ShownHeadings(list),
               QStringList({"Line", "Date", "Time", "Log LV", "Pid", "Tag", "Message"}));
     EXPECT_EQ(list.GetColumnOrderArray(), kStartOrder);
-    ASSERT_EQ(list.m_columns.size(), 8u);
+    ASSERT_EQ(list.GetColumnStates().size(), 8u);
     for (int column = 0; column < 8; ++column) {
         SCOPED_TRACE(column);
-        const ColumnState& state = list.m_columns[size_t(column)];
+        const ColumnState& state = list.GetColumnStates()[size_t(column)];
         const bool bBookmark = column == kColumnBookmark;
         EXPECT_EQ(list.GetColumnWidth(column), bBookmark ? 0 : kStartWidths[column]);
         EXPECT_EQ(state.bVisible, !bBookmark);
@@ -63,7 +63,7 @@ TEST(NimbrelListInWindow, ShowColumnBoxesHideAndShowTheirColumns) {
         const bool bShownAtStart = box.column != kColumnBookmark;
         ASSERT_EQ(qobject_cast<QCheckBox*>(GetDlgItem(dlg, box.nId))->isChecked(), bShownAtStart);
         ClickBox(dlg, box.nId);
-        EXPECT_EQ(list.m_columns[size_t(box.column)].bVisible, !bShownAtStart);
+        EXPECT_EQ(list.GetColumnStates()[size_t(box.column)].bVisible, !bShownAtStart);
         if (bShownAtStart) {
             EXPECT_EQ(list.GetColumnOrderArray()[0], box.column);
             EXPECT_EQ(list.GetColumnWidth(box.column), 0);
@@ -84,7 +84,7 @@ TEST(NimbrelListInWindow, ColumnsComeBackAtTheirPositionsCountingHiddenOnes) {
     NimbrelList& list = *dlg.m_list;
     list.SetColumnWidth(kColumnLine, 64);
     ClickBox(dlg, IDC_CHK_SHOW_LINE);  // Line leaves position 1, behind the hidden Bookmark
-    EXPECT_EQ(list.m_columns[kColumnLine].nSavedOrder, 1);
+    EXPECT_EQ(list.GetColumnStates()[kColumnLine].nSavedOrder, 1);
     ClickBox(dlg, IDC_CHK_SHOW_BOOKMARK);
     ClickBox(dlg, IDC_CHK_SHOW_LINE);
     EXPECT_EQ(ShownHeadings(list),

@@ -68,8 +68,8 @@ protected:
         list.resize(600, 300);
         list.show();
         if (!QTest::qWaitForWindowExposed(&list)) qFatal("the list never showed");
-        list.m_pMainDlg = &owner;
-        list.m_pDisplayedLogs = &rows;
+        list.SetMainDlg(&owner);
+        list.SetDisplayedLogs(&rows);
         rows.m_records[0].m_strMessage = u"hello";
     }
 

@@ -351,8 +351,8 @@ TEST(NimbrelList, KeepsItsMouseEventsFromTheWindowBehind) {
     list->resize(300, 200);
     StoreOwner owner;
     CountingRows rows;
-    list->m_pMainDlg = &owner;
-    list->m_pDisplayedLogs = &rows;
+    list->SetMainDlg(&owner);
+    list->SetDisplayedLogs(&rows);
     list->SetItemCountEx(100, LVSICF_NOINVALIDATEALL);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

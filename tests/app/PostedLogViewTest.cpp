@@ -44,8 +44,8 @@ TEST(PostedLogView, WorkerCallsRunLaterOnTheUiThreadInCallOrder) {
     EXPECT_EQ(dlg.m_staticStatus->text(), "Complete");
     EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8("로그 파일"));
     EXPECT_EQ(dlg.m_list->GetItemCount(), 3);
-    EXPECT_EQ(dlg.m_list->m_pDisplayedLogs, &dlg.m_engine.m_allLogs);
-    EXPECT_EQ(dlg.m_list->m_pMainDlg, &dlg);
+    EXPECT_EQ(dlg.m_list->GetDisplayedLogs(), &dlg.m_engine.m_allLogs);
+    EXPECT_EQ(dlg.m_list->GetMainDlg(), &dlg);
     EXPECT_TRUE(dlg.m_bRedrawMarkers);
     dlg.close();
 }
