@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -286,7 +287,7 @@ int main(int argc, char** argv) {
     for (int cpu = 0; cpu < int(sysconf(_SC_NPROCESSORS_ONLN)); ++cpu)
         controls.push_back(std::make_unique<ControlTicker>(cpu));
     ticks.start(5);
-    dlg.OnStartCapture();
+    dlg.m_btnStartCapture->click();
     app.exec();
     app.StopRecording();
     ticks.stop();

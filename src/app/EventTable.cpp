@@ -27,19 +27,24 @@ int SizeType(const CNimbrelDlg& dlg) {
     return dlg.isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
 }
 
-void LevelCheck(CNimbrelDlg& dlg, const DlgMessage& m) {
-    dlg.OnLevelCheck(int(m.wParam));
-}
+}  // namespace
 
-void ShowColumnCheck(CNimbrelDlg& dlg, const DlgMessage& m) {
-    dlg.OnShowColumnCheck(int(m.wParam));
-}
+// The handlers are the dialog's own: the table, a friend of it, reaches them.
+struct DlgEventTable {
+    static void LevelCheck(CNimbrelDlg& dlg, const DlgMessage& m) {
+        dlg.OnLevelCheck(int(m.wParam));
+    }
+    static void ShowColumnCheck(CNimbrelDlg& dlg, const DlgMessage& m) {
+        dlg.OnShowColumnCheck(int(m.wParam));
+    }
+    static void CopyColumnCheck(CNimbrelDlg& dlg, const DlgMessage& m) {
+        dlg.OnCopyColumnCheck(int(m.wParam));
+    }
 
-void CopyColumnCheck(CNimbrelDlg& dlg, const DlgMessage& m) {
-    dlg.OnCopyColumnCheck(int(m.wParam));
-}
+    static const EventEntry kEntries[];
+};
 
-const EventEntry kEventTable[] = {
+const EventEntry DlgEventTable::kEntries[] = {
     {DlgEvent::SysCommand, 0,
      [](CNimbrelDlg& dlg, const DlgMessage& m) { dlg.OnSysCommand(int(m.wParam), 0); }},
     {DlgEvent::Paint, 0, [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnPaint(); }},
@@ -133,15 +138,13 @@ const EventEntry kEventTable[] = {
     {DlgEvent::Click, IDC_CHK_SHOW_MESSAGE, ShowColumnCheck},
 };
 
-}  // namespace
-
 void DispatchWindowMessage(CNimbrelDlg& dlg, DlgEvent event, const DlgMessage& message) {
-    for (const EventEntry& entry : kEventTable)
+    for (const EventEntry& entry : DlgEventTable::kEntries)
         if (entry.nId == 0 && entry.event == event && entry.handler) entry.handler(dlg, message);
 }
 
 void ConnectControlEvents(CNimbrelDlg& dlg) {
-    for (const EventEntry& entry : kEventTable) {
+    for (const EventEntry& entry : DlgEventTable::kEntries) {
         if (entry.nId == 0 || !entry.handler) continue;
         const Handler handler = entry.handler;
         CNimbrelDlg* target = &dlg;

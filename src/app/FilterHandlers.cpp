@@ -39,6 +39,11 @@ void OnTermChange(CNimbrelDlg& dlg, const QLineEdit& edit, Get get, Set set) {
 
 }  // namespace
 
+void CNimbrelDlg::RequestRefilter() {
+    m_engine.RequestRefilter();
+    m_markerBars.ForgetMarks();
+}
+
 void CNimbrelDlg::OnLevelCheck(int nId) {
     const int bit = LevelBit(nId);
     auto* box = qobject_cast<QCheckBox*>(GetDlgItem(*this, nId));

@@ -1,14 +1,12 @@
-// The two bars left of the log list: the marks of bookmarks and error lines, the viewport
-// strips, and the jumps that a press on them or a typed row number makes.
-#include <QLineEdit>
-#include <QPainter>
-#include <QScrollBar>
+#include "app/MarkerBars.h"
 
-#include "app/NimbrelDlg.h"
+#include <QPainter>
+#include <QWidget>
+
+#include "filter/LogEngine.h"
 #include "list/NimbrelList.h"
 #include "list/render/SurfaceQt.h"
 #include "platform/WToI.h"
-#include "platform/qt/QtText.h"
 
 namespace {
 
@@ -29,48 +27,49 @@ void FillMarks(QPainter& painter, const BarMarks& marks, const Rect& bar, const 
 
 }  // namespace
 
-void CNimbrelDlg::ComputeBarRects() {
-    m_bars = ::ComputeBarRects(height());
-    m_rcBookmarkBar = ToQRect(m_bars.bookmark);
-    m_rcErrorBar = ToQRect(m_bars.error);
+bool MarkerBars::PassPending() const {
+    return m_engine.IsPassPending();
 }
 
-void CNimbrelDlg::RedrawMarkerBars() {
+const LogRows& MarkerBars::MarkedRows() const {
+    return m_engine.DisplayedRows();
+}
+
+void MarkerBars::ComputeBarRects() {
+    m_bars = ::ComputeBarRects(m_window.height());
+}
+
+void MarkerBars::RedrawMarkerBars() {
     m_bRedrawMarkers = true;
     ComputeBarRects();
-    repaint(ToQRect(BarArea(m_bars)));
+    m_window.repaint(ToQRect(BarArea(m_bars)));
 }
 
-void CNimbrelDlg::RedrawViewportMarks() {
+void MarkerBars::RedrawViewportMarks() {
     ComputeBarRects();
-    repaint(ToQRect(LeftViewportStrip(m_bars)));
-    repaint(ToQRect(RightViewportStrip(m_bars)));
+    m_window.repaint(ToQRect(LeftViewportStrip(m_bars)));
+    m_window.repaint(ToQRect(RightViewportStrip(m_bars)));
 }
 
-void CNimbrelDlg::RequestRefilter() {
-    m_engine.RequestRefilter();
-    // The bars show no marks until the pass has ended and asks for them again.
+void MarkerBars::ForgetMarks() {
     m_bookmarkMarks.Clear();
     m_errorMarks.Clear();
     ComputeBarRects();
-    update(ToQRect(BarArea(m_bars)));
+    m_window.update(ToQRect(BarArea(m_bars)));
 }
 
-int32_t CNimbrelDlg::GetMarkedRowCount() const {
-    return m_engine.DisplayedRows().GetSize();
-}
-
-void CNimbrelDlg::WalkMarkerMaps() {
-    const bool filtered = m_engine.m_criteria.IsFilterActive();
+void MarkerBars::WalkMarkerMaps() {
     // A pass or a capture line may change the maps meanwhile; the store keeps them still
     // for the walk, which takes milliseconds even for millions of entries.
     m_engine.ReadMaps([&] {
-        const int32_t n = GetMarkedRowCount();
+        const LogRows& rows = MarkedRows();
+        const bool filtered = &rows == &m_engine.m_shownLogs;
+        const int32_t n = rows.GetSize();
         m_bookmarkMarks.Reset(m_bars.bookmark.Height(), n);
         m_errorMarks.Reset(m_bars.error.Height(), n);
         if (n <= 0) return;
         const auto stopped = [&] {
-            if (!m_engine.IsPassPending()) return false;
+            if (!PassPending()) return false;
             m_bookmarkMarks.Clear();
             m_errorMarks.Clear();
             return true;
@@ -88,8 +87,8 @@ void CNimbrelDlg::WalkMarkerMaps() {
     });
 }
 
-void CNimbrelDlg::PaintMarkerBars() {
-    QPainter painter(this);
+void MarkerBars::PaintMarkerBars() {
+    QPainter painter(&m_window);
     painter.setBrush(Qt::NoBrush);
     ComputeBarRects();
     painter.setPen(kBlue);
@@ -98,7 +97,7 @@ void CNimbrelDlg::PaintMarkerBars() {
     painter.drawRect(Outline(m_bars.error));
     // The walk runs only when asked for; every paint draws what the last walk found, since
     // the window keeps no pixels from one paint to the next.
-    if (m_engine.IsPassPending()) {
+    if (PassPending()) {
         m_bookmarkMarks.Clear();
         m_errorMarks.Clear();
     } else if (m_bRedrawMarkers) {
@@ -110,11 +109,11 @@ void CNimbrelDlg::PaintMarkerBars() {
     m_bRedrawMarkers = false;
 }
 
-void CNimbrelDlg::PaintViewportMarks(QPainter& painter) {
+void MarkerBars::PaintViewportMarks(QPainter& painter) {
     painter.setPen(kRed);
     painter.setBrush(Qt::NoBrush);
     const StripSpan span =
-        ComputeViewportSpan(m_bars.bookmark, GetMarkedRowCount(), m_list->GetRowHeight(),
+        ComputeViewportSpan(m_bars.bookmark, MarkedRows().GetSize(), m_list->GetRowHeight(),
                             m_list->height(), m_list->GetTopIndex());
     if (span.IsEmpty()) return;
     const Rect left = LeftViewportStrip(m_bars);
@@ -123,7 +122,7 @@ void CNimbrelDlg::PaintViewportMarks(QPainter& painter) {
     painter.drawRect(Outline({right.left, span.top, right.right, span.bottom}));
 }
 
-void CNimbrelDlg::JumpToRow(int t, bool bUpwards) {
+void MarkerBars::JumpToRow(int t, bool bUpwards) {
     const int c = m_list->GetItemCount();
     m_list->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     m_list->SetItemState(t, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -133,33 +132,28 @@ void CNimbrelDlg::JumpToRow(int t, bool bUpwards) {
     RedrawViewportMarks();
 }
 
-bool CNimbrelDlg::OnLButtonDown(Qt::KeyboardModifiers /*flags*/, const QPoint& point) {
+bool MarkerBars::JumpToBarHeight(const QPoint& point, bool bDragging) {
     ComputeBarRects();
     if (!IsOnBars(m_bars, point.x(), point.y())) return false;
     const int c = m_list->GetItemCount();
     if (c == 0) return true;
     const int t = RowAtBarHeight(m_bars.bookmark, point.y(), c);
-    JumpToRow(t, m_list->GetNextItem(-1, LVNI_SELECTED) > t);
+    const int p = m_list->GetNextItem(-1, LVNI_SELECTED);
+    JumpToRow(t, bDragging ? p >= t : p > t);
     return true;
 }
 
-bool CNimbrelDlg::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
+bool MarkerBars::OnLButtonDown(const QPoint& point) {
+    return JumpToBarHeight(point, false);
+}
+
+bool MarkerBars::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
     if (!(buttons & Qt::LeftButton)) return false;
-    ComputeBarRects();
-    if (!IsOnBars(m_bars, point.x(), point.y())) return false;
-    const int c = m_list->GetItemCount();
-    if (c == 0) return true;
-    const int t = RowAtBarHeight(m_bars.bookmark, point.y(), c);
-    JumpToRow(t, m_list->GetNextItem(-1, LVNI_SELECTED) >= t);
-    return true;
+    return JumpToBarHeight(point, true);
 }
 
-void CNimbrelDlg::OnGotoLine() {
-    const int64_t t = int64_t(WToI(ToWStr(m_editGotoLine->text()).ToU16())) - 1;
+void MarkerBars::OnGotoLine(const WStr& text) {
+    const int64_t t = int64_t(WToI(text.ToU16())) - 1;
     if (t < 0 || t >= m_list->GetItemCount()) return;
     JumpToRow(int(t), m_list->GetNextItem(-1, LVNI_SELECTED) > t);
-}
-
-void CNimbrelDlg::OnDblClkList() {
-    m_list->ToggleBookmarks();
 }

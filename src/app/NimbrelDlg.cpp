@@ -47,7 +47,6 @@ const DlgTemplate& MainTemplate() {
 
 CNimbrelDlg::CNimbrelDlg(QWidget* parent)
     : QDialog(parent),
-      m_hAppIcon(LoadResIcon(IDR_MAINFRAME)),
       m_logView(*this),
       m_engine(m_logView),
       // The capture thread's last step; the buttons change on this window's thread.
@@ -56,6 +55,9 @@ CNimbrelDlg::CNimbrelDlg(QWidget* parent)
                     QMetaObject::invokeMethod(
                         this, [this] { OnCaptureEnded(); }, Qt::QueuedConnection);
                 }),
+      m_hAppIcon(LoadResIcon(IDR_MAINFRAME)),
+      m_codePageChoice(m_engine, m_capture),
+      m_markerBars(*this, m_engine),
       m_sysMenu(*this, [this](int nId) {
           DispatchWindowMessage(*this, DlgEvent::SysCommand, {nullptr, nId});
       }) {
@@ -127,6 +129,7 @@ void CNimbrelDlg::DoDataExchange() {
 bool CNimbrelDlg::OnInitDialog() {
     DoDataExchange();
     m_logView.Attach(*m_list, *m_staticStatus);
+    m_markerBars.Attach(*m_list);
     m_list->SetCopyRunner(RunLoadWhilePainting);
     // Whatever moved the view (keys, wheel, scroll bar, a jump), the strips show it after
     // the move. A capture batch that follows the end repaints the whole bar area, strips

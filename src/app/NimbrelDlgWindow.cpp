@@ -1,5 +1,6 @@
 // The main window's chrome: layout on a size change, painting, activation, the system
-// commands, the font size and the keyboard pre-translation.
+// commands, the font size, the keyboard pre-translation, and the handlers that the marker
+// bars and the list's double-click take.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "app/AboutDlg.h"
 #include "app/NimbrelDlg.h"
 #include "list/NimbrelList.h"
+#include "list/render/SurfaceQt.h"
 #include "platform/WToI.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/QtText.h"
@@ -25,9 +27,9 @@ constexpr int kIconSize = 32;
 
 void CNimbrelDlg::OnSize(int /*nType*/, int cx, int cy) {
     if (m_list) {
-        m_list->setGeometry(50, 172, cx - 61, cy - 195);
+        m_list->setGeometry(ToQRect(LogListRect(cx, cy)));
         m_list->update();
-        m_staticStatus->setGeometry(10, cy - 20, cx - 20, 20);
+        m_staticStatus->setGeometry(ToQRect(StatusLineRect(cx, cy)));
         m_staticStatus->update();
         UpdateViewHeights();
     }
@@ -52,7 +54,7 @@ void CNimbrelDlg::OnPaint() {
         m_hAppIcon.paint(&painter, x, y, kIconSize, kIconSize);
         return;
     }
-    PaintMarkerBars();
+    m_markerBars.PaintMarkerBars();
 }
 
 void CNimbrelDlg::OnActivate(int nState, QWidget* /*pWndOther*/, bool /*bMinimized*/) {
@@ -100,4 +102,20 @@ bool CNimbrelDlg::PreTranslateMessage(QObject* target, QEvent* message) {
         return true;
     }
     return false;
+}
+
+bool CNimbrelDlg::OnLButtonDown(Qt::KeyboardModifiers /*flags*/, const QPoint& point) {
+    return m_markerBars.OnLButtonDown(point);
+}
+
+bool CNimbrelDlg::OnMouseMove(Qt::MouseButtons buttons, const QPoint& point) {
+    return m_markerBars.OnMouseMove(buttons, point);
+}
+
+void CNimbrelDlg::OnGotoLine() {
+    m_markerBars.OnGotoLine(ToWStr(m_editGotoLine->text()));
+}
+
+void CNimbrelDlg::OnDblClkList() {
+    m_list->ToggleBookmarks();
 }

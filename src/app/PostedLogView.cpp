@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <QWidget>
 
-#include "app/NimbrelDlg.h"
+#include "app/WindowMessages.h"
 #include "list/NimbrelList.h"
 #include "platform/qt/QtText.h"
 

@@ -1,9 +1,9 @@
 // The log list's bookmarks: toggling them, moving between them, and the memo editor.
 #include <QHeaderView>
 
-#include "list/BarGeometry.h"
 #include "list/IListOwner.h"
 #include "list/NimbrelList.h"
+#include "list/RowCentering.h"
 #include "log/LogStore.h"
 #include "platform/qt/QtText.h"
 

@@ -7,6 +7,12 @@
 #include "app/NimbrelDlg.h"
 #include "list/NimbrelList.h"
 
+// Whether the window's next paint walks the marker maps; the window is not shown, so nothing
+// paints and the request stays until a test forgets it.
+struct MarkerBarsProbe {
+    static bool& RedrawMarkers(CNimbrelDlg& dlg) { return dlg.m_markerBars.m_bRedrawMarkers; }
+};
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -23,7 +29,7 @@ TEST(PostedLogView, WorkerCallsRunLaterOnTheUiThreadInCallOrder) {
     CNimbrelDlg dlg;
     dlg.Create();
     ILogView& view = dlg.m_logView;
-    dlg.m_bRedrawMarkers = false;
+    MarkerBarsProbe::RedrawMarkers(dlg) = false;
     ASSERT_TRUE(RunOnWorker([&] {
         view.SetStatusText(u"Parsing...");
         view.DeleteAllItems();
@@ -38,7 +44,7 @@ TEST(PostedLogView, WorkerCallsRunLaterOnTheUiThreadInCallOrder) {
     // Nothing has happened yet: the worker only queued its requests.
     EXPECT_EQ(dlg.m_staticStatus->text(), "");
     EXPECT_EQ(dlg.m_list->GetItemCount(), 23);
-    EXPECT_FALSE(dlg.m_bRedrawMarkers);
+    EXPECT_FALSE(MarkerBarsProbe::RedrawMarkers(dlg));
 
     QApplication::sendPostedEvents();
     EXPECT_EQ(dlg.m_staticStatus->text(), "Complete");
@@ -46,7 +52,7 @@ TEST(PostedLogView, WorkerCallsRunLaterOnTheUiThreadInCallOrder) {
     EXPECT_EQ(dlg.m_list->GetItemCount(), 3);
     EXPECT_EQ(dlg.m_list->GetDisplayedLogs(), &dlg.m_engine.m_allLogs);
     EXPECT_EQ(dlg.m_list->GetMainDlg(), &dlg);
-    EXPECT_TRUE(dlg.m_bRedrawMarkers);
+    EXPECT_TRUE(MarkerBarsProbe::RedrawMarkers(dlg));
     dlg.close();
 }
 
@@ -102,14 +108,14 @@ TEST(PostedLogView, FollowingTheEndSurvivesAWindowThatLagsBehind) {
         view.SetItemCountFollow(200);
         view.SetItemCountFollow(300);
     }));
-    dlg.m_bRedrawMarkers = false;
+    MarkerBarsProbe::RedrawMarkers(dlg) = false;
     CarryOut();
     EXPECT_EQ(list.GetItemCount(), 300);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 299);
     EXPECT_EQ(list.GetNextItem(299, LVNI_SELECTED), -1) << "the only selected row";
     EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), -1) << "selected, not focused";
     EXPECT_EQ(list.GetTopIndex(), 300 - list.GetCountPerPage());
-    EXPECT_TRUE(dlg.m_bRedrawMarkers);
+    EXPECT_TRUE(MarkerBarsProbe::RedrawMarkers(dlg));
 
     // The user picked another row: new rows leave it and the view alone.
     list.SetItemState(-1, 0, LVIS_SELECTED);
@@ -123,10 +129,10 @@ TEST(PostedLogView, FollowingTheEndSurvivesAWindowThatLagsBehind) {
     EXPECT_EQ(list.GetTopIndex(), top);
 
     // The same count again neither scrolls nor redraws the bars.
-    dlg.m_bRedrawMarkers = false;
+    MarkerBarsProbe::RedrawMarkers(dlg) = false;
     view.SetItemCountFollow(400);
     CarryOut();
-    EXPECT_FALSE(dlg.m_bRedrawMarkers);
+    EXPECT_FALSE(MarkerBarsProbe::RedrawMarkers(dlg));
     dlg.close();
 }
 

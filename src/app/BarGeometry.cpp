@@ -1,35 +1,6 @@
-#include "list/BarGeometry.h"
+#include "app/BarGeometry.h"
 
 #include <algorithm>
-
-namespace {
-
-// Where the bars lie: 9 and 27 pixels from the left, each 16 wide, from 192 pixels below
-// the top to 23 above the bottom.
-constexpr int kBarTop = 192;
-constexpr int kBarBottomMargin = 23;
-constexpr int kStripGap = 6;
-
-}  // namespace
-
-BarRects ComputeBarRects(int clientHeight) {
-    const int bottom = clientHeight - kBarBottomMargin;
-    return {{9, kBarTop, 25, bottom}, {27, kBarTop, 43, bottom}};
-}
-
-Rect BarArea(const BarRects& bars) {
-    return {bars.bookmark.left - kStripGap, bars.bookmark.top, bars.error.right + kStripGap,
-            bars.bookmark.bottom + 4};
-}
-
-Rect LeftViewportStrip(const BarRects& bars) {
-    return {bars.bookmark.left - kStripGap, bars.bookmark.top, bars.bookmark.left - 1,
-            bars.bookmark.bottom};
-}
-
-Rect RightViewportStrip(const BarRects& bars) {
-    return {bars.error.right + 1, bars.error.top, bars.error.right + kStripGap, bars.error.bottom};
-}
 
 void BarMarks::Reset(int barHeight, int32_t rowCount) {
     m_rows.assign(static_cast<size_t>(std::max(barHeight, 0)), 0);
@@ -61,11 +32,6 @@ StripSpan ComputeViewportSpan(const Rect& bar, int32_t rowCount, int rowHeight, 
     return {top, bottom};
 }
 
-bool IsOnBars(const BarRects& bars, int x, int y) {
-    return bars.bookmark.left - kStripGap < x && x < bars.error.right + kStripGap &&
-           bars.bookmark.top < y && y < bars.bookmark.bottom;
-}
-
 int32_t RowAtBarHeight(const Rect& bar, int y, int32_t rowCount) {
     const float ratio = static_cast<float>(y - bar.top) / static_cast<float>(bar.Height());
     return static_cast<int32_t>(static_cast<float>(rowCount) * ratio);
@@ -78,14 +44,4 @@ int32_t JumpVisibleRow(int32_t target, int32_t rowCount, int32_t halfPage, bool 
     else if (target < halfPage)
         row = 0;
     return static_cast<int32_t>(row);
-}
-
-int32_t CenterTargetRow(int32_t row, int64_t rowTop, int64_t rowBottom, int listHeight,
-                        int32_t visibleRows, int32_t rowCount) {
-    if (rowTop >= 0 && rowBottom <= listHeight) return -1;
-    const int32_t half = visibleRows / 2;
-    if (int64_t(row) + half >= rowCount) return rowCount - 1;
-    if (row < half) return 0;
-    if (rowTop < 0) return row - half + (visibleRows + 1) % 2;
-    return row + half;
 }

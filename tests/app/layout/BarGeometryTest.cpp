@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "list/BarGeometry.h"
+#include "app/BarGeometry.h"
+#include "app/WindowLayout.h"
 
 namespace {
 
@@ -15,7 +16,13 @@ std::vector<std::pair<int, int>> Runs(const BarMarks& marks) {
     return runs;
 }
 
-TEST(BarGeometry, BarsAndStripsLieWhereTheWindowDrawsThem) {
+TEST(WindowLayout, ListEndsWithTheBarsAboveTheStatusLine) {
+    EXPECT_EQ(LogListRect(1200, 715), (Rect{50, 172, 1189, 692}));
+    EXPECT_EQ(LogListRect(1200, 715).bottom, kBars.bookmark.bottom);
+    EXPECT_EQ(StatusLineRect(1200, 715), (Rect{10, 695, 1190, 715}));
+}
+
+TEST(WindowLayout, BarsAndStripsLieWhereTheWindowDrawsThem) {
     EXPECT_EQ(kBars.bookmark, (Rect{9, 192, 25, 692}));
     EXPECT_EQ(kBars.error, (Rect{27, 192, 43, 692}));
     EXPECT_EQ(LeftViewportStrip(kBars), (Rect{3, 192, 8, 692}));
@@ -41,7 +48,7 @@ TEST(BarGeometry, MarksScaleRowsToTheBarsHeight) {
     EXPECT_TRUE(marks.IsEmpty());
 }
 
-TEST(BarGeometry, PressesMapToRowsInsideTheBarsOnly) {
+TEST(WindowLayout, PressesMapToRowsInsideTheBarsOnly) {
     EXPECT_TRUE(IsOnBars(kBars, 10, 193));
     EXPECT_EQ(RowAtBarHeight(kBars.bookmark, 193, 1000), 2);
     EXPECT_EQ(RowAtBarHeight(kBars.bookmark, 691, 1000), 998);
@@ -79,16 +86,6 @@ TEST(BarGeometry, JumpsShowHalfAPageBeyondTheTarget) {
     for (const auto& c : cases)
         EXPECT_EQ(JumpVisibleRow(c.target, c.count, c.half, c.upwards), c.visible)
             << c.target << (c.upwards ? " up" : " down");
-}
-
-TEST(BarGeometry, CenteringScrollsOnlyRowsOutOfView) {
-    // 20 visible rows of 16 pixels in a view of 320.
-    EXPECT_EQ(CenterTargetRow(100, 0, 16, 320, 20, 1000), -1);
-    EXPECT_EQ(CenterTargetRow(100, 304, 320, 320, 20, 1000), -1);
-    EXPECT_EQ(CenterTargetRow(500, 6000, 6016, 320, 20, 1000), 510);    // below the view
-    EXPECT_EQ(CenterTargetRow(500, -6000, -5984, 320, 20, 1000), 491);  // above
-    EXPECT_EQ(CenterTargetRow(995, 6000, 6016, 320, 20, 1000), 999);
-    EXPECT_EQ(CenterTargetRow(5, -100, -84, 320, 20, 1000), 0);
 }
 
 }  // namespace

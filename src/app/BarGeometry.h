@@ -1,28 +1,12 @@
 #pragma once
-// The arithmetic of the two marker bars left of the list and of the jumps to a row: where
-// the bars lie, where a row's mark falls, which stretch the viewport strips cover, which row
-// a press on the bars means, and which row a jump makes visible. Pixels are the window's
-// client coordinates; right and bottom edges lie just outside a rectangle.
+// The arithmetic of the marker bars' contents and of the jumps to a row: where a row's mark
+// falls, which stretch the viewport strips cover, which row a press on the bars means, and
+// which row a jump makes visible. Where the bars lie is the window's layout.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "list/render/Surface.h"
-
-struct BarRects {
-    Rect bookmark;
-    Rect error;
-};
-
-// The bars for a client area `clientHeight` pixels high.
-BarRects ComputeBarRects(int clientHeight);
-
-// The area whose repaint shows both bars, their marks and the viewport strips.
-Rect BarArea(const BarRects& bars);
-// The two viewport strips, left of the bookmark bar and right of the error bar, as tall
-// as the bars.
-Rect LeftViewportStrip(const BarRects& bars);
-Rect RightViewportStrip(const BarRects& bars);
 
 // The marks of one bar, one entry per pixel row of the bar: the result of filling the mark
 // of every position given, kept so that any later paint can draw them again.
@@ -68,8 +52,6 @@ struct StripSpan {
 StripSpan ComputeViewportSpan(const Rect& bar, int32_t rowCount, int rowHeight, int listHeight,
                               int32_t topRow);
 
-// Whether a press or drag at (x, y) lies on the bars' area, all edges excluded.
-bool IsOnBars(const BarRects& bars, int x, int y);
 // The row a press at height y on the bars stands for, in a list of `rowCount` rows.
 int32_t RowAtBarHeight(const Rect& bar, int y, int32_t rowCount);
 
@@ -77,9 +59,3 @@ int32_t RowAtBarHeight(const Rect& bar, int y, int32_t rowCount);
 // direction, kept inside the list, and the top row when the target lies in the first half
 // page.
 int32_t JumpVisibleRow(int32_t target, int32_t rowCount, int32_t halfPage, bool upwards);
-
-// The row to make visible so that row `row`, whose whole-row rectangle runs from
-// `rowTop` to `rowBottom`, comes to the middle of a view `listHeight` pixels high that shows
-// `visibleRows` rows; -1 when the row is fully in view already.
-int32_t CenterTargetRow(int32_t row, int64_t rowTop, int64_t rowBottom, int listHeight,
-                        int32_t visibleRows, int32_t rowCount);
