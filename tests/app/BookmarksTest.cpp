@@ -81,6 +81,22 @@ TEST_F(Bookmarks, ADoubleClickBookmarksTheRowShadesItAndMarksTheBar) {
     EXPECT_NE(BarPixel(17, 400), kBlue);
 }
 
+// The first press of a Ctrl+double-click adds the row to the selection; the second press
+// must not take it out again before every selected row is toggled. The list sees a double
+// click as the window delivers it: a press and release, then the double click in place of
+// the second press.
+TEST_F(Bookmarks, ACtrlDoubleClickBookmarksEverySelectedRow) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowPoint(5));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(8));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(8));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(8));
+    EXPECT_TRUE(dlg.m_engine.m_allLogs.At(5).m_bBookmark);
+    EXPECT_TRUE(dlg.m_engine.m_allLogs.At(8).m_bBookmark);
+    EXPECT_EQ(list.GetSelectedCount(), 2);
+    const unsigned both = LVIS_SELECTED | LVIS_FOCUSED;
+    EXPECT_EQ(list.GetItemState(8, both), both);
+}
+
 TEST_F(Bookmarks, WithAFilterTheLineIsBookmarkedInBothMaps) {
     AndSettle(dlg, [&] { dlg.m_editWordFind->setText("line 1"); });
     ASSERT_GT(list.GetItemCount(), 3);
