@@ -11,6 +11,7 @@
 #include "cli/HeadlessView.h"
 #include "cli/LiveCommands.h"
 #include "cli/RecordWriter.h"
+#include "cli/StdoutCheck.h"
 #include "filter/LogEngine.h"
 #include "log/LogFields.h"
 #include "platform/CodePage.h"
@@ -144,6 +145,7 @@ const char* LoadEndError(LoadEnd end) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::atexit(CheckStdoutAtExit);
     // Code pages -1 and 0 follow the user's locale, as the window's do.
     std::setlocale(LC_ALL, "");
     if (AnswerInfoRequest(argc, argv)) return 0;
