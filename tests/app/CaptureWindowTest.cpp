@@ -188,6 +188,32 @@ TEST_F(CaptureWindow, ACodePageChangeStopsTheCaptureAndKeepsItsRows) {
     EXPECT_EQ(ShownRows(dlg), (Strings{"1|one", "2|two"}));
 }
 
+TEST_F(CaptureWindow, AFileThatCannotBeCreatedLeavesTheButtonsIdleAndSaysSo) {
+    const StandInAdb adb(dir);
+    dlg.m_capture.m_strCaptureDir = dir.Path("missing");
+    Click(dlg.m_btnStartCapture);
+    ExpectButtons(dlg, false);
+    const std::string title = dlg.m_capture.m_strCaptureFile.ToUtf8() + " (cannot create)";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }))
+        << dlg.windowTitle().toStdString();
+    EXPECT_EQ(adb.Runs().size(), 0u);
+}
+
+TEST_F(CaptureWindow, ACaptureThatEndsByItselfShowsAdbsMessageAndSaysSo) {
+    StandInAdb adb(dir, "fail");
+    Click(dlg.m_btnStartCapture);
+    adb.Feed(Line(1, "one"));
+    adb.CloseFeed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
+    ExpectButtons(dlg, false);
+    ASSERT_TRUE(WaitForRowCount(dlg, 2));
+    EXPECT_EQ(ShownRows(dlg), (Strings{"1|one", "2|error: device offline"}));
+    const std::string title = dlg.m_capture.m_strCaptureFile.ToUtf8() + " (capture ended)";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }))
+        << dlg.windowTitle().toStdString();
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+}
+
 TEST(CaptureWindowClose, ClosingDuringACaptureLeavesNoProcessNoThreadAndKeepsTheFile) {
     const ProcessTag tag;
     const TempDir dir;
@@ -227,6 +253,21 @@ TEST_F(CaptureWindow, RealAdbListsTheDeviceAndCapturesIt) {
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
     ExpectButtons(dlg, false);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(dlg.windowTitle().toStdString(), dlg.m_capture.m_strCaptureFile.ToUtf8())
+        << "STOP is no end by itself";
+}
+
+TEST_F(CaptureWindow, RealAdbWithTwoDevicesAndNoneChosenSaysSo) {
+    FakeAdbServer server({"R58M123", "emulator-5554"});
+    Click(dlg.m_btnStartCapture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
+    ASSERT_TRUE(WaitForRowCount(dlg, 2));
+    EXPECT_EQ(ShownRows(dlg),
+              (Strings{"1|- waiting for device -", "2|error: more than one device/emulator"}));
+    const std::string title = dlg.m_capture.m_strCaptureFile.ToUtf8() + " (capture ended)";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }));
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
 }
 
 }  // namespace
