@@ -19,13 +19,6 @@ void CPostedLogView::Post(Call&& call) {
 void CPostedLogView::Attach(NimbrelList& list, QLabel& status) {
     m_list = &list;
     m_status = &status;
-    QObject::connect(&list, &NimbrelList::itemsChanged, &m_window, [this] { UpdateItemMirrors(); });
-    UpdateItemMirrors();
-}
-
-void CPostedLogView::UpdateItemMirrors() {
-    m_nItemCount.store(m_list->GetItemCount(), std::memory_order_relaxed);
-    m_nFirstSelected.store(m_list->GetNextItem(-1, LVNI_SELECTED), std::memory_order_relaxed);
 }
 
 void CPostedLogView::DeleteAllItems() {
