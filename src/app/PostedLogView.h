@@ -8,6 +8,7 @@
 
 #include "filter/ILogView.h"
 
+class MarkerBars;
 class NimbrelList;
 class QLabel;
 class QWidget;
@@ -18,7 +19,7 @@ public:
     explicit CPostedLogView(QWidget& window) : m_window(window) {}
 
     // User-interface thread, once the controls exist and before any worker starts.
-    void Attach(NimbrelList& list, QLabel& status);
+    void Attach(NimbrelList& list, QLabel& status, MarkerBars& bars);
 
     void DeleteAllItems() override;
     void SetItemCountEx(int32_t count, int flags) override;
@@ -48,6 +49,7 @@ private:
     QWidget& m_window;
     NimbrelList* m_list = nullptr;
     QLabel* m_status = nullptr;
+    MarkerBars* m_bars = nullptr;
     std::atomic<int> m_nRowHeight{1};
     std::atomic<int> m_nListHeight{0};
     bool m_bWaitCursor = false;    // user-interface thread only

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <string>
 
 #include "DialogDriver.h"
@@ -186,6 +187,30 @@ TEST_F(Bookmarks, ErrorMarksSurviveRepaintsThatDoNotAskForThem) {
     // A paint of the bars for another reason: a part of the window exposed again.
     dlg.repaint(QRect(0, 0, 60, dlg.height()));
     EXPECT_EQ(BarPixel(35, 503), kRed);
+}
+
+TEST_F(Bookmarks, EmptyingTheStoreTakesTheMarksOffTheBars) {
+    const QUrl file = QUrl::fromLocalFile(QString::fromStdString(dir.Path("a.log")));
+    const std::pair<const char*, std::function<void()>> empties[] = {
+        // The open fails, so no pass follows to redraw the bars.
+        {"a folder dropped",
+         [&] { Drop(dlg, {QUrl::fromLocalFile(QString::fromStdString(dir.Path("")))}, false); }},
+        {"the store cleared, as Clear and a capture's start do",
+         [&] {
+             AndSettle(
+                 dlg, [&] { dlg.m_engine.ClearLogs(); }, false);
+         }},
+    };
+    for (const auto& [what, empty] : empties) {
+        Drop(dlg, {file});
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, RowPoint(4));
+        ASSERT_EQ(BarPixel(17, 4), kBlue) << what;
+        ASSERT_EQ(BarPixel(35, 3), kRed) << what;
+        empty();
+        ASSERT_EQ(list.GetItemCount(), 0) << what;
+        EXPECT_NE(BarPixel(17, 4), kBlue) << what;
+        EXPECT_NE(BarPixel(35, 3), kRed) << what;
+    }
 }
 
 TEST_F(Bookmarks, PressesOnTheBarsSelectTheRowAtTheirHeight) {

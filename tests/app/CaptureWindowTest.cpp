@@ -93,7 +93,14 @@ TEST_F(CaptureWindow, OkFillsTheDeviceListAfresh) {
         "R58M\tdevice\nemulator-5554\tdevice\n\n");
     Click(UpdateDevicesButton(dlg));
     EXPECT_EQ(DeviceRows(dlg), (Strings{"R58M", "emulator-5554"}));
-    dlg.m_listDevices->topLevelItem(1)->setSelected(true);
+    // Several rows may be selected, as in any list of the window.
+    QTreeWidget& devices = *dlg.m_listDevices;
+    const auto rowPoint = [&](int row) {
+        return devices.visualItemRect(devices.topLevelItem(row)).center();
+    };
+    QTest::mouseClick(devices.viewport(), Qt::LeftButton, {}, rowPoint(1));
+    QTest::mouseClick(devices.viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(0));
+    EXPECT_EQ(devices.selectedItems().size(), 2);
     adb.SetDevices("List of devices attached\nR58M\tdevice\nemulator-5556\tdevice\n\n");
     Click(UpdateDevicesButton(dlg));
     EXPECT_EQ(DeviceRows(dlg), (Strings{"R58M", "emulator-5556"}));
