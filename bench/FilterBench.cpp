@@ -47,8 +47,6 @@ public:
     }
     int GetRowHeight() const override { return 16; }
     int GetListHeight() const override { return 40 * 16; }
-    int32_t GetFirstSelectedRow() const override { return -1; }
-    int32_t GetItemCount() const override { return 0; }
 
     void Reset() {
         std::lock_guard lock(m_mutex);

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "filter/TextSearch.h"
+#include "log/LogBytes.h"
 #include "log/LogParser.h"
+#include "platform/CodePage.h"
 #include "platform/StrArena.h"
 #include "platform/Utf8.h"
 
@@ -30,6 +32,17 @@ void BM_ParseThreadTimeLine(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(kThreadTimeLine.size()));
 }
 BENCHMARK(BM_ParseThreadTimeLine);
+
+// The entry a load and the follower share, on a line of bytes as the file holds it.
+void BM_ParseLogBytes(benchmark::State& state) {
+    const std::string line(kThreadTimeLine.begin(), kThreadTimeLine.end());
+    const std::string bytes = line + "\r\n";
+    LineDecoder decoder(kCodePageUtf8, false);
+    StrArena arena;
+    for (auto _ : state) benchmark::DoNotOptimize(ParseLogBytes(bytes, decoder, arena));
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+BENCHMARK(BM_ParseLogBytes);
 
 void BM_DecodeUtf8Ascii(benchmark::State& state) {
     const std::string line(110, 'a');

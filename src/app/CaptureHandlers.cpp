@@ -22,19 +22,21 @@ WStr FirstSelectedDevice(const QTreeWidget& devices) {
 }  // namespace
 
 void CNimbrelDlg::OnUpdateDevices() {
-    const std::optional<std::string> answer = ReadDeviceAnswer();
+    const std::optional<DeviceAnswer> answer = ReadDeviceAnswer();
     if (!answer) return;
     m_listDevices->clear();
-    for (const WStr& row : ParseDeviceList(*answer))
+    // adb's own errors are rows too: the window has nowhere else to show them.
+    for (const WStr& row : ParseDeviceList(answer->text))
         m_listDevices->addTopLevelItem(new QTreeWidgetItem(QStringList{ToQString(row)}));
 }
 
 void CNimbrelDlg::OnStartCapture() {
+    // A capture file that cannot be created starts nothing; the title says so.
+    if (m_capture.StartCapture(FirstSelectedDevice(*m_listDevices)) != 0) return;
     m_btnStopCapture->setEnabled(true);
     m_btnPauseResume->setEnabled(true);
     m_btnClear->setEnabled(true);
     m_btnStartCapture->setEnabled(false);
-    m_capture.StartCapture(FirstSelectedDevice(*m_listDevices));
 }
 
 void CNimbrelDlg::OnPauseResume() {

@@ -128,8 +128,8 @@ void CNimbrelDlg::DoDataExchange() {
 
 bool CNimbrelDlg::OnInitDialog() {
     DoDataExchange();
-    m_logView.Attach(*m_list, *m_staticStatus);
     m_markerBars.Attach(*m_list);
+    m_logView.Attach(*m_list, *m_staticStatus, m_markerBars);
     m_list->SetCopyRunner(RunLoadWhilePainting);
     // Whatever moved the view (keys, wheel, scroll bar, a jump), the strips show it after
     // the move. A capture batch that follows the end repaints the whole bar area, strips

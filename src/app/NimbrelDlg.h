@@ -43,16 +43,7 @@ public:
     void RequestRefilter();
     // Ends a live capture and waits for it; returns at once when none runs.
     void StopCapture();
-
-    // What the list asks of its owner.
-    const CLogStore& GetLogStore() const override { return m_engine; }
-    WStr GetWordFind() const override { return m_engine.m_criteria.GetWordFind(); }
-    void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) override {
-        m_engine.ToggleBookmarks(rows, ranges);
-    }
-    void SetBookmarkMemo(LineIndex line, const WStr& memo) override {
-        m_engine.SetBookmarkMemo(line, memo);
-    }
+    // The marker bars repainted at once: all of them, or the viewport strips alone.
     void RedrawMarkerBars() override { m_markerBars.RedrawMarkerBars(); }
     void RedrawViewportMarks() override { m_markerBars.RedrawViewportMarks(); }
 
@@ -114,6 +105,16 @@ private:
     // The log list's column handlers.
     void OnShowColumnCheck(int nId);
     void OnCopyColumnCheck(int nId);
+
+    // What the list asks of its owner, besides the redraws of the bars.
+    const CLogStore& GetLogStore() const override { return m_engine; }
+    WStr GetWordFind() const override { return m_engine.m_criteria.GetWordFind(); }
+    void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) override {
+        m_engine.ToggleBookmarks(rows, ranges);
+    }
+    void SetBookmarkMemo(LineIndex line, const WStr& memo) override {
+        m_engine.SetBookmarkMemo(line, memo);
+    }
 
     void SetInitialChecks();
     void SetupListColumns();

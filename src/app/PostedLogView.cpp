@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 #include <QWidget>
 
+#include "app/MarkerBars.h"
 #include "app/WindowMessages.h"
 #include "list/NimbrelList.h"
 #include "platform/qt/QtText.h"
@@ -16,20 +17,19 @@ void CPostedLogView::Post(Call&& call) {
     QMetaObject::invokeMethod(&m_window, std::forward<Call>(call), Qt::QueuedConnection);
 }
 
-void CPostedLogView::Attach(NimbrelList& list, QLabel& status) {
+void CPostedLogView::Attach(NimbrelList& list, QLabel& status, MarkerBars& bars) {
     m_list = &list;
     m_status = &status;
-    QObject::connect(&list, &NimbrelList::itemsChanged, &m_window, [this] { UpdateItemMirrors(); });
-    UpdateItemMirrors();
-}
-
-void CPostedLogView::UpdateItemMirrors() {
-    m_nItemCount.store(m_list->GetItemCount(), std::memory_order_relaxed);
-    m_nFirstSelected.store(m_list->GetNextItem(-1, LVNI_SELECTED), std::memory_order_relaxed);
+    m_bars = &bars;
 }
 
 void CPostedLogView::DeleteAllItems() {
-    Post([this] { m_list->DeleteAllItems(); });
+    // The store is being emptied: a load, Clear, a capture's start or a pass. The marks of
+    // what it held go with it, even when no pass follows to draw the bars again.
+    Post([this] {
+        m_list->DeleteAllItems();
+        m_bars->ForgetMarks();
+    });
 }
 
 void CPostedLogView::SetItemCountEx(int32_t count, int flags) {

@@ -8,6 +8,7 @@
 
 #include "filter/ILogView.h"
 
+class MarkerBars;
 class NimbrelList;
 class QLabel;
 class QWidget;
@@ -18,7 +19,7 @@ public:
     explicit CPostedLogView(QWidget& window) : m_window(window) {}
 
     // User-interface thread, once the controls exist and before any worker starts.
-    void Attach(NimbrelList& list, QLabel& status);
+    void Attach(NimbrelList& list, QLabel& status, MarkerBars& bars);
 
     void DeleteAllItems() override;
     void SetItemCountEx(int32_t count, int flags) override;
@@ -33,10 +34,6 @@ public:
 
     int GetRowHeight() const override { return m_nRowHeight.load(std::memory_order_relaxed); }
     int GetListHeight() const override { return m_nListHeight.load(std::memory_order_relaxed); }
-    int32_t GetFirstSelectedRow() const override {
-        return m_nFirstSelected.load(std::memory_order_relaxed);
-    }
-    int32_t GetItemCount() const override { return m_nItemCount.load(std::memory_order_relaxed); }
     // User-interface thread: after the list moved or changed its font.
     void UpdateHeights(int rowHeight, int listHeight);
 
@@ -48,15 +45,13 @@ public:
 private:
     template <typename Call>
     void Post(Call&& call);
-    void UpdateItemMirrors();
 
     QWidget& m_window;
     NimbrelList* m_list = nullptr;
     QLabel* m_status = nullptr;
+    MarkerBars* m_bars = nullptr;
     std::atomic<int> m_nRowHeight{1};
     std::atomic<int> m_nListHeight{0};
-    std::atomic<int32_t> m_nFirstSelected{-1};
-    std::atomic<int32_t> m_nItemCount{0};
     bool m_bWaitCursor = false;    // user-interface thread only
     int m_nPassesFinished = 0;     // user-interface thread only
     bool m_bFollowingEnd = false;  // user-interface thread only

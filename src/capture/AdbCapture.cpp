@@ -19,13 +19,18 @@ CAdbCapture::CAdbCapture(CLogEngine& engine, ILogView& view, std::function<void(
       m_onCaptureEnded(std::move(onCaptureEnded)),
       m_follower(engine, view) {}
 
-void CAdbCapture::StartCapture(const WStr& serial) {
+int CAdbCapture::StartCapture(const WStr& serial) {
     // A capture that ended by itself has finished its thread already.
     if (m_hCaptureThread.joinable()) m_hCaptureThread.join();
-    m_engine.ClearLogs();
     const std::string dir = m_strCaptureDir.empty() ? ChooseCaptureDir() : m_strCaptureDir;
-    const std::string path = MakeCaptureFilePath(dir, FormatTimeStamp(m_clock()));
-    m_strCaptureFile = PathFromBytes(path);
+    const CreatedFile file = CreateCaptureFile(dir, FormatTimeStamp(m_clock()));
+    m_strCaptureFile = PathFromBytes(file.path);
+    if (file.error != 0) {
+        // Nothing is emptied: the log shown stays until a capture can start.
+        m_view.SetCaption(WStr(m_strCaptureFile.ToU16() + u" (cannot create)"));
+        return file.error;
+    }
+    m_engine.ClearLogs();
     {
         std::lock_guard lock(m_startLock);
         m_bStopRequested = false;
@@ -36,8 +41,10 @@ void CAdbCapture::StartCapture(const WStr& serial) {
     }
     m_bPaused = false;
     m_bCaptureActive = true;
-    m_hCaptureThread = std::thread(&CAdbCapture::AdbCaptureThread, this,
-                                   MakeCaptureCommand(path, serial.ToUtf8()), path);
+    m_hCaptureThread =
+        std::thread(&CAdbCapture::AdbCaptureThread, this,
+                    MakeCaptureCommand(file.path, PathToBytes(serial.ToU16())), file.path);
+    return 0;
 }
 
 void CAdbCapture::AdbCaptureThread(std::string command, std::string path) {
@@ -48,15 +55,24 @@ void CAdbCapture::AdbCaptureThread(std::string command, std::string path) {
             !m_bStopRequested && m_captureProcess.Start(command, m_childMessages, m_pszInterpreter);
         if (started) m_bCapturing = true;
     }
+    int exitCode = kNotStarted;
     if (started) {
         m_follower.Start(path, m_bCapturing, m_bPaused);
         m_captureProcess.WaitForExit();
         // What the shell left running, if anything, goes with it.
-        m_captureProcess.EndGroup(kStopGrace);
+        exitCode = ExitCodeOf(m_captureProcess.EndGroup(kStopGrace));
         // The capture is over, so a pause no longer holds back its last lines.
         m_bPaused = false;
         m_follower.Finish();
     }
+    bool stopped;
+    {
+        std::lock_guard lock(m_startLock);
+        stopped = m_bStopRequested;
+    }
+    m_nExitCode = exitCode;
+    m_bEndedByItself = !stopped;
+    if (!stopped) m_view.SetCaption(WStr(PathFromBytes(path).ToU16() + u" (capture ended)"));
     OnCaptureEnded();
 }
 

@@ -31,9 +31,11 @@ public:
     CAdbCapture(const CAdbCapture&) = delete;
     CAdbCapture& operator=(const CAdbCapture&) = delete;
 
-    // Empties the store, names the capture file and starts AdbCaptureThread, with "-s
-    // serial" when `serial` is not empty. Only while no capture is active.
-    void StartCapture(const WStr& serial);
+    // Creates the capture file, empties the store and starts AdbCaptureThread, with "-s
+    // serial" when `serial` is not empty (its text turned back into bytes as a path's is).
+    // Only while no capture is active. Returns 0, or the errno of a capture file that could
+    // not be created: then nothing starts, the store is kept, and the caption says so.
+    [[nodiscard]] int StartCapture(const WStr& serial);
     // Ends a running capture and returns once the shell, adb and the follower have all
     // ended; at once when no capture runs.
     void StopCapture();
@@ -46,6 +48,12 @@ public:
     std::atomic<bool> m_bPaused{false};
     // The current or last capture's file; set by StartCapture, kept after the end.
     WStr m_strCaptureFile;
+    // How the last capture ended, set before its ending steps run: by itself (adb or the
+    // shell ended) rather than by StopCapture, and adb's exit status as the shell gives it
+    // (128 + a signal's number; kNotStarted when the shell could not be started).
+    static constexpr int kNotStarted = 127;
+    std::atomic<bool> m_bEndedByItself{false};
+    std::atomic<int> m_nExitCode{0};
 
     // Where capture files go; empty: ChooseCaptureDir().
     std::string m_strCaptureDir;

@@ -1,7 +1,9 @@
 #include "capture/CaptureNames.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/ProgramDir.h"
 #include "platform/ShellQuote.h"
@@ -10,11 +12,6 @@ namespace {
 
 constexpr std::string_view kFilePrefix = "Nimbrel_ADB";
 constexpr std::string_view kFileExtension = ".txt";
-
-bool Exists(const std::string& path) {
-    struct stat status;
-    return ::lstat(path.c_str(), &status) == 0;
-}
 
 }  // namespace
 
@@ -40,21 +37,30 @@ std::string ChooseCaptureDir() {
     return GetWorkingDir();
 }
 
-std::string MakeCaptureFilePath(const std::string& dir, const WStr& stamp) {
+CreatedFile CreateCaptureFile(const std::string& dir, const WStr& stamp) {
     std::string stem = dir;
     if (stem.empty() || stem.back() != '/') stem += '/';
     stem += kFilePrefix;
     stem += '_';
     stem += stamp.ToUtf8();
-    std::string path = stem + std::string(kFileExtension);
-    for (int n = 2; Exists(path); ++n)
+    const std::string first = stem + std::string(kFileExtension);
+    std::string path = first;
+    for (int n = 2;; ++n) {
+        // Exclusive, so that of two captures started at once only one gets a name; a link
+        // of that name counts as taken, even when it leads nowhere.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return {path, 0};
+        }
+        if (errno != EEXIST) return {first, errno};
         path = stem + "_" + std::to_string(n) + std::string(kFileExtension);
-    return path;
+    }
 }
 
 std::string MakeCaptureCommand(const std::string& file, const std::string& serial) {
-    std::string command = "adb ";
+    std::string command = "exec adb ";
     if (!serial.empty()) command += "-s " + ShellQuote(serial) + " ";
-    command += "logcat -v time > " + ShellQuote(file);
+    command += "logcat -v time >> " + ShellQuote(file) + " 2>&1";
     return command;
 }

@@ -6,7 +6,8 @@
 
 #include "platform/WStr.h"
 
-inline constexpr std::string_view kDevicesCommand = "adb devices";
+// adb takes the shell's place, so that it is the program's own child.
+inline constexpr std::string_view kDevicesCommand = "exec adb devices";
 
 // Local time as "%Y%m%d_%H%M%S"; empty when it cannot be converted or formatted.
 WStr FormatTimeStamp(std::time_t time);
@@ -19,10 +20,18 @@ bool IsInstalledProgramDir(std::string_view dir);
 // program or one that may not write beside itself.
 std::string ChooseCaptureDir();
 
-// "<dir>/Nimbrel_ADB_<stamp>.txt". When a file of that name exists already, "_2", "_3" and
-// so on go before ".txt", so that a capture never starts another one's file afresh.
-std::string MakeCaptureFilePath(const std::string& dir, const WStr& stamp);
+// A new, empty capture file, or why none could be made.
+struct CreatedFile {
+    std::string path;  // the file made; on failure, the first name tried
+    int error;         // 0, or the errno of the failure
+};
 
-// "adb logcat -v time > FILE", or "adb -s SERIAL logcat -v time > FILE" when `serial` is
-// not empty; both values quoted for the shell.
+// Creates "<dir>/Nimbrel_ADB_<stamp>.txt" exclusively. When a file of that name exists
+// already, "_2", "_3" and so on go before ".txt", so that a capture never shares another
+// one's file, even one started at the same moment.
+CreatedFile CreateCaptureFile(const std::string& dir, const WStr& stamp);
+
+// "exec adb logcat -v time >> FILE 2>&1", with "-s SERIAL" after "adb" when `serial` is not
+// empty; both values quoted for the shell. adb takes the shell's place and appends its
+// output and its messages to the file that CreateCaptureFile made.
 std::string MakeCaptureCommand(const std::string& file, const std::string& serial);

@@ -12,18 +12,18 @@ bool IsSkippedToken(std::u16string_view token) {
 
 }  // namespace
 
-std::optional<std::string> ReadDeviceAnswer(std::chrono::milliseconds limit) {
+std::optional<DeviceAnswer> ReadDeviceAnswer(std::chrono::milliseconds limit) {
     CChildProcess shell;
     if (!shell.Start(std::string(kDevicesCommand), ChildOutput::Pipe)) return std::nullopt;
     const auto deadline = CChildProcess::Clock::now() + limit;
-    std::string answer(kDeviceAnswerBytes, '\0');
+    DeviceAnswer answer{std::string(kDeviceAnswerBytes, '\0'), 0};
     size_t got = 0;
-    const OutputEnd end = shell.ReadOutput(answer.data(), answer.size(), deadline, got);
-    answer.resize(got);
+    const OutputEnd end = shell.ReadOutput(answer.text.data(), answer.text.size(), deadline, got);
+    answer.text.resize(got);
     if (end == OutputEnd::Closed && shell.WaitForExit(deadline))
-        shell.Release();
+        answer.exitCode = ExitCodeOf(shell.Release());
     else
-        shell.EndGroup();
+        answer.exitCode = ExitCodeOf(shell.EndGroup());
     return answer;
 }
 

@@ -14,10 +14,15 @@ inline constexpr size_t kDeviceAnswerBytes = 4095;
 // How long the answer may take before adb and its shell are ended.
 inline constexpr std::chrono::seconds kDeviceAnswerLimit{10};
 
+struct DeviceAnswer {
+    std::string text;  // adb's output and errors, as they came
+    int exitCode;      // adb's exit status, as the shell reports it
+};
+
 // Runs "adb devices" through the shell, its output and errors into one pipe, and returns
 // what it wrote until it closed the pipe. When that takes longer than `limit`, the shell's
 // group is ended and the answer is what came so far. nullopt when the shell did not start.
-std::optional<std::string> ReadDeviceAnswer(std::chrono::milliseconds limit = kDeviceAnswerLimit);
+std::optional<DeviceAnswer> ReadDeviceAnswer(std::chrono::milliseconds limit = kDeviceAnswerLimit);
 
 // The device list's rows for an answer, in the order found: the text up to its first zero
 // byte, one character per byte, cut into tokens at tabs, CRs and LFs. adb's header (with or

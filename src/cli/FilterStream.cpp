@@ -1,5 +1,6 @@
 #include "cli/FilterStream.h"
 
+#include <emmintrin.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,35 @@ std::vector<std::string> SearchBytesOfTerms(const WStr& findText, int codePage) 
     return bytes;
 }
 
+// The first place in [from, end) where `term` begins, or `end`. Compares the term's first and
+// last bytes with sixteen places at once, and the rest only where both agree: much faster
+// than a general search for the short words a Find text holds.
+const char* FindBytes(const char* from, const char* end, std::string_view term) {
+    const size_t n = term.size();
+    if (size_t(end - from) < n) return end;
+    if (n == 1) {
+        const void* found = std::memchr(from, term[0], size_t(end - from));
+        return found ? static_cast<const char*>(found) : end;
+    }
+    const __m128i first = _mm_set1_epi8(term[0]);
+    const __m128i last = _mm_set1_epi8(term[n - 1]);
+    const char* const stop = end - n + 1;  // past the last place the term could begin
+    const char* q = from;
+    for (; q + 16 <= stop; q += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + n - 1));
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        for (; mask != 0; mask &= mask - 1) {
+            const char* at = q + __builtin_ctz(mask);
+            if (std::memcmp(at + 1, term.data() + 1, n - 2) == 0) return at;
+        }
+    }
+    for (; q < stop; ++q)
+        if (std::memcmp(q, term.data(), n) == 0) return q;
+    return end;
+}
+
 struct Batch {
     std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(kBatchBytes);
     size_t size = 0;
@@ -91,33 +121,77 @@ private:
         const char* p = batch.bytes.get();
         const char* const end = p + batch.size;
         m_nextHits.assign(m_searchBytes.size(), nullptr);
-        const char* hit = NextHit(p, end);
         while (p < end) {
+            // The lines before the one that holds the next hit are only counted.
+            const char* hit = NextHit(p, end);
+            if (hit > p) {
+                const auto* lf = hit == end
+                                     ? nullptr
+                                     : static_cast<const char*>(memrchr(p, '\n', size_t(hit - p)));
+                const char* lineStart = hit == end ? end : lf ? lf + 1 : p;
+                batch.records += CountRecords(p, lineStart);
+                p = lineStart;
+                if (p == end) break;
+            }
             const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
             const char* lineEnd = lf ? lf + 1 : end;
-            const size_t length = size_t(lineEnd - p);
-            const bool candidate = hit < lineEnd;
-            if (!candidate && length <= kPiece) {
-                ++batch.records;
-            } else {
-                const bool folded = length >= 2 && lineEnd[-1] == '\n' && lineEnd[-2] == '\r';
-                const size_t foldedLength = length - (folded ? 1 : 0);
-                for (size_t at = 0; at < foldedLength; at += kPiece) {
-                    if (candidate) {
-                        const size_t pieceLength = std::min(kPiece, foldedLength - at);
-                        std::string_view piece(p + at, pieceLength);
-                        if (folded && at + pieceLength == foldedLength) {
-                            std::memcpy(m_folded, p + at, pieceLength - 1);
-                            m_folded[pieceLength - 1] = '\n';
-                            piece = std::string_view(m_folded, pieceLength);
-                        }
-                        Take(batch, ParseLogBytes(piece, m_decoder, m_arena));
-                    }
-                    ++batch.records;
-                }
-            }
+            ParseLine(batch, p, lineEnd);
             p = lineEnd;
-            if (hit < p) hit = NextHit(p, end);
+        }
+    }
+
+    // The pieces the reader cuts a line into, line end included.
+    static int64_t PieceCount(const char* line, const char* lineEnd) {
+        const size_t length = size_t(lineEnd - line);
+        if (length <= kPiece) return 1;
+        const bool folded = lineEnd[-1] == '\n' && lineEnd[-2] == '\r';
+        return static_cast<int64_t>((length - (folded ? 1 : 0) + kPiece - 1) / kPiece);
+    }
+
+    // The records of the lines in [from, to), the last of which may lack its line end. Most
+    // lines are never parsed, so finding their ends is most of the work: line feeds are
+    // counted 64 bytes at a time, and only the first of a block can end a line long enough
+    // to come in pieces.
+    static int64_t CountRecords(const char* from, const char* to) {
+        int64_t records = 0;
+        const char* line = from;
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        auto feeds = [&](const char* at) {
+            return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), lineFeed))));
+        };
+        const char* q = from;
+        for (; q + 64 <= to; q += 64) {
+            const uint64_t mask =
+                feeds(q) | feeds(q + 16) << 16 | feeds(q + 32) << 32 | feeds(q + 48) << 48;
+            if (mask == 0) continue;
+            const char* firstEnd = q + __builtin_ctzll(mask) + 1;
+            records += __builtin_popcountll(mask) - 1 + PieceCount(line, firstEnd);
+            line = q + 64 - __builtin_clzll(mask);
+        }
+        for (; q < to; ++q) {
+            if (*q != '\n') continue;
+            records += PieceCount(line, q + 1);
+            line = q + 1;
+        }
+        if (line < to) records += PieceCount(line, to);
+        return records;
+    }
+
+    void ParseLine(Batch& batch, const char* line, const char* lineEnd) {
+        const size_t length = size_t(lineEnd - line);
+        const bool folded = length >= 2 && lineEnd[-1] == '\n' && lineEnd[-2] == '\r';
+        const size_t foldedLength = length - (folded ? 1 : 0);
+        for (size_t at = 0; at < foldedLength; at += kPiece) {
+            const size_t pieceLength = std::min(kPiece, foldedLength - at);
+            std::string_view piece(line + at, pieceLength);
+            if (folded && at + pieceLength == foldedLength) {
+                std::memcpy(m_folded, line + at, pieceLength - 1);
+                m_folded[pieceLength - 1] = '\n';
+                piece = std::string_view(m_folded, pieceLength);
+            }
+            Take(batch, ParseLogBytes(piece, m_decoder, m_arena));
+            ++batch.records;
         }
     }
 
@@ -134,11 +208,7 @@ private:
         const char* first = end;
         for (size_t t = 0; t < m_searchBytes.size(); ++t) {
             const char*& next = m_nextHits[t];
-            if (next < from) {
-                const std::string& term = m_searchBytes[t];
-                const void* found = memmem(from, size_t(end - from), term.data(), term.size());
-                next = found ? static_cast<const char*>(found) : end;
-            }
+            if (next < from) next = FindBytes(from, end, m_searchBytes[t]);
             first = std::min(first, next);
         }
         return first;

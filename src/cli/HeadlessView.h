@@ -30,11 +30,9 @@ public:
         ++m_nPasses;
         m_changed.notify_all();
     }
-    // No window: nothing is published before a pass ends, nothing is selected.
+    // No window: nothing is published before a pass ends.
     int GetRowHeight() const override { return 1; }
     int GetListHeight() const override { return 0; }
-    int32_t GetFirstSelectedRow() const override { return -1; }
-    int32_t GetItemCount() const override { return 0; }
 
     const LogRows* WaitForPass() {
         std::unique_lock lock(m_mutex);

@@ -4,7 +4,9 @@
 #include <signal.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "capture/AdbCapture.h"
@@ -12,19 +14,24 @@
 #include "capture/LogFollower.h"
 #include "cli/HeadlessView.h"
 #include "cli/RecordWriter.h"
+#include "cli/StdoutCheck.h"
 #include "filter/LogEngine.h"
 #include "platform/PathText.h"
 
 namespace {
 
-// Turns SIGINT and SIGTERM into the end of following. Made before any other thread, so
-// that every thread inherits the blocked signals and only this one takes them.
+// Turns SIGINT, SIGTERM and SIGHUP (the terminal closed) into the end of following, as STOP
+// does. Made before any other thread, so that every thread inherits the blocked signals and
+// only this one takes them. SIGPIPE is ignored: a reader that went away shows as a failed
+// write, which ends following too.
 class CStopSignals {
 public:
     explicit CStopSignals(CHeadlessView& view) {
+        std::signal(SIGPIPE, SIG_IGN);
         sigemptyset(&m_signals);
         sigaddset(&m_signals, SIGINT);
         sigaddset(&m_signals, SIGTERM);
+        sigaddset(&m_signals, SIGHUP);
         pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
         m_thread = std::thread([this, &view] {
             int signal = 0;
@@ -49,16 +56,20 @@ class CRowPrinter {
 public:
     explicit CRowPrinter(CLogEngine& engine) : m_engine(engine) {}
 
-    // Prints rows as they come until following ends.
+    // Prints rows as they come until following ends or the output cannot be written.
     void PrintUntilEnded(CHeadlessView& view) {
         for (;;) {
             const CHeadlessView::FollowedRows followed = view.WaitForRows(m_nPrinted);
             Print(followed);
-            if (followed.ended) return;
+            if (followed.ended || m_bFailed) return;
         }
     }
     // Prints what the last pass added after following ended.
-    void PrintRest(CHeadlessView& view) { Print(view.WaitForRows(m_nPrinted)); }
+    void PrintRest(CHeadlessView& view) {
+        if (!m_bFailed) Print(view.WaitForRows(m_nPrinted));
+    }
+    // True once standard output could not be written.
+    bool Failed() const { return m_bFailed; }
 
 private:
     void Print(const CHeadlessView::FollowedRows& followed) {
@@ -67,22 +78,30 @@ private:
         for (; followed.rows && m_nPrinted < followed.count; ++m_nPrinted)
             if (m_engine.GetRow(*followed.rows, m_nPrinted, row, line)) m_writer.Write(row, line);
         m_writer.Flush();
+        m_bFailed = StdoutFailed();
     }
 
     CLogEngine& m_engine;
     RecordWriter m_writer;
     int32_t m_nPrinted = 0;
+    bool m_bFailed = false;
 };
 
 }  // namespace
 
 int RunDevices() {
-    const std::optional<std::string> answer = ReadDeviceAnswer();
+    const std::optional<DeviceAnswer> answer = ReadDeviceAnswer();
     if (!answer) {
         std::fputs("pellucor-cli: cannot run adb devices\n", stderr);
         return 1;
     }
-    for (const WStr& row : ParseDeviceList(*answer)) std::printf("%s\n", row.ToUtf8().c_str());
+    if (answer->exitCode != 0) {
+        // adb's message, not a device.
+        std::fputs(answer->text.c_str(), stderr);
+        if (!answer->text.empty() && answer->text.back() != '\n') std::fputc('\n', stderr);
+        return 1;
+    }
+    for (const WStr& row : ParseDeviceList(answer->text)) std::printf("%s\n", row.ToUtf8().c_str());
     return 0;
 }
 
@@ -90,13 +109,27 @@ int RunCapture(CLogEngine& engine, CHeadlessView& view, const std::string& seria
     const CStopSignals stopSignals(view);
     CAdbCapture capture(engine, view, [&view] { view.EndFollowing(); });
     capture.m_childMessages = ChildOutput::ErrorsToMine;
-    capture.StartCapture(WStr::FromUtf8(serial));
-    std::fprintf(stderr, "%s\n", PathToBytes(capture.m_strCaptureFile.ToU16()).c_str());
+    const int error = capture.StartCapture(PathFromBytes(serial));
+    const std::string path = PathToBytes(capture.m_strCaptureFile.ToU16());
+    if (error != 0) {
+        std::fprintf(stderr, "pellucor-cli: cannot create %s: %s\n", path.c_str(),
+                     std::strerror(error));
+        return 1;
+    }
+    std::fprintf(stderr, "%s\n", path.c_str());
     CRowPrinter printer(engine);
     printer.PrintUntilEnded(view);
     capture.StopCapture();
     printer.PrintRest(view);
-    return 0;
+    if (printer.Failed()) return 1;
+    if (!capture.m_bEndedByItself) return 0;
+    const int exitCode = capture.m_nExitCode;
+    if (exitCode == 0) {
+        std::fputs("pellucor-cli: capture ended\n", stderr);
+        return 0;
+    }
+    std::fprintf(stderr, "pellucor-cli: capture ended: adb exited with status %d\n", exitCode);
+    return exitCode;
 }
 
 int RunFollow(CLogEngine& engine, CHeadlessView& view, const std::string& path) {
@@ -110,5 +143,5 @@ int RunFollow(CLogEngine& engine, CHeadlessView& view, const std::string& path) 
     bFollowing = false;
     follower.Finish();
     printer.PrintRest(view);
-    return 0;
+    return printer.Failed() ? 1 : 0;
 }

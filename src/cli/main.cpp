@@ -13,6 +13,7 @@
 #include "cli/HeadlessView.h"
 #include "cli/LiveCommands.h"
 #include "cli/RecordWriter.h"
+#include "cli/StdoutCheck.h"
 #include "filter/LogEngine.h"
 #include "log/LogFields.h"
 #include "platform/CodePage.h"
@@ -164,6 +165,7 @@ int PrintFiltered(const Options& options, const FilterSnapshot& criteria) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::atexit(CheckStdoutAtExit);
     // Code pages -1 and 0 follow the user's locale, as the window's do.
     std::setlocale(LC_ALL, "");
     if (AnswerInfoRequest(argc, argv)) return 0;

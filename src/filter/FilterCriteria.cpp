@@ -30,49 +30,54 @@ bool FilterSnapshot::ReadsMessages() const {
     return !m_bBookmarkOnly && (!m_wordFind.text.empty() || !m_wordRemove.text.empty());
 }
 
-WStr CFilterCriteria::Get(const WStr& text) const {
+WStr CFilterCriteria::Get(Terms FilterSnapshot::*terms) const {
     std::lock_guard lock(m_textLock);
-    return text;
+    return ((*m_prepared).*terms).text;
 }
 
-void CFilterCriteria::Set(WStr& text, const WStr& value) {
+void CFilterCriteria::Set(Terms FilterSnapshot::*terms, const WStr& value) {
     std::lock_guard lock(m_textLock);
-    text = value;
+    if (((*m_prepared).*terms).text == value) return;
+    auto next = std::make_shared<FilterSnapshot>(*m_prepared);
+    ((*next).*terms).Assign(value);
+    m_prepared = std::move(next);
 }
 
 WStr CFilterCriteria::GetWordFind() const {
-    return Get(m_strWordFind);
+    return Get(&FilterSnapshot::m_wordFind);
 }
 WStr CFilterCriteria::GetWordRemove() const {
-    return Get(m_strWordRemove);
+    return Get(&FilterSnapshot::m_wordRemove);
 }
 WStr CFilterCriteria::GetTagShow() const {
-    return Get(m_strTagShow);
+    return Get(&FilterSnapshot::m_tagShow);
 }
 WStr CFilterCriteria::GetTagRemove() const {
-    return Get(m_strTagRemove);
+    return Get(&FilterSnapshot::m_tagRemove);
 }
 void CFilterCriteria::SetWordFind(const WStr& text) {
-    Set(m_strWordFind, text);
+    Set(&FilterSnapshot::m_wordFind, text);
 }
 void CFilterCriteria::SetWordRemove(const WStr& text) {
-    Set(m_strWordRemove, text);
+    Set(&FilterSnapshot::m_wordRemove, text);
 }
 void CFilterCriteria::SetTagShow(const WStr& text) {
-    Set(m_strTagShow, text);
+    Set(&FilterSnapshot::m_tagShow, text);
 }
 void CFilterCriteria::SetTagRemove(const WStr& text) {
-    Set(m_strTagRemove, text);
+    Set(&FilterSnapshot::m_tagRemove, text);
 }
 
-FilterSnapshot CFilterCriteria::Snapshot() const {
-    FilterSnapshot snapshot;
-    snapshot.m_nLevelMask = m_nLevelMask.load(std::memory_order_acquire);
-    snapshot.m_bBookmarkOnly = IsBookmarkOnly();
+std::shared_ptr<const FilterSnapshot> CFilterCriteria::Prepared() const {
+    const int32_t levelMask = m_nLevelMask.load(std::memory_order_acquire);
+    const bool bookmarkOnly = IsBookmarkOnly();
     std::lock_guard lock(m_textLock);
-    snapshot.m_tagShow.Assign(m_strTagShow);
-    snapshot.m_tagRemove.Assign(m_strTagRemove);
-    snapshot.m_wordFind.Assign(m_strWordFind);
-    snapshot.m_wordRemove.Assign(m_strWordRemove);
-    return snapshot;
+    if (m_prepared->m_nLevelMask != levelMask || m_prepared->m_bBookmarkOnly != bookmarkOnly) {
+        // The term lists are copied, not split again.
+        auto next = std::make_shared<FilterSnapshot>(*m_prepared);
+        next->m_nLevelMask = levelMask;
+        next->m_bBookmarkOnly = bookmarkOnly;
+        m_prepared = std::move(next);
+    }
+    return m_prepared;
 }

@@ -3,10 +3,11 @@
 //
 // The user-interface thread writes the criteria while workers apply them, so every value
 // here can be read from any thread without waiting for the user-interface thread: the
-// level mask and the bookmark-only state are atomics, and each term text is read as a
-// whole copy of its shared string under a lock that nothing else is taken under.
+// level mask and the bookmark-only state are atomics, and the term texts live in a prepared
+// snapshot that is replaced as a whole, under a lock that nothing else is taken under.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -102,14 +103,20 @@ public:
     bool IsBookmarkOnly() const { return m_bBookmarkOnly.load(std::memory_order_acquire); }
     void SetBookmarkOnly(bool only) { m_bBookmarkOnly.store(only, std::memory_order_release); }
 
-    FilterSnapshot Snapshot() const;
-    bool IsFilterActive() const { return Snapshot().IsFilterActive(); }
+    // The criteria as they stand, kept prepared: a capture line is tested against them
+    // without splitting the term lists again. A text change splits its list once; a changed
+    // level mask or bookmark-only state is taken in by the next reader.
+    std::shared_ptr<const FilterSnapshot> Prepared() const;
+    FilterSnapshot Snapshot() const { return *Prepared(); }
+    bool IsFilterActive() const { return Prepared()->IsFilterActive(); }
 
 private:
-    WStr Get(const WStr& text) const;
-    void Set(WStr& text, const WStr& value);
+    using Terms = FilterSnapshot::Terms;
+    WStr Get(Terms FilterSnapshot::*terms) const;
+    void Set(Terms FilterSnapshot::*terms, const WStr& value);
 
     mutable std::mutex m_textLock;
-    WStr m_strWordFind, m_strWordRemove, m_strTagShow, m_strTagRemove;
+    // Guarded by m_textLock; a snapshot, once published, never changes.
+    mutable std::shared_ptr<const FilterSnapshot> m_prepared = std::make_shared<FilterSnapshot>();
     std::atomic<bool> m_bBookmarkOnly{false};
 };

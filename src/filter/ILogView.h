@@ -45,8 +45,4 @@ public:
     // The height of one row and of the list window, in pixels, as last laid out.
     virtual int GetRowHeight() const = 0;
     virtual int GetListHeight() const = 0;
-    // The first selected row, or -1 when none is selected.
-    virtual int32_t GetFirstSelectedRow() const = 0;
-    // The row count the list shows.
-    virtual int32_t GetItemCount() const = 0;
 };

@@ -153,8 +153,8 @@ const WStr& CLogEngine::CompleteText() const {
 void CLogEngine::AppendLog(LogInfo record) {
     std::lock_guard lock(m_logLock);
     const int32_t index = AppendToAll(std::move(record));
-    const FilterSnapshot criteria = m_criteria.Snapshot();
-    if (criteria.IsFilterActive() && criteria.PassesFilter(m_allLogs.At(index)))
+    const std::shared_ptr<const FilterSnapshot> criteria = m_criteria.Prepared();
+    if (criteria->IsFilterActive() && criteria->PassesFilter(m_allLogs.At(index)))
         AppendToShown(index);
 }
 

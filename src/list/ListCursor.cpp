@@ -57,6 +57,12 @@ void ListCursor::RightClick(int32_t row) {
 }
 
 int32_t ListCursor::Navigate(ListKey key, bool bShift, int32_t top, int32_t page) {
+    // A capture that follows the end selects its newest row without focusing it: the keys
+    // start from there, and Shift extends from there, whatever row was marked before.
+    if (m_nFocus < 0) {
+        const int32_t first = m_selection.FirstFrom(0);
+        if (first >= 0 && first < m_nCount) m_nFocus = m_nMark = first;
+    }
     const int32_t row = NavigationTarget(key, top, page);
     if (row < 0) return -1;
     SelectTo(row, bShift, false);

@@ -40,8 +40,9 @@ public:
     // selection. The row takes the focus.
     void RightClick(int32_t row);
     // A navigation key, the view starting at row `top` with `page` whole rows: moves the
-    // focus and the selection (from the mark with Shift). Returns the new focused row, -1
-    // when there are no rows.
+    // focus and the selection (from the mark with Shift). Without a focused row the key
+    // starts from the first selected row, which is then the mark too. Returns the new
+    // focused row, -1 when there are no rows.
     int32_t Navigate(ListKey key, bool bShift, int32_t top, int32_t page);
 
 private:

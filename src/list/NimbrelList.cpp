@@ -1,11 +1,15 @@
 #include "list/NimbrelList.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "filter/ILogView.h"
 #include "list/IListOwner.h"
@@ -226,6 +230,7 @@ bool NimbrelList::EnsureVisible(int nItem, bool bPartialOK) {
 void NimbrelList::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint() + QPoint(0, HeaderHeight());
     if (event->button() == Qt::LeftButton) {
+        m_lastLeftPress = point;
         OnLButtonDown(event->modifiers(), point);
     } else if (event->button() == Qt::RightButton) {
         DefRButtonDown(point);
@@ -237,10 +242,20 @@ void NimbrelList::mousePressEvent(QMouseEvent* event) {
 }
 
 void NimbrelList::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a double click selects as a single one does, then tells the owner.
-    mousePressEvent(event);
-    if (event->button() != Qt::LeftButton) return;
-    LVHITTESTINFO hit{event->position().toPoint() + QPoint(0, HeaderHeight())};
+    if (event->button() != Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    // A double click comes in place of its second press, and its first press has clicked
+    // here already: clicking again would take a Ctrl+clicked row back out of the selection.
+    // Only a double click whose first press went to a widget that has gone since clicks.
+    const QPoint point = event->position().toPoint() + QPoint(0, HeaderHeight());
+    const std::optional<QPoint> press = std::exchange(m_lastLeftPress, std::nullopt);
+    const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    if (!press || std::abs(press->x() - point.x()) > distance ||
+        std::abs(press->y() - point.y()) > distance)
+        OnLButtonDown(event->modifiers(), point);
+    LVHITTESTINFO hit{point};
     if (SubItemHitTest(hit) >= 0) emit itemDoubleClicked();
 }
 

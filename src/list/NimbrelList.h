@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -209,6 +210,8 @@ private:
     int m_nRowHeight = 1;
     ListCursor m_cursor;
     bool m_bWritingOrder = false;
+    // Where the last left press fell, in client coordinates, until a double click takes it.
+    std::optional<QPoint> m_lastLeftPress;
     MemoEditor m_memoEditor;
     CopyRunner m_runCopy = [](const std::function<void()>& build) { build(); };
 };

@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,50 +40,81 @@ bool PollReadable(int fd, std::optional<CChildProcess::Clock::time_point> deadli
     }
 }
 
-// The spawn's file actions: input from /dev/null, output as asked, and no other descriptor
-// of this program (the window's among them) left open in the shell.
-class SpawnActions {
-public:
-    SpawnActions(ChildOutput output, int pipeWrite) {
-        posix_spawn_file_actions_init(&m_actions);
-        posix_spawn_file_actions_addopen(&m_actions, 0, "/dev/null", O_RDONLY, 0);
-        if (output == ChildOutput::Pipe) {
-            posix_spawn_file_actions_adddup2(&m_actions, pipeWrite, 1);
-            posix_spawn_file_actions_adddup2(&m_actions, pipeWrite, 2);
-        } else {
-            posix_spawn_file_actions_addopen(&m_actions, 1, "/dev/null", O_WRONLY, 0);
-            if (output == ChildOutput::Discard) posix_spawn_file_actions_adddup2(&m_actions, 1, 2);
-        }
-        posix_spawn_file_actions_addclosefrom_np(&m_actions, 3);
-    }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&m_actions); }
-    const posix_spawn_file_actions_t* Get() const { return &m_actions; }
-
-private:
-    posix_spawn_file_actions_t m_actions;
+// Everything the child needs, made before the fork: after it, only async-signal-safe
+// calls may run in the child of a program with other threads.
+struct ChildSetup {
+    const char* interpreter;
+    char* const* argv;
+    ChildOutput output;
+    int pipeWrite;    // the output pipe's write end, for ChildOutput::Pipe
+    int reportWrite;  // gets errno when the interpreter could not be started
+    pid_t parent;
 };
 
-// A new session (so a group of its own and no terminal), no blocked signals and every
-// signal at its default action, whatever this program set for itself.
-class SpawnAttributes {
-public:
-    SpawnAttributes() {
-        posix_spawnattr_init(&m_attr);
-        posix_spawnattr_setflags(
-            &m_attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&m_attr, &none);
-        sigset_t all;
-        sigfillset(&all);
-        posix_spawnattr_setsigdefault(&m_attr, &all);
-    }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&m_attr); }
-    const posix_spawnattr_t* Get() const { return &m_attr; }
+[[noreturn]] void FailChild(int reportWrite) {
+    const int error = errno;
+    [[maybe_unused]] const ssize_t n = ::write(reportWrite, &error, sizeof error);
+    ::_exit(127);
+}
 
-private:
-    posix_spawnattr_t m_attr;
-};
+// Runs in the child: a new session (so a group of its own and no terminal); SIGKILL once
+// the thread that started it ends, however this program ends; input from /dev/null, output
+// as asked, no other descriptor of this program (the window's among them) left open; every
+// signal at its default action and none blocked, whatever this program set for itself.
+[[noreturn]] void RunChild(const ChildSetup& setup) {
+    ::setsid();
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) FailChild(setup.reportWrite);
+    // The starting thread may have ended before the request above took effect.
+    if (::getppid() != setup.parent) ::_exit(127);
+    const int nullIn = ::open("/dev/null", O_RDONLY);
+    if (nullIn < 0 || ::dup2(nullIn, 0) < 0) FailChild(setup.reportWrite);
+    if (setup.output == ChildOutput::Pipe) {
+        if (::dup2(setup.pipeWrite, 1) < 0 || ::dup2(setup.pipeWrite, 2) < 0)
+            FailChild(setup.reportWrite);
+    } else {
+        const int nullOut = ::open("/dev/null", O_WRONLY);
+        if (nullOut < 0 || ::dup2(nullOut, 1) < 0) FailChild(setup.reportWrite);
+        if (setup.output == ChildOutput::Discard && ::dup2(1, 2) < 0) FailChild(setup.reportWrite);
+    }
+    // Marked rather than closed, so that the report pipe stays open until the exec.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(setup.interpreter, setup.argv, environ);
+    FailChild(setup.reportWrite);
+}
+
+// Forks the child with every signal blocked, so that none of this program's handlers runs in
+// it; 0 when the fork failed.
+pid_t ForkChild(const ChildSetup& setup) {
+    sigset_t all, old;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &old);
+    const pid_t pid = ::fork();
+    if (pid == 0) RunChild(setup);
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return pid < 0 ? 0 : pid;
+}
+
+// Waits for the child's report: true when the interpreter runs (the exec closed the pipe).
+bool ChildStarted(int reportRead) {
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(reportRead, &error, sizeof error);
+        if (n == 0) return true;
+        if (n > 0) return false;
+        if (errno != EINTR) return false;
+    }
+}
+
+void Collect(pid_t pid) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
 
 // Waits until no process of group `pgid` runs, or `limit` has passed; true when none does.
 bool WaitForGroupEnd(pid_t pgid, std::chrono::milliseconds limit) {
@@ -105,25 +138,28 @@ bool CChildProcess::Start(const std::string& command, ChildOutput output, const 
     ClosePipe();
     int pipeFds[2] = {-1, -1};
     if (output == ChildOutput::Pipe && ::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
-    const SpawnActions actions(output, pipeFds[1]);
-    const SpawnAttributes attributes;
-    char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
-                          const_cast<char*>(command.c_str()), nullptr};
-    pid_t pid = 0;
-    const int error =
-        ::posix_spawn(&pid, interpreter, actions.Get(), attributes.Get(), argv, environ);
-    if (pipeFds[1] >= 0) ::close(pipeFds[1]);
-    if (error != 0) {
+    int reportFds[2] = {-1, -1};
+    if (::pipe2(reportFds, O_CLOEXEC) != 0) {
         if (pipeFds[0] >= 0) ::close(pipeFds[0]);
+        if (pipeFds[1] >= 0) ::close(pipeFds[1]);
         return false;
     }
-    // The shell is not collected yet, so its id cannot have passed to another process.
+    char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                          const_cast<char*>(command.c_str()), nullptr};
+    const ChildSetup setup{interpreter, argv, output, pipeFds[1], reportFds[1], ::getpid()};
+    const pid_t pid = ForkChild(setup);
+    if (pipeFds[1] >= 0) ::close(pipeFds[1]);
+    ::close(reportFds[1]);
+    const bool started = pid != 0 && ChildStarted(reportFds[0]);
+    ::close(reportFds[0]);
+    // The child is not collected yet, so its id cannot have passed to another process.
     // By number: glibc 2.36 declares pidfd_open without C linkage for C++.
-    const int pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
+    const int pidFd = started ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1;
     if (pidFd < 0) {
-        ::kill(-pid, SIGKILL);
-        int status;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        if (pid != 0) {
+            ::kill(-pid, SIGKILL);
+            ::kill(pid, SIGKILL);
+            Collect(pid);
         }
         if (pipeFds[0] >= 0) ::close(pipeFds[0]);
         return false;
@@ -173,9 +209,9 @@ bool CChildProcess::SignalGroup(int signal) {
     return true;
 }
 
-void CChildProcess::EndGroup(std::chrono::milliseconds grace) {
+int CChildProcess::EndGroup(std::chrono::milliseconds grace) {
     const pid_t pgid = GetPid();
-    if (pgid == 0) return;
+    if (pgid == 0) return 0;
     SignalGroup(SIGTERM);
     WaitForExit(Clock::now() + grace);
     // What the shell started may outlive it by a moment; this is its grace too.
@@ -185,7 +221,7 @@ void CChildProcess::EndGroup(std::chrono::milliseconds grace) {
         // SIGKILL is not immediate either, nor can it be refused.
         WaitForGroupEnd(pgid, grace);
     }
-    Release();
+    return Release();
 }
 
 int CChildProcess::Release() {
@@ -203,6 +239,12 @@ int CChildProcess::Release() {
 void CChildProcess::ClosePipe() {
     if (m_pipeFd >= 0) ::close(m_pipeFd);
     m_pipeFd = -1;
+}
+
+int ExitCodeOf(int waitStatus) {
+    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+    return 0;
 }
 
 bool ProcessGroupRuns(pid_t pgid) {

@@ -3,6 +3,11 @@
 // no terminal: keys typed on the user's terminal never reach it, and ending the group ends
 // the shell and everything it started.
 //
+// The shell gets SIGKILL when the thread that started it ends, so that it never outlives
+// this program, however the program ends (a crash and SIGKILL included). A command that
+// `exec`s its program hands that on to it; the thread that starts a shell must therefore
+// outlive it.
+//
 // The shell's id stays reserved until Release, even after it has ended, so the group can be
 // signalled safely up to that moment; one thread may signal it while another waits.
 #include <sys/types.h>
@@ -38,7 +43,8 @@ public:
     ~CChildProcess();
 
     // Starts `/bin/sh -c command`, or `interpreter -c command`; false when it could not
-    // be started. The program keeps no copy of the pipe's write end.
+    // be started (the interpreter cannot be run, among others). The program keeps no copy of the
+    // pipe's write end.
     bool Start(const std::string& command, ChildOutput output, const char* interpreter = "/bin/sh");
     // The shell's process id, which is also its group's id; 0 when none is held.
     pid_t GetPid() const;
@@ -52,8 +58,8 @@ public:
     // Sends `signal` to the whole group while the shell is held; false when none is held.
     bool SignalGroup(int signal);
     // Ends the group: SIGTERM, then SIGKILL if any of it still runs `grace` later. Waits
-    // for the shell to end and releases it.
-    void EndGroup(std::chrono::milliseconds grace = std::chrono::seconds(2));
+    // for the shell to end, releases it and returns its wait status (0 when none is held).
+    int EndGroup(std::chrono::milliseconds grace = std::chrono::seconds(2));
     // Collects an ended shell and gives up its id; returns its wait status.
     int Release();
 
@@ -65,6 +71,9 @@ private:
     int m_pidFd = -1;   // readable once the shell has ended
     int m_pipeFd = -1;  // the read end of the output pipe
 };
+
+// A wait status as the shell reports it: the exit status, or 128 + the signal that ended it.
+int ExitCodeOf(int waitStatus);
 
 // True while a process of group `pgid` has not yet ended (ended ones awaiting collection
 // do not count).

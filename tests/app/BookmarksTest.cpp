@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <string>
 
 #include "DialogDriver.h"
@@ -79,6 +80,22 @@ TEST_F(Bookmarks, ADoubleClickBookmarksTheRowShadesItAndMarksTheBar) {
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, RowPoint(400));
     EXPECT_FALSE(dlg.m_engine.m_allLogs.At(400).m_bBookmark);
     EXPECT_NE(BarPixel(17, 400), kBlue);
+}
+
+// The first press of a Ctrl+double-click adds the row to the selection; the second press
+// must not take it out again before every selected row is toggled. The list sees a double
+// click as the window delivers it: a press and release, then the double click in place of
+// the second press.
+TEST_F(Bookmarks, ACtrlDoubleClickBookmarksEverySelectedRow) {
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowPoint(5));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(8));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(8));
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(8));
+    EXPECT_TRUE(dlg.m_engine.m_allLogs.At(5).m_bBookmark);
+    EXPECT_TRUE(dlg.m_engine.m_allLogs.At(8).m_bBookmark);
+    EXPECT_EQ(list.GetSelectedCount(), 2);
+    const unsigned both = LVIS_SELECTED | LVIS_FOCUSED;
+    EXPECT_EQ(list.GetItemState(8, both), both);
 }
 
 TEST_F(Bookmarks, WithAFilterTheLineIsBookmarkedInBothMaps) {
@@ -170,6 +187,30 @@ TEST_F(Bookmarks, ErrorMarksSurviveRepaintsThatDoNotAskForThem) {
     // A paint of the bars for another reason: a part of the window exposed again.
     dlg.repaint(QRect(0, 0, 60, dlg.height()));
     EXPECT_EQ(BarPixel(35, 503), kRed);
+}
+
+TEST_F(Bookmarks, EmptyingTheStoreTakesTheMarksOffTheBars) {
+    const QUrl file = QUrl::fromLocalFile(QString::fromStdString(dir.Path("a.log")));
+    const std::pair<const char*, std::function<void()>> empties[] = {
+        // The open fails, so no pass follows to redraw the bars.
+        {"a folder dropped",
+         [&] { Drop(dlg, {QUrl::fromLocalFile(QString::fromStdString(dir.Path("")))}, false); }},
+        {"the store cleared, as Clear and a capture's start do",
+         [&] {
+             AndSettle(
+                 dlg, [&] { dlg.m_engine.ClearLogs(); }, false);
+         }},
+    };
+    for (const auto& [what, empty] : empties) {
+        Drop(dlg, {file});
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, RowPoint(4));
+        ASSERT_EQ(BarPixel(17, 4), kBlue) << what;
+        ASSERT_EQ(BarPixel(35, 3), kRed) << what;
+        empty();
+        ASSERT_EQ(list.GetItemCount(), 0) << what;
+        EXPECT_NE(BarPixel(17, 4), kBlue) << what;
+        EXPECT_NE(BarPixel(35, 3), kRed) << what;
+    }
 }
 
 TEST_F(Bookmarks, PressesOnTheBarsSelectTheRowAtTheirHeight) {

@@ -93,7 +93,14 @@ TEST_F(CaptureWindow, OkFillsTheDeviceListAfresh) {
         "R58M\tdevice\nemulator-5554\tdevice\n\n");
     Click(UpdateDevicesButton(dlg));
     EXPECT_EQ(DeviceRows(dlg), (Strings{"R58M", "emulator-5554"}));
-    dlg.m_listDevices->topLevelItem(1)->setSelected(true);
+    // Several rows may be selected, as in any list of the window.
+    QTreeWidget& devices = *dlg.m_listDevices;
+    const auto rowPoint = [&](int row) {
+        return devices.visualItemRect(devices.topLevelItem(row)).center();
+    };
+    QTest::mouseClick(devices.viewport(), Qt::LeftButton, {}, rowPoint(1));
+    QTest::mouseClick(devices.viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(0));
+    EXPECT_EQ(devices.selectedItems().size(), 2);
     adb.SetDevices("List of devices attached\nR58M\tdevice\nemulator-5556\tdevice\n\n");
     Click(UpdateDevicesButton(dlg));
     EXPECT_EQ(DeviceRows(dlg), (Strings{"R58M", "emulator-5556"}));
@@ -188,6 +195,32 @@ TEST_F(CaptureWindow, ACodePageChangeStopsTheCaptureAndKeepsItsRows) {
     EXPECT_EQ(ShownRows(dlg), (Strings{"1|one", "2|two"}));
 }
 
+TEST_F(CaptureWindow, AFileThatCannotBeCreatedLeavesTheButtonsIdleAndSaysSo) {
+    const StandInAdb adb(dir);
+    dlg.m_capture.m_strCaptureDir = dir.Path("missing");
+    Click(dlg.m_btnStartCapture);
+    ExpectButtons(dlg, false);
+    const std::string title = dlg.m_capture.m_strCaptureFile.ToUtf8() + " (cannot create)";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }))
+        << dlg.windowTitle().toStdString();
+    EXPECT_EQ(adb.Runs().size(), 0u);
+}
+
+TEST_F(CaptureWindow, ACaptureThatEndsByItselfShowsAdbsMessageAndSaysSo) {
+    StandInAdb adb(dir, "fail");
+    Click(dlg.m_btnStartCapture);
+    adb.Feed(Line(1, "one"));
+    adb.CloseFeed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
+    ExpectButtons(dlg, false);
+    ASSERT_TRUE(WaitForRowCount(dlg, 2));
+    EXPECT_EQ(ShownRows(dlg), (Strings{"1|one", "2|error: device offline"}));
+    const std::string title = dlg.m_capture.m_strCaptureFile.ToUtf8() + " (capture ended)";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }))
+        << dlg.windowTitle().toStdString();
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+}
+
 TEST(CaptureWindowClose, ClosingDuringACaptureLeavesNoProcessNoThreadAndKeepsTheFile) {
     const ProcessTag tag;
     const TempDir dir;
@@ -227,6 +260,21 @@ TEST_F(CaptureWindow, RealAdbListsTheDeviceAndCapturesIt) {
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
     ExpectButtons(dlg, false);
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(dlg.windowTitle().toStdString(), dlg.m_capture.m_strCaptureFile.ToUtf8())
+        << "STOP is no end by itself";
+}
+
+TEST_F(CaptureWindow, RealAdbWithTwoDevicesAndNoneChosenSaysSo) {
+    FakeAdbServer server({"R58M123", "emulator-5554"});
+    Click(dlg.m_btnStartCapture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
+    ASSERT_TRUE(WaitForRowCount(dlg, 2));
+    EXPECT_EQ(ShownRows(dlg),
+              (Strings{"1|- waiting for device -", "2|error: more than one device/emulator"}));
+    const std::string title = dlg.m_capture.m_strCaptureFile.ToUtf8() + " (capture ended)";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }));
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
 }
 
 }  // namespace

@@ -77,6 +77,37 @@ TEST_F(ListKeys, NavigationKeysMoveFocusAndSelection) {
     }
 }
 
+// A capture batch that follows the end selects the newest line without focusing it; the keys
+// then start from that line, not from the top and not from the row clicked before.
+TEST_F(ListKeys, KeysWhileACaptureFollowsStartFromTheNewestLine) {
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int first, last;  // selected rows
+        int focus;
+    } cases[] = {
+        {Qt::Key_Up, {}, kRows - 2, kRows - 2, kRows - 2},
+        {Qt::Key_Down, {}, kRows - 1, kRows - 1, kRows - 1},
+        {Qt::Key_Up, Qt::ShiftModifier, kRows - 2, kRows - 1, kRows - 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers.toInt()).toString().toStdString());
+        list.EnsureVisible(5, false);
+        Click(5);
+        list.SetItemCountEx(kRows - 100, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+        list.SetItemState(-1, 0, LVIS_SELECTED);
+        dlg.m_logView.SetItemCountFollow(kRows);
+        QApplication::sendPostedEvents();
+        ASSERT_EQ(Selected(), kRows - 1);
+        ASSERT_EQ(Focused(), -1);
+        Key(c.key, c.modifiers);
+        EXPECT_EQ(Selected(), c.first);
+        EXPECT_EQ(list.GetSelectedCount(), c.last - c.first + 1);
+        EXPECT_EQ(Focused(), c.focus);
+        EXPECT_GT(list.GetTopIndex(), kRows - list.GetCountPerPage() - 2);
+    }
+}
+
 TEST_F(ListKeys, BookmarkKeysToggleAndMoveShiftOrNot) {
     for (const int row : {3, 600}) {
         list.EnsureVisible(row, false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +26,7 @@ class AdbCaptureTest : public testing::Test {
 protected:
     AdbCaptureTest() { m_capture.m_strCaptureDir = m_dir.Path(""); }
 
+    void Start(const WStr& serial) { ASSERT_EQ(m_capture.StartCapture(serial), 0); }
     bool WaitForEnd(int count = 1) {
         return WaitUntil([&] { return m_nEnded == count; });
     }
@@ -47,7 +49,7 @@ protected:
 
 TEST_F(AdbCaptureTest, StreamsSplitWritesAsWholeLinesAndStopLeavesNothing) {
     StandInAdb adb(m_dir);
-    m_capture.StartCapture(WStr());
+    Start(WStr());
     EXPECT_TRUE(m_capture.m_bCaptureActive);
     const std::string fed = TimeLine(1, "one") + "12-15 08:00:02.000 I/Tag( 1): t";
     adb.Feed(fed);
@@ -58,6 +60,8 @@ TEST_F(AdbCaptureTest, StreamsSplitWritesAsWholeLinesAndStopLeavesNothing) {
     EXPECT_TRUE(m_capture.m_bCapturing);
     m_capture.StopCapture();
     ExpectIdle();
+    EXPECT_FALSE(m_capture.m_bEndedByItself);
+    EXPECT_FALSE(Captions(m_view).back().ends_with(" (capture ended)"));
     ASSERT_EQ(adb.Runs().size(), 1u);
     EXPECT_EQ(adb.Runs()[0].args, (Strings{"logcat", "-v", "time"}));
     EXPECT_EQ(ReadFile(m_capture.m_strCaptureFile.ToUtf8()), fed + "wo\n" + TimeLine(3, "three"));
@@ -68,7 +72,7 @@ TEST_F(AdbCaptureTest, StreamsSplitWritesAsWholeLinesAndStopLeavesNothing) {
 TEST_F(AdbCaptureTest, AdbDyingMidStreamEndsTheCaptureWithItsLastLinesShown) {
     StandInAdb adb(m_dir, "die");
     m_capture.m_bPaused = true;
-    m_capture.StartCapture(WStr());
+    Start(WStr());
     EXPECT_FALSE(m_capture.m_bPaused) << "a capture starts unpaused";
     m_capture.m_bPaused = true;
     adb.Feed(TimeLine(1, "one") + TimeLine(2, "two") + "12-15 08:00:03.000 I/Tag( 1): cut");
@@ -82,21 +86,57 @@ TEST_F(AdbCaptureTest, AdbDyingMidStreamEndsTheCaptureWithItsLastLinesShown) {
 TEST_F(AdbCaptureTest, StopAtOnceAndAShellThatWillNotStartBothEndTheCapture) {
     {
         StandInAdb adb(m_dir);
-        m_capture.StartCapture(WStr());
+        Start(WStr());
         m_capture.StopCapture();
         ExpectIdle(1);
+        EXPECT_FALSE(m_capture.m_bEndedByItself);
     }
     m_capture.m_pszInterpreter = "/nonexistent/sh";
-    m_capture.StartCapture(WStr());
+    Start(WStr());
     ASSERT_TRUE(WaitForEnd(2));
     ExpectIdle(2);
-    EXPECT_FALSE(std::filesystem::exists(m_capture.m_strCaptureFile.ToUtf8()));
+    EXPECT_EQ(ReadFile(m_capture.m_strCaptureFile.ToUtf8()), "");
     EXPECT_EQ(Values(m_view, "follow"), std::vector<int64_t>{});
+    EXPECT_TRUE(m_capture.m_bEndedByItself);
+    EXPECT_EQ(m_capture.m_nExitCode, CAdbCapture::kNotStarted);
+    EXPECT_EQ(Captions(m_view).back(), m_capture.m_strCaptureFile.ToUtf8() + " (capture ended)");
+}
+
+TEST_F(AdbCaptureTest, AFileThatCannotBeCreatedStartsNothingAndKeepsTheLog) {
+    const StandInAdb adb(m_dir);
+    LogInfo kept;
+    kept.m_strMessage = u"kept";
+    m_engine.AppendLog(std::move(kept));
+    m_capture.m_strCaptureDir = m_dir.Path("missing");
+    EXPECT_EQ(m_capture.StartCapture(WStr()), ENOENT);
+    const std::string path = m_dir.Path("missing/Nimbrel_ADB_");
+    EXPECT_TRUE(m_capture.m_strCaptureFile.ToUtf8().starts_with(path));
+    EXPECT_EQ(Captions(m_view), Strings{m_capture.m_strCaptureFile.ToUtf8() + " (cannot create)"});
+    EXPECT_FALSE(m_capture.m_bCaptureActive);
+    EXPECT_EQ(Records(m_engine), Strings{"1||kept"});
+    EXPECT_EQ(adb.Runs().size(), 0u);
+    m_capture.StopCapture();
+    EXPECT_EQ(m_nEnded, 0);
+}
+
+TEST_F(AdbCaptureTest, AdbsMessagesAreRecordsAndAnEndByItselfIsShown) {
+    StandInAdb adb(m_dir, "fail");
+    Start(WStr());
+    adb.Feed(TimeLine(1, "one"));
+    adb.CloseFeed();
+    ASSERT_TRUE(WaitForEnd());
+    ExpectIdle();
+    EXPECT_EQ(Records(m_engine), (Strings{"1|Tag1|one", "2||error: device offline"}));
+    EXPECT_TRUE(m_capture.m_bEndedByItself);
+    EXPECT_EQ(m_capture.m_nExitCode, 1);
+    const std::string path = m_capture.m_strCaptureFile.ToUtf8();
+    EXPECT_EQ(Captions(m_view),
+              (Strings{"", "Try open file", "parsing...", path, path + " (capture ended)"}));
 }
 
 TEST_F(AdbCaptureTest, AnAdbThatIgnoresStopIsKilled) {
     StandInAdb adb(m_dir, "hang");
-    m_capture.StartCapture(WStr());
+    Start(WStr());
     adb.Feed(TimeLine(1, "one"));
     adb.CloseFeed();
     ASSERT_TRUE(WaitForRows(m_view, 1));
@@ -120,7 +160,7 @@ TEST_F(AdbCaptureTest, ASerialRunsNothingOfItsOwn) {
     size_t runs = 0;
     for (const std::string& serial : serials) {
         SCOPED_TRACE(serial);
-        m_capture.StartCapture(WStr::FromUtf8(serial));
+        Start(WStr::FromUtf8(serial));
         ASSERT_TRUE(WaitUntil(
             [&] { return adb.Runs().size() > runs && adb.Runs().back().args.size() == 5; }));
         m_capture.StopCapture();
@@ -134,12 +174,12 @@ TEST_F(AdbCaptureTest, ASerialRunsNothingOfItsOwn) {
 TEST_F(AdbCaptureTest, CapturesInTheSameSecondKeepEachOthersFiles) {
     StandInAdb adb(m_dir);
     m_capture.m_clock = [] { return std::time_t(1316787302); };
-    m_capture.StartCapture(WStr());
+    Start(WStr());
     adb.Feed(TimeLine(1, "first"));
     ASSERT_TRUE(WaitForRows(m_view, 1));
     m_capture.StopCapture();
     const std::string first = m_capture.m_strCaptureFile.ToUtf8();
-    m_capture.StartCapture(WStr());
+    Start(WStr());
     const std::string second = m_capture.m_strCaptureFile.ToUtf8();
     m_capture.StopCapture();
     EXPECT_EQ(second.substr(0, second.size() - 6) + ".txt", first);
@@ -151,7 +191,7 @@ TEST_F(AdbCaptureTest, CapturesInTheSameSecondKeepEachOthersFiles) {
 // Debian's adb client against our server: what the capture relies on of the real program.
 TEST_F(AdbCaptureTest, RealAdbStreamsInOrderAndStopEndsIt) {
     FakeAdbServer server({"R58M123"});
-    m_capture.StartCapture(u"R58M123");
+    Start(u"R58M123");
     std::string expected;
     for (int n = 1; n <= 200; ++n) expected += TimeLine(n, "message " + std::to_string(n));
     // Cut where a line and a character would be cut.
@@ -175,7 +215,7 @@ TEST_F(AdbCaptureTest, RealAdbStreamsInOrderAndStopEndsIt) {
 
 TEST_F(AdbCaptureTest, RealAdbShowsTheLastLinesWhenTheStreamEnds) {
     FakeAdbServer server({"R58M123"});
-    m_capture.StartCapture(WStr());
+    Start(WStr());
     server.Stream(TimeLine(1, "one"));
     ASSERT_TRUE(WaitForRows(m_view, 1));
     server.Stream(TimeLine(2, "two") + TimeLine(3, "three"));
@@ -185,6 +225,61 @@ TEST_F(AdbCaptureTest, RealAdbShowsTheLastLinesWhenTheStreamEnds) {
     EXPECT_EQ(Records(m_engine), (Strings{"1|Tag1|one", "2|Tag2|two", "3|Tag0|three"}));
     const Strings requests = server.Requests();
     EXPECT_NE(std::find(requests.begin(), requests.end(), "host:tport:any"), requests.end());
+    // As when the device is unplugged: adb ends by itself, without an error.
+    EXPECT_TRUE(m_capture.m_bEndedByItself);
+    EXPECT_EQ(m_capture.m_nExitCode, 0);
+    EXPECT_EQ(Captions(m_view).back(), m_capture.m_strCaptureFile.ToUtf8() + " (capture ended)");
+}
+
+TEST_F(AdbCaptureTest, RealAdbThatCannotServeTheCaptureSaysWhyInRecords) {
+    using State = FakeAdbServer::DeviceState;
+    const struct {
+        const char* name;
+        Strings serials;
+        State state;
+        Strings records;
+    } cases[] = {
+        {"two devices, none chosen",
+         {"R58M123", "emulator-5554"},
+         State::Ready,
+         {"1||- waiting for device -", "2||error: more than one device/emulator"}},
+        {"unauthorized",
+         {"R58M123"},
+         State::Unauthorized,
+         {"1||- waiting for device -", "2||error: device unauthorized.",
+          "3||This adb server's $ADB_VENDOR_KEYS is not set",
+          "4||Try 'adb kill-server' if that seems wrong.",
+          "5||Otherwise check for a confirmation dialog on your device."}},
+    };
+    int ended = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAdbServer server(c.serials, c.state);
+        Start(WStr());
+        ASSERT_TRUE(WaitForEnd(++ended));
+        ExpectIdle(ended);
+        EXPECT_EQ(Records(m_engine), c.records);
+        EXPECT_TRUE(m_capture.m_bEndedByItself);
+        EXPECT_EQ(m_capture.m_nExitCode, 1);
+        EXPECT_EQ(Captions(m_view).back(),
+                  m_capture.m_strCaptureFile.ToUtf8() + " (capture ended)");
+    }
+}
+
+TEST_F(AdbCaptureTest, RealAdbWaitingForADeviceSaysSoUntilStopped) {
+    FakeAdbServer server({});
+    Start(WStr());
+    ASSERT_TRUE(WaitForRows(m_view, 1));
+    EXPECT_EQ(Records(m_engine), Strings{"1||- waiting for device -"});
+    const std::string path = m_capture.m_strCaptureFile.ToUtf8();
+    EXPECT_TRUE(m_view.WaitForCalls([&](const std::vector<RecordingView::Call>& calls) {
+        return !calls.empty() && calls.back().what == "caption:" + path;
+    }));
+    EXPECT_TRUE(m_capture.m_bCapturing);
+    m_capture.StopCapture();
+    ExpectIdle();
+    EXPECT_FALSE(m_capture.m_bEndedByItself);
+    EXPECT_EQ(Captions(m_view).back(), path);
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "CaptureFixture.h"
@@ -23,15 +27,24 @@ std::string ReadFile(const std::string& path) {
 }
 
 // pellucor-cli run from a copy in the test's folder, which is then the program's folder;
-// its standard output read as it comes, its errors kept in a file.
+// its standard output read as it comes, its errors kept in a file. `wrapper` comes before
+// the program (a program that runs it); with `pipeline`, the output goes through that
+// command first and the tool's exit status is kept in a file.
 class CliRun {
 public:
-    CliRun(const TempDir& dir, const std::string& args) : m_errors(dir.Path("stderr")) {
+    CliRun(const TempDir& dir, const std::string& args, const std::string& wrapper = "",
+           const std::string& pipeline = "")
+        : m_errors(dir.Path("stderr")), m_status(dir.Path("status")) {
         const std::string program = dir.Path("pellucor-cli");
         std::filesystem::copy_file(PELLUCOR_CLI, program,
                                    std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(m_status);
+        const std::string run =
+            wrapper + ShellQuote(program) + " " + args + " 2>" + ShellQuote(m_errors);
         EXPECT_TRUE(m_process.Start(
-            "exec " + ShellQuote(program) + " " + args + " 2>" + ShellQuote(m_errors),
+            pipeline.empty()
+                ? "exec " + run
+                : "{ " + run + "; echo $? >" + ShellQuote(m_status) + "; } | " + pipeline,
             ChildOutput::Pipe));
     }
     ~CliRun() { m_process.EndGroup(); }
@@ -57,12 +70,30 @@ public:
     void Signal(int signal) { m_process.SignalGroup(signal); }
     const std::string& Output() const { return m_output; }
     std::string Errors() const { return ReadFile(m_errors); }
+    // With a pipeline: the tool's exit status as the shell gives it, once it has ended.
+    std::optional<int> PipedStatus() const {
+        const std::string text = ReadFile(m_status);
+        if (text.empty()) return std::nullopt;
+        return std::stoi(text);
+    }
 
 private:
     std::string m_errors;
+    std::string m_status;
     CChildProcess m_process;
     std::string m_output;
 };
+
+// No process that the test started is left, once the deadline has passed at the latest.
+void ExpectNoneLeft(const ProcessTag& tag) {
+    EXPECT_TRUE(WaitUntil([&] { return tag.Living().empty(); }))
+        << ::testing::PrintToString(tag.Living());
+}
+
+// A line that is no logcat line, as the tool prints it.
+std::string Bare(int number, const std::string& message) {
+    return std::to_string(number) + "\t\t\t\t\t\t" + message + "\n";
+}
 
 // A record as the tool prints it.
 std::string Printed(int number, int n, const std::string& message) {
@@ -132,6 +163,144 @@ TEST(Cli, FollowPrintsWhatAGrowingFileGetsUntilSigterm) {
     cli.Signal(SIGTERM);
     EXPECT_EQ(cli.Finish(), 0);
     EXPECT_EQ(cli.Output(), Printed(1, 1, "one") + Printed(2, 2, "two"));
+}
+
+TEST(Cli, CaptureLeavesNoAdbHoweverTheToolEnds) {
+    const TempDir dir;
+    const ProcessTag tag;
+    const struct {
+        int signal;
+        bool stops;  // ends the capture as STOP does; else the tool dies at once
+    } cases[] = {{SIGINT, true}, {SIGTERM, true}, {SIGHUP, true}, {SIGKILL, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        StandInAdb adb(dir);
+        CliRun cli(dir, "--capture");
+        adb.Feed(TimeLine(1, "one"));
+        ASSERT_TRUE(cli.ReadUntil(Printed(1, 1, "one")));
+        const pid_t adbPid = adb.Runs().back().pid;
+        const std::vector<pid_t> living = tag.Living();
+        ASSERT_NE(std::find(living.begin(), living.end(), adbPid), living.end());
+        cli.Signal(c.signal);
+        const int status = cli.Finish();
+        if (c.stops)
+            EXPECT_EQ(status, 0);
+        else
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        ExpectNoneLeft(tag);
+    }
+}
+
+TEST(Cli, AReaderThatGoesAwayEndsTheCapture) {
+    const TempDir dir;
+    const ProcessTag tag;
+    StandInAdb adb(dir);
+    CliRun cli(dir, "--capture", "", "head -n 1");
+    adb.Feed(TimeLine(1, "one"));
+    ASSERT_TRUE(cli.ReadUntil(Printed(1, 1, "one")));
+    // The tool learns that head has gone at its next write.
+    EXPECT_TRUE(WaitUntil([&] {
+        adb.Feed(TimeLine(2, "two"));
+        return cli.PipedStatus().has_value();
+    }));
+    EXPECT_EQ(cli.Finish(), 0);
+    EXPECT_EQ(cli.PipedStatus(), 128 + SIGPIPE) << "as a pipeline expects, after the stop";
+    EXPECT_EQ(cli.Output(), Printed(1, 1, "one"));
+    ExpectNoneLeft(tag);
+}
+
+TEST(Cli, OutputThatCannotBeWrittenFailsWithOneLine) {
+    const TempDir dir;
+    const ProcessTag tag;
+    const std::string log = dir.Write("log.txt", TimeLine(1, "one"));
+    StandInAdb adb(dir);
+    adb.SetDevices("List of devices attached\nR58M\tdevice\n");
+    const std::string runs[] = {"--capture", "--devices", ShellQuote(log),
+                                "--count " + ShellQuote(log)};
+    for (const std::string& args : runs) {
+        SCOPED_TRACE(args);
+        CliRun cli(dir, args + " >/dev/full");
+        if (args == "--capture") adb.Feed(TimeLine(1, "one"));
+        EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
+        EXPECT_TRUE(cli.Errors().ends_with(
+                        "\npellucor-cli: cannot write the output: No space left on device\n") ||
+                    cli.Errors() ==
+                        "pellucor-cli: cannot write the output: No space left on device\n")
+            << cli.Errors();
+        ExpectNoneLeft(tag);
+    }
+}
+
+TEST(Cli, AdbFailingEndsTheCaptureWithItsStatusAndItsMessagesAsRecords) {
+    const TempDir dir;
+    const ProcessTag tag;
+    {
+        StandInAdb adb(dir, "fail");
+        CliRun cli(dir, "--capture");
+        adb.Feed(TimeLine(1, "one"));
+        adb.CloseFeed();
+        EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
+        EXPECT_EQ(cli.Output(), Printed(1, 1, "one") + Bare(2, "error: device offline"));
+        EXPECT_TRUE(
+            cli.Errors().ends_with("\npellucor-cli: capture ended: adb exited with status 1\n"))
+            << cli.Errors();
+    }
+    {
+        const ScopedEnv path("PATH", "/nonexistent");
+        CliRun cli(dir, "--capture");
+        EXPECT_EQ(ExitCodeOf(cli.Finish()), 127);
+        EXPECT_EQ(cli.Output(), Bare(1, "sh: 1: exec: adb: not found"));
+    }
+    FakeAdbServer server({"R58M123", "emulator-5554"});
+    CliRun cli(dir, "--capture");
+    EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
+    EXPECT_EQ(cli.Output(),
+              Bare(1, "- waiting for device -") + Bare(2, "error: more than one device/emulator"));
+    ExpectNoneLeft(tag);
+}
+
+TEST(Cli, DevicesPutsAdbsErrorsOnStandardError) {
+    const TempDir dir;
+    {
+        const StandInAdb adb(dir, "fail");
+        CliRun cli(dir, "--devices");
+        EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
+        EXPECT_EQ(cli.Output(), "");
+        EXPECT_EQ(cli.Errors(), "error: device offline\n");
+    }
+    const ScopedEnv path("PATH", "/nonexistent");
+    CliRun cli(dir, "--devices");
+    EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
+    EXPECT_EQ(cli.Output(), "");
+    EXPECT_EQ(cli.Errors(), "sh: 1: exec: adb: not found\n");
+}
+
+TEST(Cli, ACaptureFileThatCannotBeCreatedFailsTheCapture) {
+    const TempDir dir;
+    const StandInAdb adb(dir);
+    // Neither the program's folder nor the working directory "/" may be written: as root,
+    // only under another user.
+    const bool root = ::geteuid() == 0;
+    if (!root) std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0555));
+    CliRun cli(dir, "--capture",
+               root ? "env -C / setpriv --reuid=65534 --regid=65534 --clear-groups " : "env -C / ");
+    EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
+    if (!root) std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
+    const std::string errors = cli.Errors();
+    EXPECT_TRUE(errors.starts_with("pellucor-cli: cannot create /Nimbrel_ADB_")) << errors;
+    EXPECT_TRUE(errors.ends_with(".txt: Permission denied\n")) << errors;
+    EXPECT_EQ(adb.Runs().size(), 0u);
+}
+
+TEST(Cli, ASerialReachesAdbByteForByte) {
+    const TempDir dir;
+    const StandInAdb adb(dir);
+    const std::string serial = "R58M\xff\xfe";
+    CliRun cli(dir, "--capture --serial " + ShellQuote(serial));
+    ASSERT_TRUE(WaitUntil([&] { return !adb.Runs().empty(); }));
+    cli.Signal(SIGTERM);
+    EXPECT_EQ(cli.Finish(), 0);
+    EXPECT_EQ(adb.Runs()[0].args, (std::vector<std::string>{"-s", serial, "logcat", "-v", "time"}));
 }
 
 }  // namespace

@@ -63,13 +63,15 @@ TEST(ReadDeviceAnswer, ReadsUntilAdbClosesUpToTheLimitOfBytes) {
             "* daemon not running; starting now at tcp:5037\n"
             "* daemon started successfully\nList of devices attached\nR58M\tdevice\n"
             "emulator-5554\tdevice\n\n");
-        EXPECT_EQ(Rows(ReadDeviceAnswer().value()), (Strings{"R58M", "emulator-5554"}));
+        const DeviceAnswer answer = ReadDeviceAnswer().value();
+        EXPECT_EQ(Rows(answer.text), (Strings{"R58M", "emulator-5554"}));
+        EXPECT_EQ(answer.exitCode, 0);
     }
 
     std::string longAnswer = "List of devices attached\n";
     while (longAnswer.size() < 5000) longAnswer += "0123456789ABCDEF\tdevice\n";
     adb.SetDevices(longAnswer);
-    const std::string answer = ReadDeviceAnswer().value();
+    const std::string answer = ReadDeviceAnswer().value().text;
     EXPECT_EQ(answer, longAnswer.substr(0, kDeviceAnswerBytes));
     EXPECT_EQ(Rows(answer).back(), "0123456789ABCD") << "the token cut at the limit, as cut";
 }
@@ -79,19 +81,28 @@ TEST(ReadDeviceAnswer, AHangingAdbEndsAtTheLimitWithTheRowsSoFar) {
     const ProcessTag tag;
     const StandInAdb adb(dir, "hang");
     adb.SetDevices("List of devices attached\nR58M\tdevice\n");
-    EXPECT_EQ(Rows(ReadDeviceAnswer(300ms).value()), Strings{"R58M"});
+    EXPECT_EQ(Rows(ReadDeviceAnswer(300ms).value().text), Strings{"R58M"});
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{}) << "the stand-in ignores SIGTERM: it got SIGKILL";
 }
 
-TEST(ReadDeviceAnswer, MissingAdbGivesItsErrorAsRows) {
-    const ScopedEnv path("PATH", "/nonexistent");
-    EXPECT_EQ(Rows(ReadDeviceAnswer().value()), Strings{"sh: 1: adb: not found"});
+TEST(ReadDeviceAnswer, AMissingOrFailingAdbGivesItsErrorAsRowsAndItsStatus) {
+    const TempDir dir;
+    {
+        const ScopedEnv path("PATH", "/nonexistent");
+        const DeviceAnswer answer = ReadDeviceAnswer().value();
+        EXPECT_EQ(Rows(answer.text), Strings{"sh: 1: exec: adb: not found"});
+        EXPECT_EQ(answer.exitCode, 127);
+    }
+    const StandInAdb adb(dir, "fail");
+    const DeviceAnswer answer = ReadDeviceAnswer().value();
+    EXPECT_EQ(Rows(answer.text), Strings{"error: device offline"});
+    EXPECT_EQ(answer.exitCode, 1);
 }
 
 TEST(ReadDeviceAnswer, RealAdbListsExactlyTheSerials) {
     const ProcessTag tag;
     FakeAdbServer server({"R58M123", "emulator-5554"});
-    EXPECT_EQ(Rows(ReadDeviceAnswer().value()), (Strings{"R58M123", "emulator-5554"}));
+    EXPECT_EQ(Rows(ReadDeviceAnswer().value().text), (Strings{"R58M123", "emulator-5554"}));
     EXPECT_EQ(server.Requests(), (Strings{"host:version", "host:devices"}));
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
 }

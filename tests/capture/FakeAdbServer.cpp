@@ -34,7 +34,8 @@ void Signal(int eventFd) {
 
 }  // namespace
 
-FakeAdbServer::FakeAdbServer(std::vector<std::string> serials) : m_serials(std::move(serials)) {
+FakeAdbServer::FakeAdbServer(std::vector<std::string> serials, DeviceState state)
+    : m_serials(std::move(serials)), m_state(state) {
     m_stopFd = ::eventfd(0, EFD_CLOEXEC);
     m_streamFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -134,6 +135,18 @@ void FakeAdbServer::Serve(int connection) {
             SendAll(connection, "OKAY" + Hex4(list.size()) + list);
             return;
         }
+        const std::optional<std::string> error = TransportError(request);
+        if (request.find(":wait-for-") != std::string::npos) {
+            // adb's server answers once a device is there: none comes, so the client waits
+            // until it goes away or the server stops.
+            if (error && error->starts_with("no devices")) WaitReadable(connection, -1);
+            if (error) SendAll(connection, "FAIL" + Hex4(error->size()) + *error);
+            return;
+        }
+        if (error) {
+            SendAll(connection, "FAIL" + Hex4(error->size()) + *error);
+            return;
+        }
         if (request.ends_with(":features")) {
             SendAll(connection, "OKAY0000");
             return;
@@ -153,6 +166,22 @@ void FakeAdbServer::Serve(int connection) {
         SendAll(connection, "FAIL" + Hex4(failure.size()) + failure);
         return;
     }
+}
+
+std::optional<std::string> FakeAdbServer::TransportError(const std::string& request) const {
+    const bool forDevice = request.starts_with("host:tport:") || request.ends_with(":features") ||
+                           request.find(":wait-for-") != std::string::npos;
+    if (!forDevice) return std::nullopt;
+    if (m_state == DeviceState::Unauthorized)
+        return "device unauthorized.\nThis adb server's $ADB_VENDOR_KEYS is not set\n"
+               "Try 'adb kill-server' if that seems wrong.\n"
+               "Otherwise check for a confirmation dialog on your device.";
+    const bool named =
+        request.starts_with("host-serial:") || request.starts_with("host:tport:serial:");
+    if (named) return std::nullopt;
+    if (m_serials.empty()) return "no devices/emulators found";
+    if (m_serials.size() > 1) return "more than one device/emulator";
+    return std::nullopt;
 }
 
 void FakeAdbServer::StreamLog(int connection) {

@@ -14,7 +14,13 @@
 
 class FakeAdbServer {
 public:
-    explicit FakeAdbServer(std::vector<std::string> serials);
+    // How the devices answer: ready, or waiting for the user to accept the computer's key.
+    enum class DeviceState { Ready, Unauthorized };
+
+    // Requests that name no device fail as adb's server fails them when there is none
+    // (a wait for a device then waits) or more than one.
+    explicit FakeAdbServer(std::vector<std::string> serials,
+                           DeviceState state = DeviceState::Ready);
     ~FakeAdbServer();
     FakeAdbServer(const FakeAdbServer&) = delete;
     FakeAdbServer& operator=(const FakeAdbServer&) = delete;
@@ -35,8 +41,11 @@ private:
     // Waits until `fd` is readable or the server stops; false when it stops.
     bool WaitReadable(int fd, int wakeFd);
     bool ReadExact(int connection, std::string& bytes, size_t count);
+    // Why a request for a device fails; nullopt when it does not, or is not for a device.
+    std::optional<std::string> TransportError(const std::string& request) const;
 
     std::vector<std::string> m_serials;
+    DeviceState m_state;
     int m_listen = -1;
     int m_stopFd = -1;    // readable once the server stops
     int m_streamFd = -1;  // readable when there is news for the stream

@@ -141,6 +141,31 @@ TEST(Filter, ActiveWhenAnyCriterionIsSet) {
     EXPECT_TRUE(criteria.IsFilterActive());
 }
 
+TEST(Filter, PreparedCriteriaFollowEveryChangeAndAreKeptOtherwise) {
+    CFilterCriteria criteria;
+    LogInfo record;
+    record.m_strTag = WStr(u"Wifi");
+    record.m_strMessage = WStr(u"scan done");
+    record.m_strLevel = WStr(u"W");
+    const auto initial = criteria.Prepared();
+    EXPECT_EQ(criteria.Prepared(), initial) << "nothing changed, nothing rebuilt";
+    criteria.SetWordFind(WStr(u"timeout|scan"));
+    const auto found = criteria.Prepared();
+    EXPECT_TRUE(found->PassesFilter(record));
+    criteria.SetWordFind(WStr(u"timeout"));
+    EXPECT_FALSE(criteria.Prepared()->PassesFilter(record));
+    EXPECT_TRUE(found->PassesFilter(record)) << "a snapshot handed out stays as it was";
+    criteria.SetWordFind(WStr());
+    criteria.m_nLevelMask = 16;
+    EXPECT_FALSE(criteria.Prepared()->PassesFilter(record));
+    criteria.m_nLevelMask = kAllLevels;
+    EXPECT_TRUE(criteria.Prepared()->PassesFilter(record));
+    EXPECT_FALSE(criteria.IsFilterActive());
+    criteria.SetBookmarkOnly(true);
+    EXPECT_FALSE(criteria.Prepared()->PassesFilter(record));
+    EXPECT_EQ(criteria.GetWordFind(), WStr());
+}
+
 TEST(Filter, SplitTerms) {
     using V = std::vector<std::u16string_view>;
     EXPECT_EQ(SplitTerms(u"a|b"), (V{u"a", u"b"}));

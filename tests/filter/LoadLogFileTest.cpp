@@ -84,6 +84,26 @@ TEST_F(LoadTest, EmptyFileOpensWithNoRecords) {
     ASSERT_TRUE(view.WaitForPasses(1));
 }
 
+// A load marks no request, so the state of the pass before it already reads "done" while the
+// load's own pass has yet to run; the wait must hold out for that pass.
+TEST_F(LoadTest, AWaitForTheLoadsPassOutlastsAnEarlierPass) {
+    const size_t first = view.Passes();
+    engine.RequestRefilter();
+    ASSERT_TRUE(view.WaitForPassAfter(first, engine));
+    engine.StopRefilterThread();  // the load's pass then waits until the worker starts again
+    const std::string path = dir.Write("a.log", "E/A( 1): x\nI/B( 2): y\n");
+    const size_t before = view.Passes();
+    engine.LoadLogFile(WStr::FromUtf8(path));
+    EXPECT_FALSE(engine.IsPassPending());
+    EXPECT_FALSE(view.WaitForPassAfter(before, engine, std::chrono::seconds(0)));
+    engine.StartRefilterThread();
+    ASSERT_TRUE(view.WaitForPassAfter(before, engine));
+    int64_t shown = -1;
+    for (const auto& c : view.Calls())
+        if (c.what == "count") shown = c.value;
+    EXPECT_EQ(shown, 2);
+}
+
 TEST_F(LoadTest, ReloadingGivesFreshRecords) {
     const std::string path = dir.Write("a.log", "E/A( 1): x\nI/B( 2): y\n");
     engine.LoadLogFile(WStr::FromUtf8(path));

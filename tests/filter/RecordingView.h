@@ -1,6 +1,5 @@
 #pragma once
 // An ILogView that records what the workers asked of the window.
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -32,8 +31,6 @@ public:
     void PassFinished() override { Record("finished", 0); }
     int GetRowHeight() const override { return m_nRowHeight; }
     int GetListHeight() const override { return m_nListHeight; }
-    int32_t GetFirstSelectedRow() const override { return m_nFirstSelected; }
-    int32_t GetItemCount() const override { return m_nItemCount; }
 
     struct Call {
         std::string what;
@@ -79,8 +76,6 @@ public:
 
     int m_nRowHeight = 16;
     int m_nListHeight = 400;
-    std::atomic<int32_t> m_nFirstSelected{-1};
-    std::atomic<int32_t> m_nItemCount{0};
 
 private:
     void Record(std::string what, int64_t value) {

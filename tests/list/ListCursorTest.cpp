@@ -105,6 +105,42 @@ TEST(ListCursor, NavigationKeysMoveFocusAndSelection) {
           });
 }
 
+// A capture that follows the end selects the newest row without focusing it, and leaves
+// the mark where the user last clicked.
+TEST(ListCursor, WithoutAFocusKeysStartFromTheFirstSelectedRow) {
+    constexpr bool shift = true;
+    const struct {
+        const char* name;
+        std::vector<int32_t> selected;  // before the key
+        ListKey key;
+        bool bShift;
+        int32_t focus;
+        Ranges after;
+        int32_t mark;
+    } cases[] = {
+        {"Up", {99}, ListKey::Up, false, 98, {{98, 98}}, 98},
+        {"Down stays at the end", {99}, ListKey::Down, false, 99, {{99, 99}}, 99},
+        {"Shift+Up extends from it", {99}, ListKey::Up, shift, 98, {{98, 99}}, 99},
+        {"Shift+Home", {99}, ListKey::Home, shift, 0, {{0, 99}}, 99},
+        {"PageUp to the page's top", {99}, ListKey::PageUp, false, 90, {{90, 90}}, 90},
+        {"the first of several", {40, 99}, ListKey::Down, false, 41, {{41, 41}}, 41},
+        {"nothing selected", {}, ListKey::Down, false, 0, {{0, 0}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListCursor cursor;
+        cursor.SetCount(100);
+        cursor.Click(5, false, false);
+        cursor.SelectAll(false);
+        cursor.SetFocus(-1);
+        for (const int32_t row : c.selected) cursor.SetSelected(row, true);
+        EXPECT_EQ(cursor.Navigate(c.key, c.bShift, 90, 10), c.focus);
+        EXPECT_EQ(cursor.GetFocus(), c.focus);
+        EXPECT_EQ(Selected(cursor), c.after);
+        EXPECT_EQ(cursor.GetMark(), c.mark);
+    }
+}
+
 TEST(ListCursor, PagesNearTheLastPossibleRowStayInside) {
     ListCursor cursor;
     cursor.SetCount(INT32_MAX);

@@ -3,10 +3,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "TestSupport.h"
 #include "platform/ChildProcess.h"
@@ -76,13 +78,16 @@ TEST(ShellQuote, EveryValueArrivesAsOneWordAndRunsNothing) {
 TEST(ChildProcess, RunsInItsOwnSessionWithoutTerminalOrBlockedSignals) {
     // Signals this program blocks must not stay blocked in the shell, or SIGTERM would
     // never end it.
+    // Nor ignored ones: the command-line tool ignores SIGPIPE.
     sigset_t term, old;
     sigemptyset(&term);
     sigaddset(&term, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &term, &old);
+    const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
     CChildProcess shell;
     const bool started = shell.Start("echo out; echo err >&2; exec sleep 60", ChildOutput::Pipe);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    std::signal(SIGPIPE, oldPipe);
     ASSERT_TRUE(started);
     const pid_t pid = shell.GetPid();
     EXPECT_EQ(::getsid(pid), pid);
@@ -94,6 +99,7 @@ TEST(ChildProcess, RunsInItsOwnSessionWithoutTerminalOrBlockedSignals) {
     fields >> state >> ppid >> pgrp >> session >> tty;
     EXPECT_EQ(tty, "0");
     EXPECT_EQ(StatusLine(pid, "SigBlk:"), "SigBlk:\t0000000000000000");
+    EXPECT_EQ(StatusLine(pid, "SigIgn:"), "SigIgn:\t0000000000000000");
 
     // Output and errors share the pipe; the read ends at the deadline while sleep runs.
     const Output output = ReadAll(shell, 300ms);
@@ -121,6 +127,15 @@ TEST(ChildProcess, EndGroupKillsWhatIgnoresTermAfterTheGrace) {
     EXPECT_GE(CChildProcess::Clock::now() - before, 300ms);
     EXPECT_FALSE(ProcessGroupRuns(pgid));
     EXPECT_FALSE(shell.SignalGroup(SIGTERM)) << "released";
+}
+
+TEST(ChildProcess, EndsWithTheThreadThatStartedIt) {
+    // However the program ends, its threads end with it: the shell, and a program it
+    // `exec`s, go too.
+    CChildProcess shell;
+    std::thread([&] { ASSERT_TRUE(shell.Start("exec sleep 60", ChildOutput::Discard)); }).join();
+    ASSERT_TRUE(shell.WaitForExit(CChildProcess::Clock::now() + 20s));
+    EXPECT_EQ(ExitCodeOf(shell.Release()), 128 + SIGKILL);
 }
 
 TEST(ChildProcess, ReadStopsWhenTheBufferIsFullAndStartFailsWithoutShell) {

@@ -56,6 +56,9 @@ QWidget* CreateStandardControl(const DlgItem& item, QWidget& parent) {
             list->setRootIsDecorated(false);
             list->setColumnCount(0);
             list->header()->setStretchLastSection(false);
+            // A list view selects several rows, with Ctrl and Shift, unless its style limits
+            // it to one; no list of the templates does.
+            list->setSelectionMode(QAbstractItemView::ExtendedSelection);
             if (Has(item.style, LVS_EX_FULLROWSELECT))
                 list->setSelectionBehavior(QAbstractItemView::SelectRows);
             return list;
