@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -155,7 +156,10 @@ bool SelectAllAndCopy(CNimbrelDlg& dlg, PaintWatch& watch, QElapsedTimer& clock,
     const double cpu = CpuMs() - cpuBefore;
     const long peakKb = StatusKb("VmHWM:") - rssBefore;
 
-    const QString text = QGuiApplication::clipboard()->text();
+    // The bytes a paste into another program is served, and the text they hold.
+    const QByteArray bytes =
+        QGuiApplication::clipboard()->mimeData()->data("text/plain;charset=utf-8");
+    const QString text = QString::fromUtf8(bytes);
     bool exact = list.GetSelectedCount() == rows;
     if (rows <= kSmall) {
         QString expected;
@@ -179,7 +183,7 @@ bool SelectAllAndCopy(CNimbrelDlg& dlg, PaintWatch& watch, QElapsedTimer& clock,
             "%d rows: Ctrl+A %.2f ms, Ctrl+C %.0f ms, processor time %.0f ms (%.1f MB of text, "
             "%s); memory at the peak %.0f MB above before\n",
             rows, double(selected - start) / 1e6, double(copied - selected) / 1e6, cpu,
-            double(text.size()) * 2 / 1e6, exact ? "exact" : "NOT EXACT", double(peakKb) / 1024);
+            double(bytes.size()) / 1e6, exact ? "exact" : "NOT EXACT", double(peakKb) / 1024);
         return exact;
     }
     std::printf(
@@ -189,8 +193,8 @@ bool SelectAllAndCopy(CNimbrelDlg& dlg, PaintWatch& watch, QElapsedTimer& clock,
         "%.0f MB above before (text %.0f MB); longest time without a paint %.1f ms; wait "
         "cursor seen in %d of the 16 ms ticks\n",
         rows, double(selected - start) / 1e6, double(copied - selected) / 1e6, cpu,
-        double(text.size()) * 2 / 1e6, exact ? "exact" : "NOT EXACT", double(peakKb) / 1024,
-        double(text.size()) * 2 / (1024 * 1024), watch.LongestGapMs(selected, copied),
+        double(bytes.size()) / 1e6, exact ? "exact" : "NOT EXACT", double(peakKb) / 1024,
+        double(bytes.size()) / (1024 * 1024), watch.LongestGapMs(selected, copied),
         watch.m_nWaitSamples - waitBefore);
     return exact;
 }

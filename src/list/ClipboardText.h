@@ -1,6 +1,7 @@
 #pragma once
-// The system clipboard as the list uses it: Unicode text, in one piece.
-#include <QString>
+// The system clipboard as the list uses it: text in one piece, handed over as UTF-8 bytes.
+#include <QByteArray>
 
-// Replaces the clipboard's contents with `text`. An empty text leaves the clipboard as it was.
-void SetClipboardText(const QString& text);
+// Replaces the clipboard's contents with the UTF-8 text `utf8`. An empty text leaves the
+// clipboard as it was, and so does a lack of memory for handing it over.
+void SetClipboardText(const QByteArray& utf8);

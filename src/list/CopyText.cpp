@@ -1,6 +1,7 @@
 #include "list/CopyText.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "log/LogStore.h"
 
@@ -18,31 +19,129 @@ size_t FieldWidth(int column, const CopyLayout& layout) {
                                 : kFieldWidths[size_t(column)];
 }
 
+// UTF-8 of one-byte units (Latin-1): two bytes for each unit from 0x80.
+size_t Utf8Size(std::string_view units) {
+    size_t size = units.size();
+    for (const char c : units) size += static_cast<unsigned char>(c) >> 7;
+    return size;
+}
+
+char* WriteUtf8(std::string_view units, char* out) {
+    for (const char c : units) {
+        const auto unit = static_cast<unsigned char>(c);
+        if (unit < 0x80) {
+            *out++ = c;
+        } else {
+            *out++ = static_cast<char>(0xC0 | (unit >> 6));
+            *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return out;
+}
+
+constexpr bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Whether units[i] starts a surrogate pair.
+bool StartsPair(std::u16string_view units, size_t i) {
+    return IsHighSurrogate(units[i]) && i + 1 < units.size() && IsLowSurrogate(units[i + 1]);
+}
+
+size_t Utf8Size(std::u16string_view units) {
+    size_t size = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            size += 1;
+        } else if (unit < 0x800) {
+            size += 2;
+        } else if (StartsPair(units, i)) {
+            size += 4;
+            ++i;
+        } else {
+            size += 3;  // a lone surrogate too, as U+FFFD
+        }
+    }
+    return size;
+}
+
+char* WriteUtf8(std::u16string_view units, char* out) {
+    for (size_t i = 0; i < units.size(); ++i) {
+        char32_t cp = units[i];
+        if (cp < 0x80) {
+            *out++ = static_cast<char>(cp);
+            continue;
+        }
+        if (cp < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (cp >> 6));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+            continue;
+        }
+        if (StartsPair(units, i)) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        } else {
+            if (IsHighSurrogate(char16_t(cp)) || IsLowSurrogate(char16_t(cp))) cp = 0xFFFD;
+            *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        }
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// Calls `take` with the units of cell `column`: the record's field as it is stored, or the
+// line number's digits, so that no cell is widened or copied on its way into the text.
+template <typename Take>
+auto WithCellUnits(const LogInfo& row, LineIndex line, int column, Take&& take) {
+    if (column == kColumnLine) {
+        const LineNumberText number = FormatLineNumber(int64_t(line.value) + 1);
+        return take(number.View());
+    }
+    const WStr& field = row.*kColumnFields[size_t(column)];
+    return field.IsNarrow() ? take(field.Narrow()) : take(field.Wide());
+}
+
+// Bytes of a field: its text, the spaces that pad it to its width (which counts units), and
+// the space after it.
+size_t FieldLength(const LogInfo& row, LineIndex line, int column, const CopyLayout& layout) {
+    return WithCellUnits(row, line, column, [&](auto units) {
+        const size_t width = FieldWidth(column, layout);
+        return Utf8Size(units) + (units.size() < width ? width - units.size() : 0) + 1;
+    });
+}
+
 size_t LineLength(const LogInfo& row, LineIndex line, const CopyLayout& layout) {
     size_t length = 2;  // "\r\n"
     for (int column = kColumnLine; column <= kColumnTag; ++column)
-        if (layout.bCopy[size_t(column)])
-            length += std::max(CellText(row, line, column).size(), FieldWidth(column, layout)) + 1;
-    if (layout.bCopy[kColumnMessage]) length += row.m_strMessage.size();
+        if (layout.bCopy[size_t(column)]) length += FieldLength(row, line, column, layout);
+    if (layout.bCopy[kColumnMessage])
+        length +=
+            WithCellUnits(row, line, kColumnMessage, [](auto units) { return Utf8Size(units); });
     return length;
 }
 
-char16_t* WriteLine(const LogInfo& row, LineIndex line, const CopyLayout& layout, char16_t* out) {
+char* WriteLine(const LogInfo& row, LineIndex line, const CopyLayout& layout, char* out) {
     for (int column = kColumnLine; column <= kColumnTag; ++column) {
         if (!layout.bCopy[size_t(column)]) continue;
-        const CellString text = CellText(row, line, column);
-        text.CopyTo(out);
-        out += text.size();
-        const size_t width = FieldWidth(column, layout);
-        if (text.size() < width) out = std::fill_n(out, width - text.size(), u' ');
-        *out++ = u' ';
+        out = WithCellUnits(row, line, column, [&](auto units) {
+            char* end = WriteUtf8(units, out);
+            const size_t width = FieldWidth(column, layout);
+            if (units.size() < width) end = std::fill_n(end, width - units.size(), ' ');
+            *end++ = ' ';
+            return end;
+        });
     }
-    if (layout.bCopy[kColumnMessage]) {
-        row.m_strMessage.CopyTo(out);
-        out += row.m_strMessage.size();
-    }
-    *out++ = u'\r';
-    *out++ = u'\n';
+    if (layout.bCopy[kColumnMessage])
+        out = WithCellUnits(row, line, kColumnMessage,
+                            [&](auto units) { return WriteUtf8(units, out); });
+    *out++ = '\r';
+    *out++ = '\n';
     return out;
 }
 
@@ -53,8 +152,8 @@ struct RowsSeen {
 };
 
 // Calls `visit` with the record and line index of every row of `ranges` below `seen.size`, in
-// order, a batch per hold of the row lock. False when `visit` returns false or the array has been
-// emptied since it was seen.
+// order, a batch per hold of the row lock. False when `visit` returns false or the array has
+// been emptied since it was seen.
 template <typename Visit>
 bool VisitRows(const CLogStore& store, const LogRows& rows, std::span<const RowRange> ranges,
                const RowsSeen& seen, Visit&& visit) {
@@ -94,11 +193,11 @@ bool BuildCopyText(const CLogStore& store, const LogRows& rows, std::span<const 
             return true;
         }))
         return false;
-    char16_t* out = allocate(length);
+    char* out = allocate(length);
     if (!out) return false;
     // The rows cannot have changed without a reset, which the walk notices; the check of each
     // line's room only keeps a broken promise from writing past the buffer.
-    char16_t* const end = out + length;
+    char* const end = out + length;
     return VisitRows(store, rows, ranges, seen,
                      [&](const LogInfo& row, LineIndex line) {
                          if (LineLength(row, line, layout) > size_t(end - out)) return false;

@@ -174,8 +174,9 @@ private:
     // After the wheel has scrolled the view.
     bool OnMouseWheel(Qt::KeyboardModifiers nFlags, int zDelta, const QPoint& pt);
     // BuildCopyText returns the text of the selected rows (see CopyText.h), empty when none
-    // is selected or when the rows went away while it was built.
-    QString BuildCopyText();
+    // is selected, when the rows went away while it was built or when there was no memory
+    // for it.
+    QByteArray BuildCopyText();
     // Ctrl+C: the selected rows' text onto the clipboard.
     void CopySelectedRows();
     void CenterRowInView(int j);

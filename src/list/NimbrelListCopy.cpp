@@ -1,4 +1,5 @@
 // Copies out of the log list: the selected rows as aligned text, or one cell.
+#include <QByteArray>
 #include <QGuiApplication>
 #include <new>
 #include <vector>
@@ -9,9 +10,8 @@
 #include "list/NimbrelList.h"
 #include "log/LogStore.h"
 #include "platform/HugeAlloc.h"
-#include "platform/qt/QtText.h"
 
-QString NimbrelList::BuildCopyText() {
+QByteArray NimbrelList::BuildCopyText() {
     if (!m_pMainDlg || !m_pDisplayedLogs || GetSelectedCount() == 0) return {};
     const CLogStore& store = m_pMainDlg->GetLogStore();
     const LogRows& rows = *m_pDisplayedLogs;
@@ -20,24 +20,24 @@ QString NimbrelList::BuildCopyText() {
     const std::span<const RowRange> selected = GetSelection().GetRanges();
     const std::vector<RowRange> ranges(selected.begin(), selected.end());
     const CopyLayout layout = MakeCopyLayout(m_columns, store.m_nMaxTagLength.load());
-    QString text;
+    QByteArray text;
     bool bBuilt = false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_runCopy([&] {
-        bBuilt = ::BuildCopyText(store, rows, ranges, layout, [&](size_t length) -> char16_t* {
+        bBuilt = ::BuildCopyText(store, rows, ranges, layout, [&](size_t length) -> char* {
             try {
-                text = QString(qsizetype(length), Qt::Uninitialized);
+                text = QByteArray(qsizetype(length), Qt::Uninitialized);
             } catch (const std::bad_alloc&) {
                 return nullptr;
             }
             // The text is written while the store holds its writers off; with its pages
             // mapped beforehand, the writing is a copy and no paint waits for page faults.
-            PrefaultForWriting(text.data(), length * sizeof(char16_t));
-            return reinterpret_cast<char16_t*>(text.data());
+            PrefaultForWriting(text.data(), length);
+            return text.data();
         });
     });
     QGuiApplication::restoreOverrideCursor();
-    return bBuilt ? text : QString();
+    return bBuilt ? text : QByteArray();
 }
 
 void NimbrelList::CopySelectedRows() {
@@ -49,6 +49,6 @@ void NimbrelList::CopyCellToClipboard(const NMITEMACTIVATE& notification, int& n
     const int nItem = GetNextItem(-1, LVNI_SELECTED);
     WStr text;
     if (nItem >= 0) OnGetDispInfo(nItem, notification.iSubItem, text);
-    SetClipboardText(ToQString(text));
+    SetClipboardText(QByteArray::fromStdString(text.ToUtf8()));
     nResult = 0;
 }

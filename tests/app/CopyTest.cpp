@@ -2,8 +2,15 @@
 // copies one cell, read back from the real clipboard.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QLineEdit>
+#include <QMimeData>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "LogWindow.h"
@@ -95,5 +102,71 @@ TEST_F(Copy, NothingSelectedLeavesTheClipboardAsItWas) {
     RightClick(list.viewport(), CellPoint(0, kColumnLevel) + QPoint(0, 5 * list.GetRowHeight()));
     EXPECT_EQ(Clipboard(), "before");
 }
+
+TEST_F(Copy, AnotherProgramPastesTheCopiedRowsAsUtf8) {
+    Click(1);
+    Click(2, Qt::ShiftModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data("text/plain;charset=utf-8"), (kRow1 + kRow2).toUtf8());
+    // What the X11 clipboard sends as UTF8_STRING.
+    EXPECT_EQ(data->data("text/plain"), (kRow1 + kRow2).toUtf8());
+}
+
+// Sanitizers reserve far more address space than any limit that would bite here, so their
+// builds leave this case out.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+size_t AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * size_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(Copy, UnderAMemoryLimitALargeCopyIsPastedWithoutMoreMemory) {
+    constexpr int kBigRows = 300'000;
+    const std::string message(280, 'x');
+    const std::string head = "12-15 08:00:00.000 I       1        Big             ";
+    std::string lines;
+    size_t copyBytes = 0;
+    for (int i = 0; i < kBigRows; ++i) {
+        const std::string text = std::to_string(i) + message;
+        lines += "12-15 08:00:00.000 I/Big(    1): " + text + "\n";
+        copyBytes += head.size() + text.size() + 2;
+    }
+    Drop(dlg, {QUrl::fromLocalFile(QString::fromStdString(dir.Write("big.log", lines)))});
+    lines = {};
+    ASSERT_EQ(list.GetItemCount(), kBigRows);
+    const QByteArray firstRow = QByteArray::fromStdString(head + "0" + message + "\r\n");
+    const auto copyFrom = [&](int row) {
+        list.setFocus();
+        Key(Qt::Key_Home);
+        for (int i = 0; i < row; ++i) Key(Qt::Key_Down);
+        Key(Qt::Key_End, Qt::ShiftModifier);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->mimeData()->data("text/plain;charset=utf-8");
+    };
+    // Room for the copy's UTF-8 text and half as much again: not for the same text in
+    // UTF-16, nor for converting it at a paste, nor for a second copy while the first is held.
+    // The text is larger than the space a thread's malloc arena reserves (64 MB), so that it
+    // has to be mapped afresh and the limit counts it.
+    const auto copyUnderLimit = [&] {
+        mallopt(M_ARENA_MAX, 1);
+        const rlim_t limit = AddressSpaceInUse() + copyBytes * 3 / 2;
+        const rlimit rl{limit, limit};
+        setrlimit(RLIMIT_AS, &rl);
+        // What another program's paste is served: the bytes the copy built, as they are.
+        const QByteArray pasted = copyFrom(0);
+        if (size_t(pasted.size()) != copyBytes || !pasted.startsWith(firstRow)) return 1;
+        // A copy whose text finds no memory leaves the clipboard as it was.
+        const QByteArray kept = copyFrom(1);
+        if (kept.size() != pasted.size() || !kept.startsWith(firstRow)) return 2;
+        return list.GetSelectedCount() == kBigRows - 1 ? 0 : 3;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(copyUnderLimit()), testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace

@@ -33,14 +33,13 @@ protected:
     }
 
     // The text, or "<abandoned>" when the build gave up.
-    std::u16string Build(const LogRows& rows, std::vector<RowRange> ranges,
-                         const CopyLayout& layout) {
-        std::u16string text;
+    std::string Build(const LogRows& rows, std::vector<RowRange> ranges, const CopyLayout& layout) {
+        std::string text;
         const bool built = BuildCopyText(store, rows, ranges, layout, [&](size_t length) {
-            text.assign(length, u'?');
+            text.assign(length, '?');
             return text.data();
         });
-        return built ? text : u"<abandoned>";
+        return built ? text : "<abandoned>";
     }
 
     static CopyLayout Layout(std::initializer_list<int> columns, int32_t nMaxTagLength = 15) {
@@ -59,32 +58,32 @@ TEST_F(CopyText, FieldsArePaddedToTheirWidthsAndRowsEndInCrLf) {
         const char* name;
         std::vector<RowRange> ranges;
         CopyLayout layout;
-        std::u16string expected;
+        std::string expected;
     } cases[] = {
         {"one row with the start settings",
          {{0, 0}},
          start,
-         u"12-15 08:00:01.250 I       1541     ActivityManager Start proc\r\n"},
+         "12-15 08:00:01.250 I       1541     ActivityManager Start proc\r\n"},
         {"rows in row order, the message's tab kept, a nine-digit pid whole",
          {{1, 2}},
          start,
-         u"12-15 08:00:01.250 I       77       Wifi            scan\tdone\r\n"
-         u"12-15 08:00:01.250 I       123456789 Tag             nine digits\r\n"},
-        {"no column copied", {{0, 0}, {2, 3}}, Layout({}), u"\r\n\r\n\r\n"},
+         "12-15 08:00:01.250 I       77       Wifi            scan\tdone\r\n"
+         "12-15 08:00:01.250 I       123456789 Tag             nine digits\r\n"},
+        {"no column copied", {{0, 0}, {2, 3}}, Layout({}), "\r\n\r\n\r\n"},
         {"the line number padded to 6; empty fields padded",
          {{0, 0}, {3, 3}},
          Layout({0, 5}),
-         u"1      ActivityManager \r\n4                      \r\n"},
+         "1      ActivityManager \r\n4                      \r\n"},
         {"the memo never, even when its column is marked",
          {{0, 0}},
          Layout({6, 7}),
-         u"Start proc\r\n"},
+         "Start proc\r\n"},
         {"a tag as long as its field gets one space",
          {{0, 0}},
          Layout({5, 7}),
-         u"ActivityManager Start proc\r\n"},
-        {"rows beyond the array left out", {{3, 9}}, Layout({4}), u"5        \r\n"},
-        {"no rows", {}, start, u""},
+         "ActivityManager Start proc\r\n"},
+        {"rows beyond the array left out", {{3, 9}}, Layout({4}), "5        \r\n"},
+        {"no rows", {}, start, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,11 +91,25 @@ TEST_F(CopyText, FieldsArePaddedToTheirWidthsAndRowsEndInCrLf) {
     }
 }
 
+TEST_F(CopyText, IsUtf8WithFieldsPaddedByUnits) {
+    // A one-byte tag beyond ASCII, and a UTF-16 message with a pair and a lone surrogate.
+    std::u16string message = u"\u65E5\u672C \U0001F600 ";
+    message += char16_t(0xD800);
+    message += u"!";
+    {
+        std::lock_guard lock(store.m_logLock);
+        store.AppendToAll(Record(u"9", u"Caf\u00E9", message));
+    }
+    EXPECT_EQ(Build(store.m_allLogs, {{4, 4}}, Layout({4, 5, 7})),
+              "9        Caf\xC3\xA9            "
+              "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD!\r\n");
+}
+
 TEST_F(CopyText, CopiesTheRowsOfTheFilteredArray) {
     store.AppendToShown(2);
     store.AppendToShown(0);
     EXPECT_EQ(Build(store.m_shownLogs, {{0, 1}}, Layout({0, 7})),
-              u"3      nine digits\r\n1      Start proc\r\n");
+              "3      nine digits\r\n1      Start proc\r\n");
 }
 
 TEST_F(CopyText, ALineNumberLongerThanItsFieldIsCopiedWhole) {
@@ -108,13 +121,13 @@ TEST_F(CopyText, ALineNumberLongerThanItsFieldIsCopiedWhole) {
         int32_t LineIndexAt(int32_t) const noexcept override { return 1234566; }
         LogInfo m_record = Record(u"5", u"Tag", u"far");
     } rows;
-    EXPECT_EQ(Build(rows, {{0, 0}}, Layout({0, 4, 7})), u"1234567 5        far\r\n");
+    EXPECT_EQ(Build(rows, {{0, 0}}, Layout({0, 4, 7})), "1234567 5        far\r\n");
 }
 
 TEST_F(CopyText, GivesUpWhenTheRowsAreEmptiedWhileItIsBuilt) {
     // Between measuring and writing, the only point where a test can step in.
     const auto buildAcross = [&](const LogRows& rows, auto reset) {
-        std::u16string text;
+        std::string text;
         return BuildCopyText(store, rows, std::vector<RowRange>{{0, 0}}, Layout({7}),
                              [&](size_t length) {
                                  reset();
@@ -132,7 +145,7 @@ TEST_F(CopyText, GivesUpWhenTheRowsAreEmptiedWhileItIsBuilt) {
 
 TEST_F(CopyText, GivesUpWithoutABuffer) {
     EXPECT_FALSE(BuildCopyText(store, store.m_allLogs, std::vector<RowRange>{{0, 3}}, Layout({7}),
-                               [](size_t) -> char16_t* { return nullptr; }));
+                               [](size_t) -> char* { return nullptr; }));
 }
 
 TEST(CopyLayoutOf, TakesTheColumnsCopyFlags) {
