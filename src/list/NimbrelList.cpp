@@ -350,6 +350,9 @@ void NimbrelList::OnSetFont() {
 }
 
 void NimbrelList::scrollContentsBy(int, int) {
+    // The memo editor sits over its row's cell: once that row moves (a scroll, or a capture
+    // following the end), the edit ends with its text kept rather than cover another row.
+    m_memoEditor.Close(true);
     m_header->setOffset(horizontalScrollBar()->value());
     viewport()->update();
 }

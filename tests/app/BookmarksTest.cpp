@@ -161,6 +161,19 @@ TEST_F(Bookmarks, AMemoTypedIntoTheBookmarkCellSurvivesEscape) {
     EXPECT_TRUE(dlg.m_engine.m_allLogs.At(4).m_strMemo.empty());
 }
 
+TEST_F(Bookmarks, AMemoEditEndsKeptWhenItsRowScrolls) {
+    QTest::mouseClick(dlg.m_chkShowBookmark, Qt::LeftButton, {},
+                      QPoint(6, dlg.m_chkShowBookmark->height() / 2));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, RowPoint(4, kColumnMessage));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowPoint(4, kColumnBookmark));
+    ASSERT_TRUE(list.IsEditing());
+    QTest::keyClicks(QApplication::focusWidget(), "kept");
+    // A capture that follows the end scrolls the list the same way.
+    list.verticalScrollBar()->setValue(list.GetTopIndex() + 50);
+    EXPECT_FALSE(list.IsEditing());
+    EXPECT_EQ(dlg.m_engine.m_allLogs.At(4).m_strMemo, u"kept");
+}
+
 TEST_F(Bookmarks, AMemoOpenWhenTheStoreIsClearedGoesNowhere) {
     QTest::mouseClick(dlg.m_chkShowBookmark, Qt::LeftButton, {},
                       QPoint(6, dlg.m_chkShowBookmark->height() / 2));
