@@ -151,7 +151,8 @@ public:
     LoadProgress(ILogView& view, const WStr& path) : m_view(view), m_path(path.ToU16()) {
         std::error_code error;
         m_nSize = std::filesystem::file_size(PathToBytes(m_path), error);
-        if (error) m_nSize = 0;
+        // A smaller file loads in a blink: its caption would only flicker.
+        if (error || m_nSize < kMinShownBytes) m_nSize = 0;
     }
 
     void Show(uint64_t position) {
@@ -174,6 +175,8 @@ public:
     }
 
 private:
+    static constexpr uint64_t kMinShownBytes = uint64_t(8) << 20;
+
     ILogView& m_view;
     std::u16string m_path;
     uint64_t m_nSize = 0;
