@@ -1,19 +1,90 @@
-// What the window shows from a saved file: a dropped file, and the code page it is read with.
+// What the window shows from a saved file: the command line, a dropped file, the open dialog,
+// and the code page a file is read with.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
+#include <filesystem>
 
 #include "app/NimbrelDlg.h"
+#include "list/NimbrelList.h"
 #include "platform/PathText.h"
+
+namespace {
+
+// Logs first, then the archives a log is shared in; the second entry shows every file.
+const QString kOpenFilters =
+    QStringLiteral("Logs and archives (*.txt *.log *.gz *.xz *.zst *.bz2 *.zip);;All files (*)");
+
+bool IsRegularFile(const WStr& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(PathToBytes(path.ToU16()), error);
+}
+
+}  // namespace
+
+void CNimbrelDlg::OpenCommandLine(const WStr& text) {
+    SetFilePath(text);
+    if (!IsRegularFile(text)) return;
+    // Queued: it runs once the modal loop has shown the window, so the load paints there.
+    QMetaObject::invokeMethod(
+        this, [this, text] { OpenLogFile(text); }, Qt::QueuedConnection);
+}
+
+void CNimbrelDlg::OpenLogFile(const WStr& path) {
+    StopCapture();
+    m_engine.LoadLogFile(path);
+}
 
 void CNimbrelDlg::OnDropFiles(const QMimeData& drop) {
     const QList<QUrl> urls = drop.urls();
     if (urls.isEmpty() || !urls.front().isLocalFile()) return;
-    StopCapture();
     // The path's bytes as the drop carried them: decoding it as a QString would replace
     // the bytes of a name that is not UTF-8, and then open another file or none.
     const QByteArray path =
         QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1());
-    m_engine.LoadLogFile(PathFromBytes(std::string_view(path.constData(), size_t(path.size()))));
+    OpenLogFile(PathFromBytes(std::string_view(path.constData(), size_t(path.size()))));
+}
+
+void CNimbrelDlg::OnOpenFile() {
+    const WStr last = m_engine.GetFilePath();
+    const QString folder =
+        IsRegularFile(last)
+            ? QFileInfo(QFile::decodeName(QByteArray::fromStdString(PathToBytes(last.ToU16()))))
+                  .absolutePath()
+            : QDir::currentPath();
+    const FileChooser choose =
+        m_chooseFile ? m_chooseFile
+                     : [](QWidget* parent, const QString& start, const QString& filters) {
+                           return QFileDialog::getOpenFileName(parent, QString(), start, filters);
+                       };
+    const QString chosen = choose(this, folder, kOpenFilters);
+    if (chosen.isEmpty()) return;
+    const QByteArray path = QFile::encodeName(chosen);
+    OpenLogFile(PathFromBytes(std::string_view(path.constData(), size_t(path.size()))));
+}
+
+void CNimbrelDlg::OnFocusFind() {
+    m_editWordFind->setFocus(Qt::ShortcutFocusReason);
+    m_editWordFind->selectAll();
+}
+
+bool CNimbrelDlg::OnWindowShortcut(QObject* target, const QKeyEvent& key) {
+    if (key.modifiers() != Qt::ControlModifier) return false;
+    if (key.key() != Qt::Key_O && key.key() != Qt::Key_F) return false;
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (!widget || (widget != this && !isAncestorOf(widget))) return false;
+    // A memo being typed keeps its keys.
+    if (m_list && m_list->IsEditing()) return false;
+    if (key.key() == Qt::Key_O)
+        OnOpenFile();
+    else
+        OnFocusFind();
+    return true;
 }
 
 void CNimbrelDlg::FillCodePageCombo() {

@@ -12,8 +12,11 @@
 //  - calls posted by the workers (the loader's and refilter worker's status, caption, row
 //    count and cursor requests) in the order they were posted;
 //  - a file dropped onto the window, which is not user input to Qt: its handler starts a
-//    nested load that stops this one and waits for the store's lock.
-// Keys, clicks and wheel turns wait until the load is over, so the handler that started it
-// still ends with the load. A copy is the same, but for the drop: its nested load empties
-// the store, and the copy then gives up (see CopyText.h).
-void RunLoadWhilePainting(const std::function<void()>& load);
+//    nested load that stops this one and waits for the store's lock;
+//  - Esc, when `onEscape` is given: it runs `onEscape` and goes no further.
+// Other keys, clicks and wheel turns are held and reach the window in their order once the
+// load is over, so the handler that started it still ends with the load. A copy is the same,
+// but for the drop: its nested load empties the store, and the copy then gives up (see
+// CopyText.h).
+void RunLoadWhilePainting(const std::function<void()>& load,
+                          const std::function<void()>& onEscape = {});

@@ -11,7 +11,7 @@ CNimbrelApp::CNimbrelApp(int& argc, char** argv)
 
 bool CNimbrelApp::InitInstance() {
     CNimbrelDlg dlg;
-    dlg.SetFilePath(CommandLineText(m_args));
+    dlg.OpenCommandLine(CommandLineText(m_args));
     dlg.DoModal();
     return false;
 }
@@ -23,4 +23,19 @@ WStr CommandLineText(std::span<char* const> args) {
         text += args[i];
     }
     return PathFromBytes(text);
+}
+
+std::optional<std::string> InfoRequestText(std::span<char* const> args) {
+    if (args.size() != 2) return std::nullopt;
+    const std::string_view arg = args[1];
+    if (arg == "--version") return std::string("pellucor ") + PELLUCOR_VERSION + "\n";
+    if (arg == "--help")
+        return "usage: pellucor [FILE]\n"
+               "       pellucor --help | --version\n"
+               "Shows the log FILE in a window and filters it. Ctrl+O opens another file;\n"
+               "a file dropped onto the window opens as well.\n"
+               "\n"
+               "  --help     print this help and exit\n"
+               "  --version  print the version and exit\n";
+    return std::nullopt;
 }

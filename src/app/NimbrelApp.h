@@ -1,6 +1,8 @@
 #pragma once
 #include <QApplication>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "platform/WStr.h"
 
@@ -21,3 +23,6 @@ private:
 // The command-line text: the arguments after the program's name, joined by single spaces,
 // with every byte kept (see PathText.h).
 WStr CommandLineText(std::span<char* const> args);
+
+// The text a lone --help or --version asks for; nothing when the command line names a file.
+std::optional<std::string> InfoRequestText(std::span<char* const> args);

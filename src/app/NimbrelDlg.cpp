@@ -61,7 +61,10 @@ CNimbrelDlg::CNimbrelDlg(QWidget* parent)
       m_sysMenu(*this, [this](int nId) {
           DispatchWindowMessage(*this, DlgEvent::SysCommand, {nullptr, nId});
       }) {
-    m_engine.SetLoadRunner(RunLoadWhilePainting);
+    // Esc stops a load and keeps what it read.
+    m_engine.SetLoadRunner([this](const std::function<void()>& load) {
+        RunLoadWhilePainting(load, [this] { m_engine.StopLoad(); });
+    });
 }
 
 CNimbrelDlg::~CNimbrelDlg() {
@@ -130,7 +133,7 @@ bool CNimbrelDlg::OnInitDialog() {
     DoDataExchange();
     m_markerBars.Attach(*m_list);
     m_logView.Attach(*m_list, *m_staticStatus, m_markerBars);
-    m_list->SetCopyRunner(RunLoadWhilePainting);
+    m_list->SetCopyRunner([](const std::function<void()>& copy) { RunLoadWhilePainting(copy); });
     // Whatever moved the view (keys, wheel, scroll bar, a jump), the strips show it after
     // the move. A capture batch that follows the end repaints the whole bar area, strips
     // included, right after its scroll: repainting the strips at once as well would paint
@@ -264,6 +267,9 @@ bool CNimbrelDlg::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (event->type() == QEvent::KeyPress &&
+        OnWindowShortcut(watched, *static_cast<QKeyEvent*>(event)))
+        return true;
     // The widgets on the way from the receiver up to the window see the event first: the
     // list, for one, takes its keys before its children and the window do.
     return WalkPreTranslateTree(watched, event);

@@ -3,6 +3,7 @@
 // dialog 102, its start-up, tear-down and window handlers.
 #include <QDialog>
 #include <QIcon>
+#include <functional>
 
 #include "app/CodePageChoice.h"
 #include "app/MainControls.h"
@@ -15,6 +16,7 @@
 #include "platform/qt/PreTranslate.h"
 #include "platform/qt/SystemMenu.h"
 
+class QKeyEvent;
 class QMimeData;
 
 // Kinds of size change given to OnSize.
@@ -34,6 +36,14 @@ public:
     ~CNimbrelDlg() override;
 
     void SetFilePath(const WStr& text) { m_engine.SetFilePath(text); }
+    // Keeps the command-line text as the path a code-page change reads again; when it names
+    // a regular file, that file opens as a drop would once the window runs.
+    void OpenCommandLine(const WStr& text);
+    // Asks for the file to open: the folder to start in, the name filters; returns the chosen
+    // path, or an empty text when the user cancelled.
+    using FileChooser =
+        std::function<QString(QWidget* parent, const QString& folder, const QString& filters)>;
+    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
     // Creates the controls and initialises the window, without showing it.
     void Create();
     // Create, then run the window modally until it closes.
@@ -77,6 +87,14 @@ private:
     void OnMaximizedChange(bool bMaximized);
     void OnSize(int nType, int cx, int cy);
     void OnDropFiles(const QMimeData& drop);
+    // Ctrl+O: the file dialog, then the chosen file opens as a drop would.
+    void OnOpenFile();
+    // Ctrl+F: the focus goes to the word-find edit, its text selected.
+    void OnFocusFind();
+    // Ends a live capture, then loads `path`.
+    void OpenLogFile(const WStr& path);
+    // Ctrl+O and Ctrl+F, from any control of the window but a memo being edited.
+    bool OnWindowShortcut(QObject* target, const QKeyEvent& key);
     bool OnHelpInfo();
     void OnDestroy();
     void OnApplyFontSize();
@@ -127,4 +145,5 @@ private:
     CodePageChoice m_codePageChoice;
     MarkerBars m_markerBars;
     CSystemMenu m_sysMenu;
+    FileChooser m_chooseFile;
 };

@@ -1,6 +1,9 @@
 #include "filter/LogEngine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
 
 #include "filter/PassMatcher.h"
 #include "log/CStdioFileEx.h"
@@ -139,6 +142,51 @@ void CLogEngine::PublishFollowedRows() {
     m_view.SetItemCountFollow(rows.GetSize());
 }
 
+namespace {
+
+// The caption while a load runs: the path, then the share of the file read so far, shown at
+// most ten times a second; at the end the path alone again.
+class LoadProgress {
+public:
+    LoadProgress(ILogView& view, const WStr& path) : m_view(view), m_path(path.ToU16()) {
+        std::error_code error;
+        m_nSize = std::filesystem::file_size(PathToBytes(m_path), error);
+        // A smaller file loads in a blink: its caption would only flicker.
+        if (error || m_nSize < kMinShownBytes) m_nSize = 0;
+    }
+
+    void Show(uint64_t position) {
+        if (m_nSize == 0) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (m_bShown && now - m_lastShown < std::chrono::milliseconds(100)) return;
+        const int percent = int(std::min<uint64_t>(position, m_nSize) * 100 / m_nSize);
+        if (m_bShown && percent == m_nPercent) return;
+        m_bShown = true;
+        m_lastShown = now;
+        m_nPercent = percent;
+        const std::string share = std::to_string(percent);
+        const std::u16string caption =
+            m_path + u" \u2014 " + std::u16string(share.begin(), share.end()) + u"%";
+        m_view.SetCaption(WStr(caption));
+    }
+
+    void End() {
+        if (m_bShown) m_view.SetCaption(WStr(m_path));
+    }
+
+private:
+    static constexpr uint64_t kMinShownBytes = uint64_t(8) << 20;
+
+    ILogView& m_view;
+    std::u16string m_path;
+    uint64_t m_nSize = 0;
+    bool m_bShown = false;
+    int m_nPercent = -1;
+    std::chrono::steady_clock::time_point m_lastShown;
+};
+
+}  // namespace
+
 const WStr& CLogEngine::CompleteText() const {
     switch (m_nLoadEnd.load()) {
         case LoadEnd::OutOfMemory:
@@ -182,7 +230,14 @@ CLogEngine::LoadOutcome CLogEngine::LoadLogFile(WStr path) {
         m_view.SetCaption(path);
         file.m_nFileCodePage = m_nCodePage;
         m_view.SetWaitCursor(true);
-        outcome.end = LoadRecords(file, *this, DefaultParseThreads(), superseded).end;
+        LoadProgress progress(m_view, path);
+        // Asked on the reading thread before each batch, where the file's position is whole.
+        const auto stopOrShow = [&] {
+            progress.Show(file.GetPosition());
+            return superseded();
+        };
+        outcome.end = LoadRecords(file, *this, DefaultParseThreads(), stopOrShow).end;
+        progress.End();
         if (outcome.end == LoadEnd::OutOfMemory || outcome.end == LoadEnd::ReadError)
             m_nLoadEnd = outcome.end;
         // Set while the store still holds this file, and only by the latest load: when loads

@@ -44,6 +44,12 @@ done
 
 out=$("$usr/bin/pellucor-cli" --version) || fail "--version status"
 [ "$out" = "pellucor-cli $version" ] || fail "--version printed [$out]"
+# The window's program answers without a display.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$usr/bin/pellucor" --version) ||
+    fail "pellucor --version status"
+[ "$out" = "pellucor $version" ] || fail "pellucor --version printed [$out]"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$usr/bin/pellucor" --help | grep -q '^usage: pellucor ' ||
+    fail "pellucor --help"
 
 printf 'I/Alpha( 10): one\nE/Beta( 20): two\nW/Alpha( 30): three\n' >"$dir/a.log"
 out=$("$usr/bin/pellucor-cli" --tag-show Alpha --levels 8 "$dir/a.log") || fail "filter status"
@@ -61,7 +67,24 @@ appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" >/dev/null
     fail "metainfo: $(appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml")"
 # The entry starts the installed window with the installed icon.
 exec_line=$(grep '^Exec=' "$usr/share/applications/$id.desktop")
-[ -x "$usr/bin/${exec_line#Exec=}" ] || fail "$exec_line is not an installed program"
+[ "$exec_line" = "Exec=pellucor %f" ] || fail "$exec_line does not take a file"
+[ -x "$usr/bin/pellucor" ] || fail "$exec_line is not an installed program"
+grep -q '^MimeType=.*text/plain;' "$usr/share/applications/$id.desktop" ||
+    fail "the entry offers no text files"
+# Started as a file manager starts the entry with a file, the window's title is that file.
+opened=$(
+    cmd=${exec_line#Exec=}
+    cmd="$usr/bin/${cmd/\%f/$dir/a.log}"
+    timeout 60 xvfb-run -a bash -c '
+        $1 &
+        window=$!
+        for _ in $(seq 200); do
+            xdotool search --name "^$2\$" && break
+            sleep 0.1
+        done
+        kill "$window"' _ "$cmd" "$dir/a.log" || true
+)
+[ -n "$opened" ] || fail "the entry started with a file does not show it"
 icon_line=$(grep '^Icon=' "$usr/share/applications/$id.desktop")
 [ -f "$usr/share/icons/hicolor/48x48/apps/${icon_line#Icon=}.png" ] ||
     fail "$icon_line is not an installed icon"
