@@ -97,7 +97,6 @@ TEST_F(CopyText, IsUtf8WithFieldsPaddedByUnits) {
     message += char16_t(0xD800);
     message += u"!";
     {
-        std::lock_guard lock(store.m_logLock);
         store.AppendToAll(Record(u"9", u"Caf\u00E9", message));
     }
     EXPECT_EQ(Build(store.m_allLogs, {{4, 4}}, Layout({4, 5, 7})),
