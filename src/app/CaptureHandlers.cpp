@@ -47,11 +47,13 @@ void CNimbrelDlg::OnPauseResume() {
 }
 
 void CNimbrelDlg::OnStopCapture() {
-    StopCapture();
+    // The follower goes on reading what adb wrote while the window stays usable.
+    m_capture.StopCapture();
 }
 
 void CNimbrelDlg::StopCapture() {
     m_capture.StopCapture();
+    m_capture.StopFollowing();
 }
 
 void CNimbrelDlg::OnCaptureEnded() {

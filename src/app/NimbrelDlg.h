@@ -41,7 +41,8 @@ public:
 
     // Asks the engine for a pass; the bars lose their marks until it has ended.
     void RequestRefilter();
-    // Ends a live capture and waits for it; returns at once when none runs.
+    // Ends a live capture and stops its follower after the batch in hand; returns at once
+    // when neither runs.
     void StopCapture();
 
     // What the list asks of its owner.

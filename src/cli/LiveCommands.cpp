@@ -120,6 +120,8 @@ int RunCapture(CLogEngine& engine, CHeadlessView& view, const std::string& seria
     CRowPrinter printer(engine);
     printer.PrintUntilEnded(view);
     capture.StopCapture();
+    // The lines adb wrote before it ended are printed too.
+    capture.WaitForFollower();
     printer.PrintRest(view);
     if (printer.Failed()) return 1;
     if (!capture.m_bEndedByItself) return 0;
@@ -140,8 +142,9 @@ int RunFollow(CLogEngine& engine, CHeadlessView& view, const std::string& path) 
     follower.Start(path, bFollowing, bPaused);
     CRowPrinter printer(engine);
     printer.PrintUntilEnded(view);
+    // The file has no end to wait for: a signal stops following after the batch in hand.
     bFollowing = false;
-    follower.Finish();
+    follower.Stop();
     printer.PrintRest(view);
     return printer.Failed() ? 1 : 0;
 }

@@ -165,6 +165,25 @@ TEST(Cli, FollowPrintsWhatAGrowingFileGetsUntilSigterm) {
     EXPECT_EQ(cli.Output(), Printed(1, 1, "one") + Printed(2, 2, "two"));
 }
 
+TEST(Cli, FollowStopsAtTheNextBatchOnSigintWhateverIsLeftToRead) {
+    const TempDir dir;
+    constexpr int kLines = 1'500'000;
+    std::string lines;
+    const std::string line = TimeLine(1, "flood");
+    lines.reserve(line.size() * kLines);
+    for (int i = 0; i < kLines; ++i) lines += line;
+    const std::string log = dir.Write("log.txt", lines);
+    lines = std::string();
+    const std::string out = dir.Path("out");
+    CliRun cli(dir, "--follow " + ShellQuote(log) + " >" + ShellQuote(out));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return std::filesystem::exists(out) && std::filesystem::file_size(out) > 0; }));
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.Finish(), 0);
+    const std::string printed = ReadFile(out);
+    EXPECT_LT(std::count(printed.begin(), printed.end(), '\n'), kLines);
+}
+
 TEST(Cli, CaptureLeavesNoAdbHoweverTheToolEnds) {
     const TempDir dir;
     const ProcessTag tag;

@@ -50,7 +50,6 @@ std::vector<LogInfo> Load(const std::string& path, int codePage) {
     EXPECT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
     file.m_nFileCodePage = codePage;
     CLogStore store;
-    std::lock_guard lock(store.m_logLock);
     LoadRecords(file, store, 2);
     std::vector<LogInfo> records;
     for (int32_t i = 0; i < store.m_allLogs.GetSize(); ++i)
