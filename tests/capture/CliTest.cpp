@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -182,6 +183,23 @@ TEST(Cli, FollowStopsAtTheNextBatchOnSigintWhateverIsLeftToRead) {
     EXPECT_EQ(cli.Finish(), 0);
     const std::string printed = ReadFile(out);
     EXPECT_LT(std::count(printed.begin(), printed.end(), '\n'), kLines);
+}
+
+TEST(Cli, FollowRefusesWhatCannotGrowByAppending) {
+    const TempDir dir;
+    const std::string fifo = dir.Path("fifo"), loop = dir.Path("loop");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    for (const std::string& path :
+         {dir.Path(""), fifo, std::string("/dev/zero"), loop, dir.Path("missing")}) {
+        SCOPED_TRACE(path);
+        CliRun cli(dir, "--follow " + ShellQuote(path));
+        EXPECT_EQ(ExitCodeOf(cli.Finish()), 2);
+        EXPECT_EQ(cli.Output(), "");
+        const std::string errors = cli.Errors();
+        EXPECT_TRUE(errors.starts_with("pellucor-cli: cannot follow " + path + ": ")) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+    }
 }
 
 TEST(Cli, CaptureLeavesNoAdbHoweverTheToolEnds) {
