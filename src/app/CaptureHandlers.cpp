@@ -52,6 +52,8 @@ void CNimbrelDlg::OnStopCapture() {
 }
 
 void CNimbrelDlg::StopCapture() {
+    // The follower winds down while adb is being ended.
+    m_capture.RequestStopFollowing();
     m_capture.StopCapture();
     m_capture.StopFollowing();
 }

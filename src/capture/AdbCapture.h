@@ -43,7 +43,9 @@ public:
     // Ends a running capture and returns once the shell and adb have ended; at once when no
     // capture runs. The follower goes on reading what adb wrote, in the background.
     void StopCapture();
-    // Stops the follower after the batch in hand; the file keeps the lines it leaves.
+    // Stops the follower after the batch in hand; the file keeps the lines it leaves. The
+    // request alone returns at once.
+    void RequestStopFollowing() { m_follower.RequestStop(); }
     void StopFollowing() { m_follower.Stop(); }
     // Returns once the follower has read the file to its end.
     void WaitForFollower() { m_follower.WaitUntilEnded(); }

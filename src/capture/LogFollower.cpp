@@ -40,9 +40,13 @@ void CLogFollower::WaitUntilEnded() {
     if (m_hFollowThread.joinable()) m_hFollowThread.join();
 }
 
-void CLogFollower::Stop() {
+void CLogFollower::RequestStop() {
     m_bStop = true;
     Finish();
+}
+
+void CLogFollower::Stop() {
+    RequestStop();
     WaitUntilEnded();
 }
 

@@ -35,8 +35,9 @@ public:
     void Finish(const WStr& endCaption = WStr());
     // Returns once the thread has ended; at once when none runs.
     void WaitUntilEnded();
-    // Ends the thread after the batch in hand, read to the end or not, and returns once it
-    // has ended.
+    // Asks the thread to end after the batch in hand, read to the end or not; returns at once.
+    void RequestStop();
+    // RequestStop, and returns once the thread has ended.
     void Stop();
 
 private:

@@ -223,6 +223,9 @@ TEST_F(StopWhileBusyTest, ADropOrANewCaptureStopsTheFollowerAfterItsBatch) {
     for (const bool bNewCapture : {false, true}) {
         SCOPED_TRACE(bNewCapture ? "new capture" : "drop");
         ASSERT_NO_FATAL_FAILURE(StopWhileBusy());
+        // The new capture stops the old follower before it empties the store, so the
+        // batch in hand or more may be read by then.
+        if (!bNewCapture) m_capture.RequestStopFollowing();
         std::thread next([&] {
             if (bNewCapture)
                 EXPECT_EQ(m_capture.StartCapture(WStr()), 0);
