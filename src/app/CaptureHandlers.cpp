@@ -47,11 +47,15 @@ void CNimbrelDlg::OnPauseResume() {
 }
 
 void CNimbrelDlg::OnStopCapture() {
-    StopCapture();
+    // The follower goes on reading what adb wrote while the window stays usable.
+    m_capture.StopCapture();
 }
 
 void CNimbrelDlg::StopCapture() {
+    // The follower winds down while adb is being ended.
+    m_capture.RequestStopFollowing();
     m_capture.StopCapture();
+    m_capture.StopFollowing();
 }
 
 void CNimbrelDlg::OnCaptureEnded() {

@@ -51,7 +51,8 @@ public:
 
     // Asks the engine for a pass; the bars lose their marks until it has ended.
     void RequestRefilter();
-    // Ends a live capture and waits for it; returns at once when none runs.
+    // Ends a live capture and stops its follower after the batch in hand; returns at once
+    // when neither runs.
     void StopCapture();
     // The marker bars repainted at once: all of them, or the viewport strips alone.
     void RedrawMarkerBars() override { m_markerBars.RedrawMarkerBars(); }

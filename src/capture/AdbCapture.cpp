@@ -22,6 +22,8 @@ CAdbCapture::CAdbCapture(CLogEngine& engine, ILogView& view, std::function<void(
 int CAdbCapture::StartCapture(const WStr& serial) {
     // A capture that ended by itself has finished its thread already.
     if (m_hCaptureThread.joinable()) m_hCaptureThread.join();
+    // Its rows would mix with the new capture's.
+    m_follower.Stop();
     const std::string dir = m_strCaptureDir.empty() ? ChooseCaptureDir() : m_strCaptureDir;
     const CreatedFile file = CreateCaptureFile(dir, FormatTimeStamp(m_clock()));
     m_strCaptureFile = PathFromBytes(file.path);
@@ -63,7 +65,6 @@ void CAdbCapture::AdbCaptureThread(std::string command, std::string path) {
         exitCode = ExitCodeOf(m_captureProcess.EndGroup(kStopGrace));
         // The capture is over, so a pause no longer holds back its last lines.
         m_bPaused = false;
-        m_follower.Finish();
     }
     bool stopped;
     {
@@ -72,7 +73,12 @@ void CAdbCapture::AdbCaptureThread(std::string command, std::string path) {
     }
     m_nExitCode = exitCode;
     m_bEndedByItself = !stopped;
-    if (!stopped) m_view.SetCaption(WStr(PathFromBytes(path).ToU16() + u" (capture ended)"));
+    const WStr endCaption =
+        stopped ? WStr() : WStr(PathFromBytes(path).ToU16() + u" (capture ended)");
+    if (started)
+        m_follower.Finish(endCaption);
+    else if (!stopped)
+        m_view.SetCaption(endCaption);
     OnCaptureEnded();
 }
 

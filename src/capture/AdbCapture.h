@@ -4,9 +4,9 @@
 // command-line tool; both drive it the same way.
 //
 // Threads: the caller's (the window's) starts and stops captures; AdbCaptureThread lives for
-// one capture, starts the shell and the follower, waits for the shell to end, lets the
-// follower read the last lines and then runs the ending steps; LogFollowThread lives while
-// the capture does.
+// one capture, starts the shell and the follower, waits for the shell to end, and runs the
+// ending steps; LogFollowThread lives while the capture does, and after it as long as it
+// takes to read the lines adb wrote last.
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
@@ -27,18 +27,28 @@ public:
     // `onCaptureEnded` runs on the capture thread as its last step, once the shell, the
     // follower and the flags are all done with; it must not wait for the caller's thread.
     CAdbCapture(CLogEngine& engine, ILogView& view, std::function<void()> onCaptureEnded);
-    ~CAdbCapture() { StopCapture(); }
+    ~CAdbCapture() {
+        StopCapture();
+        StopFollowing();
+    }
     CAdbCapture(const CAdbCapture&) = delete;
     CAdbCapture& operator=(const CAdbCapture&) = delete;
 
-    // Creates the capture file, empties the store and starts AdbCaptureThread, with "-s
+    // Creates the capture file, stops a follower still reading the last capture's file,
+    // empties the store and starts AdbCaptureThread, with "-s
     // serial" when `serial` is not empty (its text turned back into bytes as a path's is).
     // Only while no capture is active. Returns 0, or the errno of a capture file that could
     // not be created: then nothing starts, the store is kept, and the caption says so.
     [[nodiscard]] int StartCapture(const WStr& serial);
-    // Ends a running capture and returns once the shell, adb and the follower have all
-    // ended; at once when no capture runs.
+    // Ends a running capture and returns once the shell and adb have ended; at once when no
+    // capture runs. The follower goes on reading what adb wrote, in the background.
     void StopCapture();
+    // Stops the follower after the batch in hand; the file keeps the lines it leaves. The
+    // request alone returns at once.
+    void RequestStopFollowing() { m_follower.RequestStop(); }
+    void StopFollowing() { m_follower.Stop(); }
+    // Returns once the follower has read the file to its end.
+    void WaitForFollower() { m_follower.WaitUntilEnded(); }
 
     // Set when a capture starts, cleared by its ending steps.
     std::atomic<bool> m_bCaptureActive{false};

@@ -5,13 +5,14 @@
 
 CLogFollowPass::CLogFollowPass(CLogEngine& engine, ILogView& view, const std::string& path,
                                const std::atomic<bool>& bCapturing,
-                               const std::atomic<bool>& bPaused)
+                               const std::atomic<bool>& bPaused, const std::atomic<bool>& bStopped)
     : m_engine(engine),
       m_view(view),
       m_strPath(path),
       m_strCaptureFile(PathFromBytes(path)),
       m_bCapturing(bCapturing),
-      m_bPaused(bPaused) {}
+      m_bPaused(bPaused),
+      m_bStopped(bStopped) {}
 
 bool CLogFollowPass::OpenCaptureFile() {
     return m_captureFile.IsOpen() || m_captureFile.Open(m_strPath, m_engine.m_nCodePage);
@@ -28,11 +29,11 @@ int32_t CLogFollowPass::FollowPass(bool bLastPass) {
     int32_t added = 0;
     LogInfo record;
     const auto deadline = std::chrono::steady_clock::now() + m_maxPassReading;
-    while ((bLastPass || m_bCapturing) && !m_bPaused &&
+    while ((bLastPass || m_bCapturing) && !m_bPaused && !m_bStopped &&
            m_captureFile.ReadRecord(record, bLastPass)) {
         AppendLine(std::move(record));
         // The clock is read once per 256 lines, which costs nothing beside parsing them.
-        if (++added % 256 == 0 && !bLastPass && std::chrono::steady_clock::now() >= deadline) {
+        if (++added % 256 == 0 && std::chrono::steady_clock::now() >= deadline) {
             m_bCutShort = true;
             break;
         }

@@ -15,20 +15,23 @@ class ILogView;
 
 class CLogFollowPass {
 public:
-    // Reads `path` while `bCapturing` is set and `bPaused` is not; both outlive the pass.
+    // Reads `path` while `bCapturing` is set and `bPaused` is not, and never once `bStopped`
+    // is set; all three outlive the pass.
     CLogFollowPass(CLogEngine& engine, ILogView& view, const std::string& path,
-                   const std::atomic<bool>& bCapturing, const std::atomic<bool>& bPaused);
+                   const std::atomic<bool>& bCapturing, const std::atomic<bool>& bPaused,
+                   const std::atomic<bool>& bStopped);
 
     // One try to open the file, with the engine's code page; true when it is open.
     bool OpenCaptureFile();
     bool IsOpen() const { return m_captureFile.IsOpen(); }
     const WStr& GetCaptureFile() const { return m_strCaptureFile; }
 
-    // One pass; returns the number of records appended. The last pass (the writer has
-    // ended) reads to the end whatever the refilter worker does, takes a held-back last
-    // piece as it stands, and shows every row appended. Any other pass ends after 50 ms
-    // of reading (checked every 256 lines), so that a writer faster than the follower cannot keep
-    // the list from ever seeing a row; CutShort() then tells that more is waiting.
+    // One pass; returns the number of records appended. A last pass (the writer has ended)
+    // reads whatever the refilter worker does, takes a held-back last piece as it stands,
+    // and shows every row appended. A pass ends after 50 ms of reading (checked every 256
+    // lines), so that a writer faster than the follower cannot keep the list from ever
+    // seeing a row, nor a backlog keep a stop waiting; CutShort() then tells that more is
+    // waiting.
     int32_t FollowPass(bool bLastPass);
     bool CutShort() const { return m_bCutShort; }
     void SetMaxPassReading(std::chrono::milliseconds limit) { m_maxPassReading = limit; }
@@ -42,6 +45,7 @@ private:
     WStr m_strCaptureFile;
     const std::atomic<bool>& m_bCapturing;
     const std::atomic<bool>& m_bPaused;
+    const std::atomic<bool>& m_bStopped;
     CFollowReader m_captureFile;
     bool m_bFirstBatch = true;
     bool m_bParsingShown = false;

@@ -13,26 +13,41 @@ constexpr int kOpenRetryMs = 100;
 CLogFollower::CLogFollower(CLogEngine& engine, ILogView& view) : m_engine(engine), m_view(view) {}
 
 CLogFollower::~CLogFollower() {
-    Finish();
+    Stop();
 }
 
 void CLogFollower::Start(const std::string& path, const std::atomic<bool>& bCapturing,
                          const std::atomic<bool>& bPaused) {
-    Finish();
-    m_pass = std::make_unique<CLogFollowPass>(m_engine, m_view, path, bCapturing, bPaused);
+    Stop();
+    m_pass = std::make_unique<CLogFollowPass>(m_engine, m_view, path, bCapturing, bPaused, m_bStop);
     m_pCapturing = &bCapturing;
+    m_bStop = false;
     m_bFinish = false;
+    m_strEndCaption = WStr();
     m_hFollowThread = std::thread([this] { LogFollowThread(); });
 }
 
-void CLogFollower::Finish() {
-    if (!m_hFollowThread.joinable()) return;
+void CLogFollower::Finish(const WStr& endCaption) {
     {
         std::lock_guard lock(m_wakeLock);
         m_bFinish = true;
+        m_strEndCaption = endCaption;
     }
     m_wake.notify_all();
-    m_hFollowThread.join();
+}
+
+void CLogFollower::WaitUntilEnded() {
+    if (m_hFollowThread.joinable()) m_hFollowThread.join();
+}
+
+void CLogFollower::RequestStop() {
+    m_bStop = true;
+    Finish();
+}
+
+void CLogFollower::Stop() {
+    RequestStop();
+    WaitUntilEnded();
 }
 
 bool CLogFollower::WaitOrFinish(int ms) {
@@ -47,8 +62,18 @@ void CLogFollower::LogFollowThread() {
             if (*m_pCapturing) m_pass->FollowPass(false);
     }
     // The writer has ended: its last lines are in the file by now, and may have come
-    // before the file could even be opened.
-    if (m_pass->OpenCaptureFile()) m_pass->FollowPass(true);
+    // before the file could even be opened. They are read a batch at a time, so that a
+    // stop need not wait for a long backlog.
+    if (!m_bStop && m_pass->OpenCaptureFile()) {
+        do m_pass->FollowPass(true);
+        while (m_pass->CutShort() && !m_bStop);
+    }
+    WStr endCaption;
+    {
+        std::lock_guard lock(m_wakeLock);
+        endCaption = m_strEndCaption;
+    }
+    if (!m_bStop && !endCaption.empty()) m_view.SetCaption(endCaption);
     m_pass.reset();
 }
 

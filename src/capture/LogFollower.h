@@ -1,7 +1,7 @@
 #pragma once
 // The follower of a growing log file, as a live capture needs it: LogFollowThread opens the
-// file as soon as it exists, then runs a pass every 50 ms, and a last one once the writer
-// has ended.
+// file as soon as it exists, then runs a pass every 50 ms, and once the writer has ended
+// reads what is left in passes of its own, in the background.
 //
 // It reaches the window only through ILogView and never waits for it, so the thread that
 // ends a capture may wait for the follower, even the window's own thread.
@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "platform/WStr.h"
 
 class CLogEngine;
 class CLogFollowPass;
@@ -23,13 +25,20 @@ public:
     CLogFollower(const CLogFollower&) = delete;
     CLogFollower& operator=(const CLogFollower&) = delete;
 
-    // Starts LogFollowThread on `path`. It reads while `bCapturing` is set and `bPaused`
-    // is not; both stay readable for as long as the thread runs.
+    // Starts LogFollowThread on `path`, once a follower still running has stopped. It reads
+    // while `bCapturing` is set and `bPaused` is not; both stay readable for as long as the
+    // thread runs.
     void Start(const std::string& path, const std::atomic<bool>& bCapturing,
                const std::atomic<bool>& bPaused);
-    // The writer has ended: the thread reads the file to its end in one last pass, shows
-    // those rows too, and ends. Returns once it has ended; at once when none runs.
-    void Finish();
+    // The writer has ended: the thread reads the file to its end, shows those rows too,
+    // then shows `endCaption` unless it is empty, and ends. Returns at once.
+    void Finish(const WStr& endCaption = WStr());
+    // Returns once the thread has ended; at once when none runs.
+    void WaitUntilEnded();
+    // Asks the thread to end after the batch in hand, read to the end or not; returns at once.
+    void RequestStop();
+    // RequestStop, and returns once the thread has ended.
+    void Stop();
 
 private:
     void LogFollowThread();
@@ -42,9 +51,11 @@ private:
     ILogView& m_view;
     std::unique_ptr<CLogFollowPass> m_pass;
     const std::atomic<bool>* m_pCapturing = nullptr;
+    std::atomic<bool> m_bStop{false};
 
     std::thread m_hFollowThread;
     std::mutex m_wakeLock;
     std::condition_variable m_wake;
     bool m_bFinish = false;
+    WStr m_strEndCaption;
 };

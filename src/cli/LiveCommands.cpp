@@ -2,8 +2,10 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +89,13 @@ private:
     bool m_bFailed = false;
 };
 
+// Why `path` cannot be followed; null when it can.
+const char* WhyNotFollowable(const std::string& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
+    return S_ISREG(status.st_mode) ? nullptr : "not a regular file";
+}
+
 }  // namespace
 
 int RunDevices() {
@@ -120,6 +129,8 @@ int RunCapture(CLogEngine& engine, CHeadlessView& view, const std::string& seria
     CRowPrinter printer(engine);
     printer.PrintUntilEnded(view);
     capture.StopCapture();
+    // The lines adb wrote before it ended are printed too.
+    capture.WaitForFollower();
     printer.PrintRest(view);
     if (printer.Failed()) return 1;
     if (!capture.m_bEndedByItself) return 0;
@@ -133,6 +144,11 @@ int RunCapture(CLogEngine& engine, CHeadlessView& view, const std::string& seria
 }
 
 int RunFollow(CLogEngine& engine, CHeadlessView& view, const std::string& path) {
+    // Only a regular file grows by appending; anything else would be waited on for ever.
+    if (const char* why = WhyNotFollowable(path)) {
+        std::fprintf(stderr, "pellucor-cli: cannot follow %s: %s\n", path.c_str(), why);
+        return 2;
+    }
     const CStopSignals stopSignals(view);
     std::atomic<bool> bFollowing{true};
     const std::atomic<bool> bPaused{false};
@@ -140,8 +156,9 @@ int RunFollow(CLogEngine& engine, CHeadlessView& view, const std::string& path) 
     follower.Start(path, bFollowing, bPaused);
     CRowPrinter printer(engine);
     printer.PrintUntilEnded(view);
+    // The file has no end to wait for: a signal stops following after the batch in hand.
     bFollowing = false;
-    follower.Finish();
+    follower.Stop();
     printer.PrintRest(view);
     return printer.Failed() ? 1 : 0;
 }

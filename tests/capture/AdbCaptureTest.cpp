@@ -2,9 +2,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CaptureFixture.h"
@@ -27,8 +31,11 @@ protected:
     AdbCaptureTest() { m_capture.m_strCaptureDir = m_dir.Path(""); }
 
     void Start(const WStr& serial) { ASSERT_EQ(m_capture.StartCapture(serial), 0); }
+    // Waits for the ending steps, and for the follower to read what adb wrote last.
     bool WaitForEnd(int count = 1) {
-        return WaitUntil([&] { return m_nEnded == count; });
+        if (!WaitUntil([&] { return m_nEnded == count; })) return false;
+        m_capture.WaitForFollower();
+        return true;
     }
     // The capture is idle, and no process it started is left.
     void ExpectIdle(int ended = 1) {
@@ -132,6 +139,111 @@ TEST_F(AdbCaptureTest, AdbsMessagesAreRecordsAndAnEndByItselfIsShown) {
     const std::string path = m_capture.m_strCaptureFile.ToUtf8();
     EXPECT_EQ(Captions(m_view),
               (Strings{"", "Try open file", "parsing...", path, path + " (capture ended)"}));
+}
+
+// A window whose list takes new rows only once the test opens the gate, as a busy window
+// would after a long flood.
+class GatedView : public RecordingView {
+public:
+    void SetItemCountFollow(int32_t count) override {
+        {
+            std::unique_lock lock(m_gateLock);
+            m_bWaiting = true;
+            m_gate.wait(lock, [&] { return m_bOpen; });
+        }
+        RecordingView::SetItemCountFollow(count);
+    }
+    bool Waiting() {
+        std::lock_guard lock(m_gateLock);
+        return m_bWaiting;
+    }
+    void Open() {
+        {
+            std::lock_guard lock(m_gateLock);
+            m_bOpen = true;
+        }
+        m_gate.notify_all();
+    }
+
+private:
+    std::mutex m_gateLock;
+    std::condition_variable m_gate;
+    bool m_bWaiting = false;
+    bool m_bOpen = false;
+};
+
+// A capture stopped while its follower is still busy with the first of its lines.
+class StopWhileBusyTest : public testing::Test {
+protected:
+    StopWhileBusyTest() { m_capture.m_strCaptureDir = m_dir.Path(""); }
+    ~StopWhileBusyTest() override { m_view.Open(); }
+
+    // Lines 1 to 3 are in the file, line 1 is being shown, and STOP has been pressed.
+    void StopWhileBusy() {
+        m_adb.emplace(m_dir);
+        ASSERT_EQ(m_capture.StartCapture(WStr()), 0);
+        const std::string first = TimeLine(1, "one"),
+                          rest = TimeLine(2, "two") + TimeLine(3, "three");
+        m_adb->Feed(first);
+        ASSERT_TRUE(WaitUntil([&] { return m_view.Waiting(); }));
+        m_adb->Feed(rest);
+        const std::string path = m_capture.m_strCaptureFile.ToUtf8();
+        ASSERT_TRUE(WaitUntil([&] { return ReadFile(path) == first + rest; }));
+        std::atomic<bool> bReturned{false};
+        std::thread stop([&] {
+            m_capture.StopCapture();
+            bReturned = true;
+        });
+        const bool bAtOnce = WaitUntil([&] { return bReturned.load(); }, 5s);
+        if (!bAtOnce) m_view.Open();
+        stop.join();
+        ASSERT_TRUE(bAtOnce) << "STOP waited for the follower";
+        EXPECT_EQ(m_nEnded, 1) << "the buttons are idle again";
+        EXPECT_EQ(m_tag.Living(), std::vector<pid_t>{});
+    }
+
+    const ProcessTag m_tag;
+    const TempDir m_dir;
+    GatedView m_view;
+    CLogEngine m_engine{m_view};
+    std::atomic<int> m_nEnded{0};
+    CAdbCapture m_capture{m_engine, m_view, [this] { ++m_nEnded; }};
+    std::optional<StandInAdb> m_adb;
+};
+
+TEST_F(StopWhileBusyTest, StopReturnsAtOnceAndTheFollowerReadsTheRestInTheBackground) {
+    ASSERT_NO_FATAL_FAILURE(StopWhileBusy());
+    m_view.Open();
+    ASSERT_TRUE(WaitForRows(m_view, 3));
+    m_capture.WaitForFollower();
+    EXPECT_EQ(Records(m_engine), (Strings{"1|Tag1|one", "2|Tag2|two", "3|Tag0|three"}));
+}
+
+TEST_F(StopWhileBusyTest, ADropOrANewCaptureStopsTheFollowerAfterItsBatch) {
+    for (const bool bNewCapture : {false, true}) {
+        SCOPED_TRACE(bNewCapture ? "new capture" : "drop");
+        ASSERT_NO_FATAL_FAILURE(StopWhileBusy());
+        // The new capture stops the old follower before it empties the store, so the
+        // batch in hand or more may be read by then.
+        if (!bNewCapture) m_capture.RequestStopFollowing();
+        std::thread next([&] {
+            if (bNewCapture)
+                EXPECT_EQ(m_capture.StartCapture(WStr()), 0);
+            else
+                m_capture.StopFollowing();
+        });
+        m_view.Open();
+        next.join();
+        if (bNewCapture) {
+            EXPECT_EQ(Records(m_engine), Strings{}) << "the old capture's lines stay out";
+            m_capture.StopCapture();
+            m_capture.StopFollowing();
+        } else {
+            EXPECT_EQ(Records(m_engine), Strings{"1|Tag1|one"});
+        }
+        m_nEnded = 0;
+        m_adb.reset();
+    }
 }
 
 TEST_F(AdbCaptureTest, AnAdbThatIgnoresStopIsKilled) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -163,6 +164,42 @@ TEST(Cli, FollowPrintsWhatAGrowingFileGetsUntilSigterm) {
     cli.Signal(SIGTERM);
     EXPECT_EQ(cli.Finish(), 0);
     EXPECT_EQ(cli.Output(), Printed(1, 1, "one") + Printed(2, 2, "two"));
+}
+
+TEST(Cli, FollowStopsAtTheNextBatchOnSigintWhateverIsLeftToRead) {
+    const TempDir dir;
+    constexpr int kLines = 1'500'000;
+    std::string lines;
+    const std::string line = TimeLine(1, "flood");
+    lines.reserve(line.size() * kLines);
+    for (int i = 0; i < kLines; ++i) lines += line;
+    const std::string log = dir.Write("log.txt", lines);
+    lines = std::string();
+    const std::string out = dir.Path("out");
+    CliRun cli(dir, "--follow " + ShellQuote(log) + " >" + ShellQuote(out));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return std::filesystem::exists(out) && std::filesystem::file_size(out) > 0; }));
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.Finish(), 0);
+    const std::string printed = ReadFile(out);
+    EXPECT_LT(std::count(printed.begin(), printed.end(), '\n'), kLines);
+}
+
+TEST(Cli, FollowRefusesWhatCannotGrowByAppending) {
+    const TempDir dir;
+    const std::string fifo = dir.Path("fifo"), loop = dir.Path("loop");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    for (const std::string& path :
+         {dir.Path(""), fifo, std::string("/dev/zero"), loop, dir.Path("missing")}) {
+        SCOPED_TRACE(path);
+        CliRun cli(dir, "--follow " + ShellQuote(path));
+        EXPECT_EQ(ExitCodeOf(cli.Finish()), 2);
+        EXPECT_EQ(cli.Output(), "");
+        const std::string errors = cli.Errors();
+        EXPECT_TRUE(errors.starts_with("pellucor-cli: cannot follow " + path + ": ")) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+    }
 }
 
 TEST(Cli, CaptureLeavesNoAdbHoweverTheToolEnds) {

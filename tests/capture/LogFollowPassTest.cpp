@@ -24,7 +24,8 @@ protected:
     CLogEngine m_engine{m_view};
     std::atomic<bool> m_bCapturing{true};
     std::atomic<bool> m_bPaused{false};
-    CLogFollowPass m_pass{m_engine, m_view, m_path, m_bCapturing, m_bPaused};
+    std::atomic<bool> m_bStopped{false};
+    CLogFollowPass m_pass{m_engine, m_view, m_path, m_bCapturing, m_bPaused, m_bStopped};
 };
 
 TEST_F(LogFollowPassTest, NumbersParsesAndShowsEachPassOnce) {
@@ -132,10 +133,11 @@ TEST(LogFollower, OpensTheFileWhenItAppearsAndShowsItsLastLinesAtTheEnd) {
     ASSERT_TRUE(WaitForRows(view, 2));
     // Written just before the writer ended, with no pass since.
     TempDir::Append(path, TimeLine(3, "three") + "12-15 08:00:04.000 I/Tag( 1): last");
-    follower.Finish();
+    follower.Finish(WStr(u"ended"));
+    follower.WaitUntilEnded();
     EXPECT_EQ(Records(engine).size(), 4u);
     EXPECT_EQ(Values(view, "follow").back(), 4);
-    EXPECT_EQ(Captions(view).back(), path);
+    EXPECT_EQ(Captions(view).back(), "ended") << "shown once the last lines are";
 }
 
 TEST(LogFollower, EndsWithoutReadingWhenTheFileNeverCame) {
@@ -146,6 +148,7 @@ TEST(LogFollower, EndsWithoutReadingWhenTheFileNeverCame) {
     CLogFollower follower(engine, view);
     follower.Start(dir.Path("never.txt"), bCapturing, bPaused);
     follower.Finish();
+    follower.WaitUntilEnded();
     EXPECT_EQ(Values(view, "follow"), Values64{});
     EXPECT_EQ(Records(engine).size(), 0u);
 }
