@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,8 +22,8 @@ bool StartsWith(const unsigned char* head, size_t size, std::string_view magic) 
 
 ArchiveKind KindOfHead(const unsigned char* head, size_t size) {
     using namespace std::string_view_literals;
-    if (StartsWith(head, size, "\x1F\x8B"sv) ||
-        StartsWith(head, size,
+    if (StartsWith(head, size, "\x1F\x8B"sv)) return ArchiveKind::Gzip;
+    if (StartsWith(head, size,
                    "\xFD"
                    "7zXZ\0"sv) ||
         StartsWith(head, size, "\x28\xB5\x2F\xFD"sv))
@@ -125,6 +126,8 @@ void ArchiveReader::Close() noexcept {
     m_strMember.clear();
     m_nOpenError = 0;
     m_nInflated = 0;
+    m_bGzip = false;
+    m_nCrc = crc32(0, nullptr, 0);
 }
 
 archive* ArchiveReader::Start(ArchiveKind kind) {
@@ -164,7 +167,8 @@ bool ArchiveReader::Open(int fd, ArchiveKind kind) {
     archive_entry* entry = nullptr;
     if (!m_pArchive) {
         m_nOpenError = EIO;
-    } else if (kind == ArchiveKind::Compressed) {
+    } else if (kind != ArchiveKind::Zip) {
+        m_bGzip = kind == ArchiveKind::Gzip;
         if (archive_read_next_header(m_pArchive, &entry) != ARCHIVE_OK) m_nOpenError = EIO;
     } else if (!ChooseMember()) {
         m_nOpenError = EIO;
@@ -205,6 +209,18 @@ bool ArchiveReader::ChooseMember() {
     return true;
 }
 
+bool ArchiveReader::GzipTrailerMatches() const {
+    unsigned char trailer[8];
+    if (m_pSource->size < 8 ||
+        ::pread(m_pSource->fd, trailer, sizeof trailer, m_pSource->size - 8) != sizeof trailer)
+        return false;
+    auto little = [&](int at) {
+        return uint32_t(trailer[at]) | uint32_t(trailer[at + 1]) << 8 |
+               uint32_t(trailer[at + 2]) << 16 | uint32_t(trailer[at + 3]) << 24;
+    };
+    return little(0) == uint32_t(m_nCrc) && little(4) == uint32_t(m_nInflated);
+}
+
 ssize_t ArchiveReader::Read(void* buffer, size_t count) {
     if (m_nOpenError != 0 || !m_pArchive) {
         errno = m_nOpenError != 0 ? m_nOpenError : EBADF;
@@ -222,6 +238,13 @@ ssize_t ArchiveReader::Read(void* buffer, size_t count) {
     }
     if (room == 0 && got > 0) {
         errno = EFBIG;
+        return -1;
+    }
+    if (m_bGzip && got > 0) {
+        m_nCrc = crc32_z(m_nCrc, static_cast<const Bytef*>(buffer), static_cast<size_t>(got));
+    } else if (m_bGzip && !GzipTrailerMatches()) {
+        m_nOpenError = EIO;
+        errno = EIO;
         return -1;
     }
     m_nInflated += static_cast<uint64_t>(got);

@@ -11,7 +11,7 @@
 struct archive;
 struct ArchiveSource;
 
-enum class ArchiveKind { None, Compressed, Zip };
+enum class ArchiveKind { None, Gzip, Compressed, Zip };
 
 // What the first bytes of the open regular file `fd` say it is; the file offset is kept.
 ArchiveKind ArchiveKindOfFile(int fd);
@@ -54,10 +54,17 @@ private:
     // Lists the zip's members, then reads it again up to the chosen one; false when none.
     bool ChooseMember();
 
+    // libarchive leaves a gzip stream's checksum unchecked, so damage that still inflates
+    // would pass unseen: the text's CRC-32 and size are held against the file's last eight
+    // bytes, which are those of a file gzip wrote in one go.
+    bool GzipTrailerMatches() const;
+
     std::unique_ptr<ArchiveSource> m_pSource;
     archive* m_pArchive = nullptr;
     std::string m_strMember;
     int m_nOpenError = 0;  // a damaged zip's, given by the first read
     uint64_t m_nInflateLimit = 0;
     uint64_t m_nInflated = 0;
+    bool m_bGzip = false;
+    unsigned long m_nCrc = 0;
 };

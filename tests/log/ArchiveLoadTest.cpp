@@ -134,7 +134,6 @@ TEST(ArchiveLoad, ZipMemberChoice) {
 TEST(ArchiveLoad, BadArchivesEndAsReadErrors) {
     TempDir dir;
     const std::string plain = dir.Write("a.log", GeneratedLog(200000));
-    const size_t plainRows = Load(plain).rows.size();
     Pack("gzip -c " + plain + " >" + dir.Path("a.gz"));
     Pack("zip -q -j " + dir.Path("a.zip") + " " + plain);
     Pack("zip -q -j -P secret " + dir.Path("locked.zip") + " " + plain);
@@ -148,18 +147,25 @@ TEST(ArchiveLoad, BadArchivesEndAsReadErrors) {
         for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) bytes[i] = '\xFF';
         return dir.Write("bad-" + name, bytes);
     };
+    // A bit flipped in the middle often still inflates; only the checksum tells.
+    auto flip = [&](const std::string& name) {
+        std::string bytes = ReadFileBytes(dir.Path(name));
+        bytes[bytes.size() / 2] ^= 1;
+        return dir.Write("flipped-" + name, bytes);
+    };
     const struct {
         std::string path;
         bool keepsSome;
     } cases[] = {
-        {cut("a.gz", 0.5), true},  {cut("a.gz", 0.0001), false}, {corrupt("a.gz"), true},
-        {cut("a.zip", 0.5), true}, {corrupt("a.zip"), true},     {dir.Path("locked.zip"), false},
+        {cut("a.gz", 0.5), true},        {cut("a.gz", 0.0001), false},
+        {corrupt("a.gz"), true},         {flip("a.gz"), true},
+        {cut("a.zip", 0.5), true},       {corrupt("a.zip"), true},
+        {dir.Path("locked.zip"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         const Loaded got = Load(c.path);
         EXPECT_EQ(got.end, LoadEnd::ReadError);
-        EXPECT_LT(got.rows.size(), plainRows);
         EXPECT_EQ(got.rows.size() > 1000, c.keepsSome) << got.rows.size();
     }
 }
