@@ -23,6 +23,7 @@
 #include "cli/RecordWriter.h"
 #include "log/CStdioFileEx.h"
 #include "log/LogBytes.h"
+#include "platform/ArchiveReader.h"
 #include "platform/CodePage.h"
 #include "platform/StrArena.h"
 #include "platform/Utf8.h"
@@ -334,7 +335,8 @@ int OpenRegularFile(const std::string& path) {
 // Reads a byte file into batches of whole lines, or of pieces of a line longer than a batch.
 class BatchFiller {
 public:
-    explicit BatchFiller(int fd) : m_fd(fd) {}
+    // `archive`, when not null, gives the text of the compressed file `fd`.
+    BatchFiller(int fd, ArchiveReader* archive) : m_fd(fd), m_pArchive(archive) {}
 
     // False when the file has nothing left (or reading it failed).
     bool Fill(Batch& batch) {
@@ -344,7 +346,8 @@ public:
         size_t filled = m_carry.size();
         m_carry.clear();
         while (!m_bEnded && filled < kBatchBytes) {
-            const ssize_t got = ::read(m_fd, bytes + filled, kBatchBytes - filled);
+            const ssize_t got = m_pArchive ? m_pArchive->Read(bytes + filled, kBatchBytes - filled)
+                                           : ::read(m_fd, bytes + filled, kBatchBytes - filled);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) m_nReadError = errno;
             if (got <= 0) {
@@ -368,6 +371,7 @@ public:
 
 private:
     int m_fd;
+    ArchiveReader* m_pArchive;
     std::string m_carry;
     bool m_bEnded = false;
     int m_nReadError = 0;
@@ -384,15 +388,16 @@ void Publish(const Batch& batch, int64_t& firstIndex, RecordWriter* writer,
     firstIndex += batch.records;
 }
 
-StreamOutcome StreamByteFile(int fd, int codePage, const FilterSnapshot& criteria,
-                             const WStr& findText, RecordWriter* writer, int parseThreads) {
+StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,
+                             const FilterSnapshot& criteria, const WStr& findText,
+                             RecordWriter* writer, int parseThreads) {
     StreamOutcome outcome;
     outcome.opened = true;
     const std::vector<std::string> searchBytes = SearchBytesOfTerms(findText, codePage);
     auto makeScanner = [&] {
         return std::make_unique<BatchScanner>(codePage, criteria, searchBytes, writer != nullptr);
     };
-    BatchFiller filler(fd);
+    BatchFiller filler(fd, archive);
     int64_t firstIndex = 0;
     auto publish = [&](const Batch& batch) { Publish(batch, firstIndex, writer, outcome); };
     std::unique_ptr<ScanRing> ring;
@@ -452,7 +457,10 @@ StreamOutcome StreamFilteredRecords(const std::string& path, int codePage,
     if (fd < 0) return {};
     StreamOutcome outcome;
     try {
-        outcome = StreamByteFile(fd, codePage, criteria, findText, writer, parseThreads);
+        ArchiveReader archive;
+        const bool compressed = archive.Open(fd, ArchiveKindOfFile(fd));
+        outcome = StreamByteFile(fd, compressed ? &archive : nullptr, codePage, criteria, findText,
+                                 writer, parseThreads);
     } catch (const std::bad_alloc&) {
         outcome = {true, LoadEnd::OutOfMemory, 0};
     }

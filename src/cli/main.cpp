@@ -16,6 +16,7 @@
 #include "cli/StdoutCheck.h"
 #include "filter/LogEngine.h"
 #include "log/LogFields.h"
+#include "platform/ArchiveReader.h"
 #include "platform/CodePage.h"
 #include "platform/PathText.h"
 
@@ -177,6 +178,11 @@ int main(int argc, char** argv) {
     if (!CanDecodeCodePage(options.codePage)) {
         std::fprintf(stderr, "pellucor-cli: code page %d cannot be decoded here\n",
                      options.codePage);
+        return 2;
+    }
+    if (options.mode == Mode::Follow && ArchiveKindOfPath(options.file) != ArchiveKind::None) {
+        std::fprintf(stderr, "pellucor-cli: %s is compressed and cannot be followed\n",
+                     options.file.c_str());
         return 2;
     }
     if (options.mode == Mode::Devices) return RunDevices();

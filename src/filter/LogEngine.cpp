@@ -31,6 +31,16 @@ const WStr& TextCompleteReadError() {
 
 constexpr int kCountFlags = LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL;
 
+// A zip's caption also names the member shown, since the zip holds others.
+WStr CaptionOf(const WStr& path, const std::string& member) {
+    if (member.empty()) return path;
+    std::u16string text(path.ToU16());
+    text += u" (";
+    text += PathFromBytes(member).ToU16();
+    text += u")";
+    return WStr(text);
+}
+
 }  // namespace
 
 CLogEngine::CLogEngine(ILogView& view)
@@ -227,7 +237,7 @@ CLogEngine::LoadOutcome CLogEngine::LoadLogFile(WStr path) {
             return;
         }
         outcome.opened = true;
-        m_view.SetCaption(path);
+        m_view.SetCaption(CaptionOf(path, file.GetMemberName()));
         file.m_nFileCodePage = m_nCodePage;
         m_view.SetWaitCursor(true);
         LoadProgress progress(m_view, path);

@@ -2,23 +2,12 @@
 
 #include "log/LogBytes.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 bool HasUtf16Marker(const std::string& path) {
-    if (!IsRegularFile(path)) return false;
-    // Non-blocking, so that a file swapped for a named pipe answers at once.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    // A small buffer: only the first two bytes of the file, or of the text it holds, count.
+    CStdioFile file(64);
+    if (!file.Open(path, CStdioFile::typeBinary)) return false;
     unsigned char mark[2];
-    ssize_t got;
-    do {
-        got = ::pread(fd, mark, sizeof mark, 0);
-    } while (got < 0 && errno == EINTR);
-    ::close(fd);
-    return got == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+    return file.Read(mark, sizeof mark) == sizeof mark && mark[0] == 0xFF && mark[1] == 0xFE;
 }
 
 bool CStdioFileEx::Open(const std::string& path, unsigned flags) {

@@ -35,5 +35,5 @@ private:
     char m_pieceBytes[kMaxPieceBytes];
 };
 
-// True when the file's first two bytes are FF FE.
+// True when the first two bytes of the file, or of the text a compressed file holds, are FF FE.
 bool HasUtf16Marker(const std::string& path);

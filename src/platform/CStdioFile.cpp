@@ -1,5 +1,7 @@
 #include "platform/CStdioFile.h"
 
+#include "platform/ArchiveReader.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,14 @@ bool CStdioFile::Open(const std::string& path, unsigned flags) {
         ::close(fd);
         return false;
     }
+    if (const ArchiveKind kind = ArchiveKindOfFile(fd); kind != ArchiveKind::None) {
+        m_pArchive = std::make_unique<ArchiveReader>();
+        if (!m_pArchive->Open(fd, kind)) {
+            m_pArchive.reset();
+            ::close(fd);
+            return false;
+        }
+    }
     if (!m_pBuffer) m_pBuffer = std::make_unique_for_overwrite<char[]>(m_nBufferBytes);
     m_fd = fd;
     m_bTextMode = (flags & typeBinary) == 0;
@@ -42,11 +52,17 @@ bool CStdioFile::Open(const std::string& path, unsigned flags) {
 }
 
 void CStdioFile::Close() noexcept {
+    m_pArchive.reset();
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
     m_nPos = m_nEnd = 0;
     m_nFileOffset = 0;
     m_nReadError = 0;
+}
+
+const std::string& CStdioFile::GetMemberName() const noexcept {
+    static const std::string none;
+    return m_pArchive ? m_pArchive->MemberName() : none;
 }
 
 ssize_t CStdioFile::ReadFromFile(int fd, void* buffer, size_t count) {
@@ -62,7 +78,8 @@ bool CStdioFile::Fill() {
     m_nEnd = kept;
     ssize_t got;
     do {
-        got = ReadFromFile(m_fd, buffer + kept, m_nBufferBytes - kept);
+        got = m_pArchive ? m_pArchive->Read(buffer + kept, m_nBufferBytes - kept)
+                         : ReadFromFile(m_fd, buffer + kept, m_nBufferBytes - kept);
     } while (got < 0 && errno == EINTR);
     if (got < 0) m_nReadError = errno;
     if (got <= 0) return false;

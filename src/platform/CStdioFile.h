@@ -1,6 +1,7 @@
 #pragma once
 // A buffered file for reading text as the Windows C run-time's streams read it: lines of
 // bytes with CR LF folded into LF (text mode), or lines of UTF-16 units as they stand.
+// A compressed file or a zip is read as the text it holds (see ArchiveReader).
 //
 // The end of the data is never final: once the buffer is used up, every read asks the file
 // again, so a file that another program is still writing yields what was appended since.
@@ -10,6 +11,8 @@
 #include <string>
 
 #include <sys/types.h>
+
+class ArchiveReader;
 
 // How a piece of a line ended.
 enum class PieceEnd {
@@ -41,7 +44,11 @@ public:
     void Close() noexcept;
     bool IsOpen() const noexcept { return m_fd >= 0; }
 
-    // Bytes from the start of the file up to the first one not yet handed out.
+    // The zip member being read; empty for any other file.
+    const std::string& GetMemberName() const noexcept;
+
+    // Bytes from the start of the file (of its text, for a compressed one) up to the first one not
+    // yet handed out.
     uint64_t GetPosition() const noexcept { return m_nFileOffset - (m_nEnd - m_nPos); }
 
     // Raw bytes, no folding; fewer than `count` only at the end of the data.
@@ -71,6 +78,7 @@ private:
     size_t Available() const noexcept { return m_nEnd - m_nPos; }
 
     int m_fd = -1;
+    std::unique_ptr<ArchiveReader> m_pArchive;  // null for a plain file
     bool m_bTextMode = true;
     size_t m_nBufferBytes;
     std::unique_ptr<char[]> m_pBuffer;

@@ -105,6 +105,35 @@ check "UTF-16 find" "$(printf '1\t\t\tE\t1\tA\tSIGSEGV')" "$("$cli" --find SIGSE
 run "$cli" "$dir/missing.log"
 check "missing file" 1 "$status"
 
+# Compressed files and zips give the records of the text they hold, loaded and streamed.
+cp "$dir/mixed.log" "$dir/bugreport-x.txt"
+gzip -c "$dir/mixed.log" >"$dir/mixed.gz"
+xz -c "$dir/mixed.log" >"$dir/mixed.xz"
+zstd -q -c "$dir/mixed.log" >"$dir/mixed.zst"
+bzip2 -c "$dir/mixed.log" >"$dir/mixed.bz2"
+(cd "$dir" && zip -q mixed.zip utf16.log bugreport-x.txt)
+"$cli" "$dir/mixed.log" >"$dir/plain"
+for packed in gz xz zst bz2 zip; do
+    check "$packed load" "$(md5sum <"$dir/plain")" "$("$cli" "$dir/mixed.$packed" | md5sum)"
+    check "$packed stream" "$(md5sum <"$dir/plain")" \
+        "$("$cli" --remove NEVER "$dir/mixed.$packed" | md5sum)"
+done
+gzip -c "$dir/utf16.log" >"$dir/utf16.gz"
+check "UTF-16 gz" "$("$cli" "$dir/utf16.log")" "$("$cli" "$dir/utf16.gz")"
+check "UTF-16 gz stream" "$("$cli" "$dir/utf16.log")" "$("$cli" --remove NEVER "$dir/utf16.gz")"
+
+# A damaged archive ends with a line saying so, after the records read before the damage.
+head -c "$(($(stat -c %s "$dir/mixed.gz") / 2))" "$dir/mixed.gz" >"$dir/cut.gz"
+for filter in "" "--remove NEVER"; do
+    run "$cli" $filter "$dir/cut.gz"
+    check "truncated gz [$filter]" "1 1 pellucor-cli: $dir/cut.gz: read error" \
+        "$status $(wc -l <<<"$err") $err"
+done
+
+run "$cli" --follow "$dir/mixed.gz"
+check "follow compressed status" 2 "$status"
+check "follow compressed message" 1 "$(grep -c 'compressed' <<<"$err")"
+
 # --help gives a line to every option the tool compares its arguments with.
 run "$cli" --help
 check "help status" 0 "$status"
