@@ -22,6 +22,10 @@ public:
     // Whether a piece of plain ASCII bytes is its own text, so that it needs no decoding.
     bool KeepsAsciiBytes() const { return m_bAsciiAsIs; }
 
+    // Room for a line without its colour escapes.
+    std::string m_plainBytes;
+    std::u16string m_plainUnits;
+
 private:
     int m_nCodePage;
     bool m_bUnicodeText;
