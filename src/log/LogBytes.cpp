@@ -57,13 +57,33 @@ std::basic_string_view<Unit> WithoutColour(std::basic_string_view<Unit> line,
 
 }  // namespace
 
-LogInfo ParseLogBytes(std::string_view bytes, LineDecoder& decoder, StrArena& arena) {
+LogInfo ParseLogBytes(std::string_view bytes, LineDecoder& decoder, StrArena& arena,
+                      LineFacts* facts) {
     // A line of plain ASCII in a code page that keeps it needs no decoding: its bytes are
     // its units, which is nearly every line of a log.
     if (decoder.KeepsAsciiBytes()) {
         const std::string_view line = TrimLineEnd(bytes);
         if (IsPlainAsciiText(line))
-            return ParseLogLine(WithoutColour(line, decoder.m_plainBytes), arena);
+            return ParseLogLine(WithoutColour(line, decoder.m_plainBytes), arena, facts);
     }
-    return ParseLogLine(WithoutColour(decoder.Decode(bytes), decoder.m_plainUnits), arena);
+    return ParseLogLine(WithoutColour(decoder.Decode(bytes), decoder.m_plainUnits), arena, facts);
+}
+
+bool IsWrappedLine(const LogInfo& record) {
+    const WStr& text = record.m_strMessage;
+    if (!record.m_strLevel.empty() || text.empty() || text[0] != u' ') return false;
+    for (size_t i = 1; i < text.size(); ++i)
+        if (text[i] != u' ') return true;
+    return false;
+}
+
+void ContinueRecord(LogInfo& record, const LogInfo& previous) {
+    size_t spaces = 0;
+    while (spaces < record.m_strMessage.size() && record.m_strMessage[spaces] == u' ') ++spaces;
+    record.m_strMessage = record.m_strMessage.Mid(spaces, record.m_strMessage.size() - spaces);
+    record.m_strDate = previous.m_strDate;
+    record.m_strTime = previous.m_strTime;
+    record.m_strPid = previous.m_strPid;
+    record.m_strLevel = previous.m_strLevel;
+    record.m_strTag = previous.m_strTag;
 }

@@ -21,6 +21,7 @@ struct ParsedFields {
     Text<Unit> m_strDate, m_strTime, m_strLevel, m_strPid, m_strTag, m_strMessage;
     // The process or package the line names for its PID, where it names one; no column.
     Text<Unit> m_strProcess;
+    bool m_bIdeLine = false;
 };
 
 // The columns a line fills, each with the part of ParsedFields that fills it.
@@ -213,6 +214,7 @@ bool ParseStudioOlderTail(ParsedFields<Unit>& record, Text<Unit> line, size_t po
     record.m_strMessage = line.substr(colon + 2);
     const auto process = line.substr(processStart, processEnd - processStart);
     if (process.size() != 1 || process[0] != Unit('?')) record.m_strProcess = process;
+    record.m_bIdeLine = true;
     return true;
 }
 
@@ -255,6 +257,7 @@ bool ParseStudioNewerTail(ParsedFields<Unit>& record, Text<Unit> line, size_t po
     record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
     record.m_strMessage = line.substr(std::min(level + 3, line.size()));
     record.m_strProcess = process;
+    record.m_bIdeLine = true;
     return true;
 }
 
@@ -466,8 +469,20 @@ LogInfo ParseLogLine(const WStr& line) {
     return record;
 }
 
-LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
+namespace {
+
+template <class Unit>
+void TellFacts(const ParsedFields<Unit>& fields, LineFacts* facts) {
+    if (!facts) return;
+    facts->m_bIdeLine = fields.m_bIdeLine;
+    facts->m_strProcess.assign(fields.m_strProcess.begin(), fields.m_strProcess.end());
+}
+
+}  // namespace
+
+LogInfo ParseLogLine(std::u16string_view line, StrArena& arena, LineFacts* facts) {
     const auto fields = ParseLogFields(line);
+    TellFacts(fields, facts);
     LogInfo record;
     const auto [overlapping, length] = ExtentOf(fields, line);
     const bool narrow = FitsNarrow(line);
@@ -488,14 +503,15 @@ LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
     return record;
 }
 
-LogInfo ParseLogLine(std::string_view asciiLine, StrArena& arena) {
+LogInfo ParseLogLine(std::string_view asciiLine, StrArena& arena, LineFacts* facts) {
     if (asciiLine.size() > WStr::kMaxChunkLength) {
         // Too long for one chunk: the fields get strings of their own.
         std::u16string units(asciiLine.size(), u'\0');
         WidenUnits(asciiLine, units.data());
-        return ParseLogLine(std::u16string_view(units), arena);
+        return ParseLogLine(std::u16string_view(units), arena, facts);
     }
     const auto fields = ParseLogFields(asciiLine);
+    TellFacts(fields, facts);
     LogInfo record;
     const auto [overlapping, length] = ExtentOf(fields, asciiLine);
     CopyFields(fields, asciiLine, overlapping, arena.ReserveNarrow(asciiLine.size()), arena,
