@@ -38,6 +38,8 @@ struct Batch {
     // read, and whether a wrapped line after the batch continues its last record.
     int32_t leadingWrapped = 0;
     bool continues = false;
+    // What the batch's lines tell of their processes' names, at each change.
+    CProcessNames processNames;
     // The records made, all of them unless memory ran out.
     int32_t made = 0;
     bool outOfMemory = false;
@@ -125,6 +127,7 @@ private:
         const size_t unit = batch.byteCount > 0 ? 1 : sizeof(char16_t);
         uint32_t start = 0;
         batch.leadingWrapped = 0;
+        batch.processNames.Clear();
         WrappedLines wrapped;
         LineFacts facts;
         for (int32_t k = 0; k < batch.Count(); ++k) {
@@ -139,6 +142,8 @@ private:
                 wrapped.Take(record, facts, *m_store.AllSlot(index - 1));
             else
                 wrapped.SetContinues(facts.m_bIdeLine);
+            if (!facts.m_strProcess.empty())
+                batch.processNames.Tell(index, facts.m_nPid, facts.m_strProcess);
             if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
                 std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
@@ -321,6 +326,9 @@ private:
         int32_t keep = m_bShort ? 0 : batch.made;
         if (keep > 0) {
             ContinueLeadingLines(batch, keep);
+            for (const ProcessName& told : batch.processNames.Entries())
+                if (told.line < batch.firstIndex + keep)
+                    m_store.m_processNames.Tell(told.line, told.pid, told.name);
             try {
                 m_store.PublishAll(batch.firstIndex + keep, batch.errorLines, batch.maxTagLength);
             } catch (const std::bad_alloc&) {

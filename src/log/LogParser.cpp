@@ -20,7 +20,7 @@ template <class Unit>
 struct ParsedFields {
     Text<Unit> m_strDate, m_strTime, m_strLevel, m_strPid, m_strTag, m_strMessage;
     // The process or package the line names for its PID, where it names one; no column.
-    Text<Unit> m_strProcess;
+    Text<Unit> m_strProcess, m_strProcessPid;
     bool m_bIdeLine = false;
 };
 
@@ -213,7 +213,10 @@ bool ParseStudioOlderTail(ParsedFields<Unit>& record, Text<Unit> line, size_t po
     record.m_strTag = line.substr(tagStart, colon - tagStart);
     record.m_strMessage = line.substr(colon + 2);
     const auto process = line.substr(processStart, processEnd - processStart);
-    if (process.size() != 1 || process[0] != Unit('?')) record.m_strProcess = process;
+    if (process.size() != 1 || process[0] != Unit('?')) {
+        record.m_strProcess = process;
+        record.m_strProcessPid = record.m_strPid;
+    }
     record.m_bIdeLine = true;
     return true;
 }
@@ -257,6 +260,7 @@ bool ParseStudioNewerTail(ParsedFields<Unit>& record, Text<Unit> line, size_t po
     record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
     record.m_strMessage = line.substr(std::min(level + 3, line.size()));
     record.m_strProcess = process;
+    record.m_strProcessPid = record.m_strPid;
     record.m_bIdeLine = true;
     return true;
 }
@@ -289,6 +293,35 @@ bool ParseUidHeader(ParsedFields<Unit>& record, Text<Unit> line, size_t start) {
         return true;
     }
     return false;
+}
+
+template <class Unit>
+bool MatchesAscii(Text<Unit> line, size_t& pos, std::string_view ascii) {
+    if (line.size() - pos < ascii.size()) return false;
+    for (size_t i = 0; i < ascii.size(); ++i)
+        if (line[pos + i] != Unit(ascii[i])) return false;
+    pos += ascii.size();
+    return true;
+}
+
+// The IDE's banner as an app's process starts or ends, which tells the app's PID:
+//   dashes " PROCESS STARTED (" pid ") for package " package " " dashes
+// It stays a whole-line record.
+template <class Unit>
+void ParseProcessBanner(ParsedFields<Unit>& record, Text<Unit> line) {
+    size_t pos = 0;
+    if (SkipRun(line, pos, [](Unit c) { return c == Unit('-'); }) < 4 ||
+        !(MatchesAscii(line, pos, " PROCESS STARTED (") ||
+          MatchesAscii(line, pos, " PROCESS ENDED (")))
+        return;
+    const size_t pidStart = pos;
+    if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) == 0) return;
+    const size_t pidEnd = pos;
+    if (!MatchesAscii(line, pos, ") for package ")) return;
+    const size_t nameStart = pos;
+    if (SkipRun(line, pos, [](Unit c) { return c != Unit(' '); }) == 0) return;
+    record.m_strProcess = line.substr(nameStart, pos - nameStart);
+    record.m_strProcessPid = line.substr(pidStart, pidEnd - pidStart);
 }
 
 template <class Unit>
@@ -382,6 +415,7 @@ ParsedFields<Unit> ParseLogFields(Text<Unit> line) {
             break;
         case LINE_FORMAT_OTHER:
             record.m_strMessage = line;
+            if (!line.empty() && line[0] == Unit('-')) ParseProcessBanner(record, line);
             break;
     }
     return record;
@@ -476,6 +510,9 @@ void TellFacts(const ParsedFields<Unit>& fields, LineFacts* facts) {
     if (!facts) return;
     facts->m_bIdeLine = fields.m_bIdeLine;
     facts->m_strProcess.assign(fields.m_strProcess.begin(), fields.m_strProcess.end());
+    facts->m_nPid = 0;
+    for (const Unit c : fields.m_strProcessPid)
+        facts->m_nPid = std::min(facts->m_nPid * 10 + (c - Unit('0')), int32_t(99999999));
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ LogInfo ParseLogLine(const WStr& line);
 struct LineFacts {
     // A line of the IDE's log window, whose further lines it wraps as lines of their own.
     bool m_bIdeLine = false;
-    // The process or package the line names for its PID; empty where it names none.
+    // The process or package the line names for PID m_nPid; empty where it names none.
     std::u16string m_strProcess;
+    int32_t m_nPid = 0;
 };
 
 // The record of a line whose characters are copied once into `arena`; with `facts`, what

@@ -22,6 +22,7 @@
 #include "log/LogIndex.h"
 #include "log/LogInfo.h"
 #include "log/LogLevel.h"
+#include "log/ProcessNames.h"
 #include "log/SegmentedArray.h"
 
 inline constexpr int32_t LOG_GROW_STEP = 100000;
@@ -133,6 +134,8 @@ public:
     CIntMap m_allErrors;
     CIntMap m_shownBookmarks;
     CIntMap m_shownErrors;
+    // Writers hold m_logLock, as for the records.
+    CProcessNames m_processNames;
     std::mutex m_logLock;
     // The longest tag ever appended, in UTF-16 units; never lowered.
     std::atomic<int32_t> m_nMaxTagLength{0};
