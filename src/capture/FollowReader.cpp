@@ -14,6 +14,8 @@ void CFollowReader::Close() {
     m_nHeldBytes = 0;
     m_heldUnits.clear();
     m_bGiven = false;
+    m_wrapped = {};
+    m_previous = {};
 }
 
 bool CFollowReader::ReadLine(std::string_view& piece, bool bDrain) {
@@ -32,7 +34,9 @@ bool CFollowReader::ReadLine(std::string_view& piece, bool bDrain) {
 bool CFollowReader::ReadRecord(LogInfo& record, bool bDrain) {
     std::string_view piece;
     if (!ReadLine(piece, bDrain)) return false;
-    record = ParseLogBytes(piece, *m_decoder, m_arena);
+    record = ParseLogBytes(piece, *m_decoder, m_arena, &m_facts);
+    m_wrapped.Take(record, m_facts, m_previous);
+    m_previous = record;
     return true;
 }
 

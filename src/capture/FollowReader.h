@@ -43,4 +43,8 @@ private:
     std::u16string m_heldUnits;
     std::u16string m_units;
     bool m_bGiven = false;
+    // The record given last, which a wrapped line may continue.
+    LogInfo m_previous;
+    WrappedLines m_wrapped;
+    LineFacts m_facts;
 };

@@ -24,12 +24,66 @@ std::u16string_view LineDecoder::Decode(std::string_view bytes) {
     return TrimLineEnd(std::u16string_view(m_units.data(), units));
 }
 
-LogInfo ParseLogBytes(std::string_view bytes, LineDecoder& decoder, StrArena& arena) {
+namespace {
+
+// The length of a colour escape (ESC "[" digits and ";" "m") at `pos`, or 0.
+template <class Unit>
+size_t ColourEscapeLength(std::basic_string_view<Unit> line, size_t pos) {
+    if (pos + 2 >= line.size() || line[pos] != Unit('\x1b') || line[pos + 1] != Unit('[')) return 0;
+    for (size_t i = pos + 2; i < line.size(); ++i) {
+        if (line[i] == Unit('m')) return i + 1 - pos;
+        if (line[i] != Unit(';') && (line[i] < Unit('0') || line[i] > Unit('9'))) return 0;
+    }
+    return 0;
+}
+
+// The line without its colour escapes, written to `out`, when it begins with one (as a log
+// written in colour does); else the line as it is.
+template <class Unit>
+std::basic_string_view<Unit> WithoutColour(std::basic_string_view<Unit> line,
+                                           std::basic_string<Unit>& out) {
+    if (ColourEscapeLength(line, 0) == 0) return line;
+    out.clear();
+    for (size_t i = 0; i < line.size();) {
+        if (const size_t escape = ColourEscapeLength(line, i); escape > 0) {
+            i += escape;
+        } else {
+            out.push_back(line[i]);
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+LogInfo ParseLogBytes(std::string_view bytes, LineDecoder& decoder, StrArena& arena,
+                      LineFacts* facts) {
     // A line of plain ASCII in a code page that keeps it needs no decoding: its bytes are
     // its units, which is nearly every line of a log.
     if (decoder.KeepsAsciiBytes()) {
         const std::string_view line = TrimLineEnd(bytes);
-        if (IsPlainAsciiText(line)) return ParseLogLine(line, arena);
+        if (IsPlainAsciiText(line))
+            return ParseLogLine(WithoutColour(line, decoder.m_plainBytes), arena, facts);
     }
-    return ParseLogLine(decoder.Decode(bytes), arena);
+    return ParseLogLine(WithoutColour(decoder.Decode(bytes), decoder.m_plainUnits), arena, facts);
+}
+
+bool IsWrappedLine(const LogInfo& record) {
+    const WStr& text = record.m_strMessage;
+    if (!record.m_strLevel.empty() || text.empty() || text[0] != u' ') return false;
+    for (size_t i = 1; i < text.size(); ++i)
+        if (text[i] != u' ') return true;
+    return false;
+}
+
+void ContinueRecord(LogInfo& record, const LogInfo& previous) {
+    size_t spaces = 0;
+    while (spaces < record.m_strMessage.size() && record.m_strMessage[spaces] == u' ') ++spaces;
+    record.m_strMessage = record.m_strMessage.Mid(spaces, record.m_strMessage.size() - spaces);
+    record.m_strDate = previous.m_strDate;
+    record.m_strTime = previous.m_strTime;
+    record.m_strPid = previous.m_strPid;
+    record.m_strLevel = previous.m_strLevel;
+    record.m_strTag = previous.m_strTag;
 }

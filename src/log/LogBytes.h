@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "log/LogFields.h"
+#include "log/LogParser.h"
 
 class StrArena;
 
@@ -22,6 +23,10 @@ public:
     // Whether a piece of plain ASCII bytes is its own text, so that it needs no decoding.
     bool KeepsAsciiBytes() const { return m_bAsciiAsIs; }
 
+    // Room for a line without its colour escapes.
+    std::string m_plainBytes;
+    std::u16string m_plainUnits;
+
 private:
     int m_nCodePage;
     bool m_bUnicodeText;
@@ -31,7 +36,38 @@ private:
 
 // The record of one piece of a line: at most CStdioFileEx::kMaxPieceBytes bytes of a byte
 // line, or one whole line of a UTF-16 file, with its line end or without.
-LogInfo ParseLogBytes(std::string_view bytes, LineDecoder& decoder, StrArena& arena);
+// With `facts`, what else the line tells.
+LogInfo ParseLogBytes(std::string_view bytes, LineDecoder& decoder, StrArena& arena,
+                      LineFacts* facts = nullptr);
+
+// A line the IDE wrapped: only spaces, then text. Right after one of the IDE's lines, or
+// after another such line, it continues that record.
+bool IsWrappedLine(const LogInfo& record);
+// Gives a wrapped line's record the date, time, PID, level and tag of the record before it,
+// and its text without the leading spaces as message, so that a stack trace stays under its
+// error whatever is filtered.
+void ContinueRecord(LogInfo& record, const LogInfo& previous);
+
+// Whether the next wrapped line continues the record before it, kept over a file's lines in
+// their order.
+class WrappedLines {
+public:
+    // Continues `record` from `previous` (the record before it) when it is such a line.
+    void Take(LogInfo& record, const LineFacts& facts, const LogInfo& previous) {
+        if (facts.m_bIdeLine) {
+            m_bContinues = true;
+        } else if (!IsWrappedLine(record)) {
+            m_bContinues = false;
+        } else if (m_bContinues) {
+            ContinueRecord(record, previous);
+        }
+    }
+    bool Continues() const { return m_bContinues; }
+    void SetContinues(bool continues) { m_bContinues = continues; }
+
+private:
+    bool m_bContinues = false;
+};
 
 // The bytes that hold UTF-16 units, as a UTF-16 file holds them.
 inline std::string_view BytesOfUnits(std::u16string_view units) {

@@ -34,6 +34,12 @@ struct Batch {
     // Filled by the parser:
     std::vector<int32_t> errorLines;
     int32_t maxTagLength = 0;
+    // The wrapped lines at the batch's start, which only the batch before can tell how to
+    // read, and whether a wrapped line after the batch continues its last record.
+    int32_t leadingWrapped = 0;
+    bool continues = false;
+    // What the batch's lines tell of their processes' names, at each change.
+    CProcessNames processNames;
     // The records made, all of them unless memory ran out.
     int32_t made = 0;
     bool outOfMemory = false;
@@ -120,18 +126,31 @@ private:
                                           : BytesOfUnits(batch.units);
         const size_t unit = batch.byteCount > 0 ? 1 : sizeof(char16_t);
         uint32_t start = 0;
+        batch.leadingWrapped = 0;
+        batch.processNames.Clear();
+        WrappedLines wrapped;
+        LineFacts facts;
         for (int32_t k = 0; k < batch.Count(); ++k) {
             const uint32_t end = batch.ends[static_cast<size_t>(k)];
             const int32_t index = batch.firstIndex + k;
-            LogInfo record =
-                ParseLogBytes(text.substr(start * unit, (end - start) * unit), m_decoder, m_arena);
+            LogInfo record = ParseLogBytes(text.substr(start * unit, (end - start) * unit),
+                                           m_decoder, m_arena, &facts);
             start = end;
+            if (k == batch.leadingWrapped && !facts.m_bIdeLine && IsWrappedLine(record))
+                ++batch.leadingWrapped;
+            else if (k > 0)
+                wrapped.Take(record, facts, *m_store.AllSlot(index - 1));
+            else
+                wrapped.SetContinues(facts.m_bIdeLine);
+            if (!facts.m_strProcess.empty())
+                batch.processNames.Tell(index, facts.m_nPid, facts.m_strProcess);
             if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
                 std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
             new (m_store.AllSlot(index)) LogInfo(std::move(record));
             batch.made = k + 1;
         }
+        batch.continues = wrapped.Continues();
     }
 
     CLogStore& m_store;
@@ -306,6 +325,10 @@ private:
     void Publish(Batch& batch) noexcept {
         int32_t keep = m_bShort ? 0 : batch.made;
         if (keep > 0) {
+            ContinueLeadingLines(batch, keep);
+            for (const ProcessName& told : batch.processNames.Entries())
+                if (told.line < batch.firstIndex + keep)
+                    m_store.m_processNames.Tell(told.line, told.pid, told.name);
             try {
                 m_store.PublishAll(batch.firstIndex + keep, batch.errorLines, batch.maxTagLength);
             } catch (const std::bad_alloc&) {
@@ -318,6 +341,22 @@ private:
             End(LoadEnd::OutOfMemory);
         }
         if (keep > 0) m_published = batch.firstIndex + keep;
+    }
+
+    // Reads the wrapped lines at a batch's start as the batch before tells, in file order,
+    // so that a record reads the same wherever the batches were cut.
+    void ContinueLeadingLines(Batch& batch, int32_t made) {
+        const int32_t leading = std::min(batch.leadingWrapped, made);
+        if (m_wrapped.Continues() && batch.firstIndex > m_first) {
+            std::vector<int32_t> errors;
+            for (int32_t index = batch.firstIndex; index < batch.firstIndex + leading; ++index) {
+                LogInfo& record = *m_store.AllSlot(index);
+                ContinueRecord(record, *m_store.AllSlot(index - 1));
+                if (IsErrorLevel(record.m_strLevel)) errors.push_back(index);
+            }
+            batch.errorLines.insert(batch.errorLines.begin(), errors.begin(), errors.end());
+        }
+        if (leading < batch.Count()) m_wrapped.SetContinues(batch.continues);
     }
 
     void End(LoadEnd end) {
@@ -337,6 +376,8 @@ private:
     int32_t m_first = 0;
     int32_t m_next = 0;
     int32_t m_published = 0;
+    // Whether a wrapped line continues the last record published.
+    WrappedLines m_wrapped;
     bool m_bShort = false;
     bool m_bEnded = false;
     LoadEnd m_end = LoadEnd::Complete;

@@ -19,6 +19,9 @@ using Text = std::basic_string_view<Unit>;
 template <class Unit>
 struct ParsedFields {
     Text<Unit> m_strDate, m_strTime, m_strLevel, m_strPid, m_strTag, m_strMessage;
+    // The process or package the line names for its PID, where it names one; no column.
+    Text<Unit> m_strProcess, m_strProcessPid;
+    bool m_bIdeLine = false;
 };
 
 // The columns a line fills, each with the part of ParsedFields that fills it.
@@ -91,8 +94,13 @@ Text<Unit> Token(Text<Unit> text, DelimiterSet delimiters, int32_t& position) {
 
 template <class Unit>
 bool IsTimeFormat(Text<Unit> line) {
-    return line.size() >= 15 && line[2] == Unit('-') && line[8] == Unit(':') &&
-           line[11] == Unit(':') && line[14] == Unit('.');
+    if (line.size() >= 15 && line[2] == Unit('-') && line[8] == Unit(':') &&
+        line[11] == Unit(':') && line[14] == Unit('.'))
+        return true;
+    // The same with a four-digit year before the month.
+    return line.size() >= 20 && line[4] == Unit('-') && line[7] == Unit('-') &&
+           line[10] == Unit(' ') && line[13] == Unit(':') && line[16] == Unit(':') &&
+           line[19] == Unit('.') && IsDigit(line[0]) && IsDigit(line[3]);
 }
 
 template <class Unit>
@@ -137,6 +145,183 @@ bool ParseThreadTimeTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos
     record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
     record.m_strMessage = line.substr(colon + 2);
     return true;
+}
+
+template <class Unit>
+bool IsLevelLetter(Unit c) {
+    return c == Unit('V') || c == Unit('D') || c == Unit('I') || c == Unit('W') || c == Unit('E') ||
+           c == Unit('F') || c == Unit('A');
+}
+
+template <class Unit>
+bool IsLetter(Unit c) {
+    return (c >= Unit('a') && c <= Unit('z')) || (c >= Unit('A') && c <= Unit('Z'));
+}
+
+// A uid as logcat writes it before the PID: a number, or a user name of at most five
+// letters. Moves `pos` past it.
+template <class Unit>
+bool SkipUid(Text<Unit> line, size_t& pos) {
+    if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) > 0) return true;
+    const size_t letters = SkipRun(line, pos, [](Unit c) { return IsLetter(c); });
+    return letters > 0 && letters <= 5;
+}
+
+// A zone after the time, as " +0900"; the time keeps it.
+template <class Unit>
+size_t ZoneLength(Text<Unit> line, size_t pos) {
+    if (pos + 6 > line.size() || line[pos] != Unit(' ') ||
+        (line[pos + 1] != Unit('+') && line[pos + 1] != Unit('-')))
+        return 0;
+    for (size_t i = pos + 2; i < pos + 6; ++i)
+        if (!IsDigit(line[i])) return 0;
+    return pos + 6 == line.size() || line[pos + 6] == Unit(' ') ? 6 : 0;
+}
+
+// The threadtime shape with a uid before the PID: spaces, uid, then the threadtime tail.
+template <class Unit>
+bool ParseUidThreadTimeTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
+    if (SkipRun(line, pos, [](Unit c) { return c == Unit(' '); }) == 0) return false;
+    return SkipUid(line, pos) && ParseThreadTimeTail(record, line, pos);
+}
+
+// The shape of a line copied from the IDE's older log window, after the time:
+//   one space, pid-tid "/" package, one space, level "/" tag ": " message.
+// The package is "?" when the IDE did not know it.
+template <class Unit>
+bool ParseStudioOlderTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
+    auto isDigit = [](Unit c) { return IsDigit(c); };
+    if (pos >= line.size() || line[pos] != Unit(' ')) return false;
+    const size_t pidStart = ++pos;
+    if (SkipRun(line, pos, isDigit) == 0) return false;
+    const size_t pidEnd = pos;
+    if (pos >= line.size() || line[pos] != Unit('-')) return false;
+    ++pos;
+    if (SkipRun(line, pos, isDigit) == 0) return false;
+    if (pos >= line.size() || line[pos] != Unit('/')) return false;
+    const size_t processStart = ++pos;
+    if (SkipRun(line, pos, [](Unit c) { return c != Unit(' '); }) == 0) return false;
+    const size_t processEnd = pos;
+    if (pos + 3 > line.size() || !IsLevelLetter(line[pos + 1]) || line[pos + 2] != Unit('/'))
+        return false;
+    const size_t tagStart = pos + 3;
+    const Unit colonSpace[] = {Unit(':'), Unit(' ')};
+    const size_t colon = line.find(Text<Unit>(colonSpace, 2), tagStart);
+    if (colon == Text<Unit>::npos) return false;
+    record.m_strLevel = line.substr(pos + 1, 1);
+    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
+    record.m_strTag = line.substr(tagStart, colon - tagStart);
+    record.m_strMessage = line.substr(colon + 2);
+    const auto process = line.substr(processStart, processEnd - processStart);
+    if (process.size() != 1 || process[0] != Unit('?')) {
+        record.m_strProcess = process;
+        record.m_strProcessPid = record.m_strPid;
+    }
+    record.m_bIdeLine = true;
+    return true;
+}
+
+// The shape of a line from the IDE's newer log window, after the time:
+//   spaces, pid-tid, spaces, tag, spaces, process (may be blank), spaces, level, two
+//   spaces, message.
+template <class Unit>
+bool ParseStudioNewerTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
+    auto isSpace = [](Unit c) { return c == Unit(' '); };
+    auto isDigit = [](Unit c) { return IsDigit(c); };
+    auto isWord = [](Unit c) { return c != Unit(' '); };
+    if (SkipRun(line, pos, isSpace) < 2) return false;
+    const size_t pidStart = pos;
+    if (SkipRun(line, pos, isDigit) == 0) return false;
+    const size_t pidEnd = pos;
+    if (pos >= line.size() || line[pos] != Unit('-')) return false;
+    ++pos;
+    if (SkipRun(line, pos, isDigit) == 0 || SkipRun(line, pos, isSpace) < 2) return false;
+    const size_t tagStart = pos;
+    if (SkipRun(line, pos, isWord) == 0) return false;
+    const size_t tagEnd = pos;
+    // The level: one letter, then two spaces or the line's end.
+    auto isLevelAt = [&](size_t at) {
+        return at < line.size() && IsLevelLetter(line[at]) &&
+               (at + 1 == line.size() || (line[at + 1] == Unit(' ') &&
+                                          (at + 2 == line.size() || line[at + 2] == Unit(' '))));
+    };
+    if (SkipRun(line, pos, isSpace) == 0) return false;
+    size_t level = pos;
+    Text<Unit> process;
+    if (!isLevelAt(pos)) {
+        const size_t processStart = pos;
+        SkipRun(line, pos, isWord);
+        process = line.substr(processStart, pos - processStart);
+        if (SkipRun(line, pos, isSpace) == 0 || !isLevelAt(pos)) return false;
+        level = pos;
+    }
+    record.m_strLevel = line.substr(level, 1);
+    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
+    record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
+    record.m_strMessage = line.substr(std::min(level + 3, line.size()));
+    record.m_strProcess = process;
+    record.m_strProcessPid = record.m_strPid;
+    record.m_bIdeLine = true;
+    return true;
+}
+
+// A header with a uid before the PID, as brief and time lines write it:
+//   level "/" tag, spaces, "(" uid ":" spaces pid "):" message.
+// Today's header parse would take the uid for the PID, so this shape goes first.
+template <class Unit>
+bool ParseUidHeader(ParsedFields<Unit>& record, Text<Unit> line, size_t start) {
+    if (start + 2 >= line.size() || line[start + 1] != Unit('/')) return false;
+    auto isSpace = [](Unit c) { return c == Unit(' '); };
+    for (size_t open = line.find(Unit('('), start + 2); open != Text<Unit>::npos;
+         open = line.find(Unit('('), open + 1)) {
+        size_t pos = open + 1;
+        SkipRun(line, pos, isSpace);
+        if (!SkipUid(line, pos) || pos >= line.size() || line[pos] != Unit(':')) continue;
+        ++pos;
+        SkipRun(line, pos, isSpace);
+        const size_t pidStart = pos;
+        if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) == 0) continue;
+        const size_t pidEnd = pos;
+        if (pos + 1 >= line.size() || line[pos] != Unit(')') || line[pos + 1] != Unit(':'))
+            continue;
+        size_t tagEnd = open;
+        while (tagEnd > start + 2 && line[tagEnd - 1] == Unit(' ')) --tagEnd;
+        record.m_strLevel = line.substr(start, 1);
+        record.m_strTag = line.substr(start + 2, tagEnd - (start + 2));
+        record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
+        record.m_strMessage = line.substr(std::min(pos + 3, line.size()));
+        return true;
+    }
+    return false;
+}
+
+template <class Unit>
+bool MatchesAscii(Text<Unit> line, size_t& pos, std::string_view ascii) {
+    if (line.size() - pos < ascii.size()) return false;
+    for (size_t i = 0; i < ascii.size(); ++i)
+        if (line[pos + i] != Unit(ascii[i])) return false;
+    pos += ascii.size();
+    return true;
+}
+
+// The IDE's banner as an app's process starts or ends, which tells the app's PID:
+//   dashes " PROCESS STARTED (" pid ") for package " package " " dashes
+// It stays a whole-line record.
+template <class Unit>
+void ParseProcessBanner(ParsedFields<Unit>& record, Text<Unit> line) {
+    size_t pos = 0;
+    if (SkipRun(line, pos, [](Unit c) { return c == Unit('-'); }) < 4 ||
+        !(MatchesAscii(line, pos, " PROCESS STARTED (") ||
+          MatchesAscii(line, pos, " PROCESS ENDED (")))
+        return;
+    const size_t pidStart = pos;
+    if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) == 0) return;
+    const size_t pidEnd = pos;
+    if (!MatchesAscii(line, pos, ") for package ")) return;
+    const size_t nameStart = pos;
+    if (SkipRun(line, pos, [](Unit c) { return c != Unit(' '); }) == 0) return;
+    record.m_strProcess = line.substr(nameStart, pos - nameStart);
+    record.m_strProcessPid = line.substr(pidStart, pidEnd - pidStart);
 }
 
 template <class Unit>
@@ -185,8 +370,24 @@ void ParseTimeFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
     const auto time = Token(line, delim::kSpace, p);
     if (!time.empty()) record.m_strTime = time;
     if (!time.empty()) {
-        const size_t afterTime = static_cast<size_t>(time.data() - line.data()) + time.size();
+        const size_t timeStart = static_cast<size_t>(time.data() - line.data());
+        size_t afterTime = timeStart + time.size();
         if (ParseThreadTimeTail(record, line, afterTime)) return;
+        if (const size_t zone = ZoneLength(line, afterTime); zone > 0) {
+            afterTime += zone;
+            record.m_strTime = line.substr(timeStart, afterTime - timeStart);
+            p = afterTime + 1 < line.size() ? static_cast<int32_t>(afterTime + 1) : -1;
+            if (ParseThreadTimeTail(record, line, afterTime)) return;
+        }
+        if (ParseUidThreadTimeTail(record, line, afterTime) ||
+            ParseStudioOlderTail(record, line, afterTime) ||
+            ParseStudioNewerTail(record, line, afterTime))
+            return;
+        if (p >= 0) {
+            size_t headerStart = static_cast<size_t>(p);
+            SkipRun(line, headerStart, [](Unit c) { return c == Unit(' '); });
+            if (ParseUidHeader(record, line, headerStart)) return;
+        }
     }
     const auto header = Token(line, delim::kSpace, p);
     if (!header.empty()) ParseHeaderToken(record, header);
@@ -195,6 +396,7 @@ void ParseTimeFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
 
 template <class Unit>
 void ParseBriefFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
+    if (ParseUidHeader(record, line, 0)) return;
     int32_t p = 0;
     const auto header = Token(line, delim::kSpace, p);
     if (!header.empty()) ParseHeaderToken(record, header);
@@ -213,6 +415,7 @@ ParsedFields<Unit> ParseLogFields(Text<Unit> line) {
             break;
         case LINE_FORMAT_OTHER:
             record.m_strMessage = line;
+            if (!line.empty() && line[0] == Unit('-')) ParseProcessBanner(record, line);
             break;
     }
     return record;
@@ -300,8 +503,23 @@ LogInfo ParseLogLine(const WStr& line) {
     return record;
 }
 
-LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
+namespace {
+
+template <class Unit>
+void TellFacts(const ParsedFields<Unit>& fields, LineFacts* facts) {
+    if (!facts) return;
+    facts->m_bIdeLine = fields.m_bIdeLine;
+    facts->m_strProcess.assign(fields.m_strProcess.begin(), fields.m_strProcess.end());
+    facts->m_nPid = 0;
+    for (const Unit c : fields.m_strProcessPid)
+        facts->m_nPid = std::min(facts->m_nPid * 10 + (c - Unit('0')), int32_t(99999999));
+}
+
+}  // namespace
+
+LogInfo ParseLogLine(std::u16string_view line, StrArena& arena, LineFacts* facts) {
     const auto fields = ParseLogFields(line);
+    TellFacts(fields, facts);
     LogInfo record;
     const auto [overlapping, length] = ExtentOf(fields, line);
     const bool narrow = FitsNarrow(line);
@@ -322,14 +540,15 @@ LogInfo ParseLogLine(std::u16string_view line, StrArena& arena) {
     return record;
 }
 
-LogInfo ParseLogLine(std::string_view asciiLine, StrArena& arena) {
+LogInfo ParseLogLine(std::string_view asciiLine, StrArena& arena, LineFacts* facts) {
     if (asciiLine.size() > WStr::kMaxChunkLength) {
         // Too long for one chunk: the fields get strings of their own.
         std::u16string units(asciiLine.size(), u'\0');
         WidenUnits(asciiLine, units.data());
-        return ParseLogLine(std::u16string_view(units), arena);
+        return ParseLogLine(std::u16string_view(units), arena, facts);
     }
     const auto fields = ParseLogFields(asciiLine);
+    TellFacts(fields, facts);
     LogInfo record;
     const auto [overlapping, length] = ExtentOf(fields, asciiLine);
     CopyFields(fields, asciiLine, overlapping, arena.ReserveNarrow(asciiLine.size()), arena,

@@ -1,6 +1,7 @@
 #pragma once
 // Turns one logcat line into a record. Pure functions: no state, any thread.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -47,7 +48,17 @@ LineFormat GetLineFormat(std::u16string_view line);
 
 // The record of a line whose strings share the line's characters.
 LogInfo ParseLogLine(const WStr& line);
-// The record of a line whose characters are copied once into `arena`.
-LogInfo ParseLogLine(std::u16string_view line, StrArena& arena);
+// What a line tells beyond the fields of its record.
+struct LineFacts {
+    // A line of the IDE's log window, whose further lines it wraps as lines of their own.
+    bool m_bIdeLine = false;
+    // The process or package the line names for PID m_nPid; empty where it names none.
+    std::u16string m_strProcess;
+    int32_t m_nPid = 0;
+};
+
+// The record of a line whose characters are copied once into `arena`; with `facts`, what
+// else the line tells.
+LogInfo ParseLogLine(std::u16string_view line, StrArena& arena, LineFacts* facts = nullptr);
 // The same for a line of plain ASCII bytes, which are its UTF-16 units as they stand.
-LogInfo ParseLogLine(std::string_view asciiLine, StrArena& arena);
+LogInfo ParseLogLine(std::string_view asciiLine, StrArena& arena, LineFacts* facts = nullptr);

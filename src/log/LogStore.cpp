@@ -28,6 +28,7 @@ void CLogStore::ResetLogStore() {
     m_allErrors.RemoveAll();
     m_shownBookmarks.RemoveAll();
     m_shownErrors.RemoveAll();
+    m_processNames.Clear();
 }
 
 void CLogStore::ResetShown() {

@@ -21,6 +21,7 @@
 #include "log/LogIndex.h"
 #include "log/LogInfo.h"
 #include "log/LogLevel.h"
+#include "log/ProcessNames.h"
 #include "log/SegmentedArray.h"
 
 inline constexpr int32_t LOG_GROW_STEP = 100000;
@@ -132,6 +133,8 @@ public:
     CIntMap m_allErrors;
     CIntMap m_shownBookmarks;
     CIntMap m_shownErrors;
+    // Its writers hold the engine's writers' lock, as the records' do.
+    CProcessNames m_processNames;
     // The longest tag ever appended, in UTF-16 units; never lowered.
     std::atomic<int32_t> m_nMaxTagLength{0};
 

@@ -19,8 +19,8 @@ namespace {
 
 // Every kind of line that could come apart between two writes: characters of several bytes
 // (one of them across the reader's piece limit), CR LF, an inner CR, CR CR LF, an empty
-// line, a line longer than a piece, and a last line without its end. `korean` is the same
-// Hangul in the file's encoding.
+// line, a line longer than a piece, lines the IDE wrapped, a line in colour and a last line
+// without its end. `korean` is the same Hangul in the file's encoding.
 std::string Fixture(const std::string& korean) {
     return "12-15 08:00:01.000 I/Tag( 1): h\xc3\xa9llo w\xc3\xb6rld\r\n"
            "12-15 08:00:01.002  1711  1789 E Wifi: " +
@@ -32,6 +32,12 @@ std::string Fixture(const std::string& korean) {
            "\n" +
            std::string(4094, 'L') + "\xc3\xa9 tail\r\n" + "I/" + korean +
            "( 7): tag in Hangul\n"
+           "05-07 14:53:01.090 21064-21064/? E/AndroidRuntime: FATAL\r\n"
+           "      at a.b(C.java:1)\n"
+           "    " +
+           korean +
+           "\r\n"
+           "\x1b[31mW/Red( 5): hot\x1b[0m\n"
            "W/Last( 3): no line end";
 }
 
@@ -99,10 +105,10 @@ TEST(LoadFollowParity, EveryWriteBoundaryGivesTheLoadsRecords) {
         int codePage;
         size_t records;  // a UTF-16 line has no piece limit
     } files[] = {
-        {"UTF-8", Fixture(kKoreanUtf8), kCodePageUtf8, 10},
-        {"949", Fixture(kKorean949), kCodePageKorean, 10},
+        {"UTF-8", Fixture(kKoreanUtf8), kCodePageUtf8, 14},
+        {"949", Fixture(kKorean949), kCodePageKorean, 14},
         // The code page must not matter once the mark is there.
-        {"UTF-16", Utf16WithMark(Fixture(kKoreanUtf8)), kCodePageKorean, 9},
+        {"UTF-16", Utf16WithMark(Fixture(kKoreanUtf8)), kCodePageKorean, 13},
     };
     for (const auto& file : files) {
         const TempDir dir;
@@ -110,6 +116,10 @@ TEST(LoadFollowParity, EveryWriteBoundaryGivesTheLoadsRecords) {
         ASSERT_EQ(loaded.size(), file.records) << file.name;
         EXPECT_EQ(loaded[1].m_strTag, u"Wifi") << file.name;
         EXPECT_EQ(loaded[1].m_strMessage, u"\ud55c\uae00") << file.name;
+        const size_t wrapped = file.records - 3;
+        EXPECT_EQ(loaded[wrapped].m_strMessage, u"\ud55c\uae00") << file.name;
+        EXPECT_EQ(loaded[wrapped].m_strTag, u"AndroidRuntime") << file.name;
+        EXPECT_EQ(loaded[wrapped + 1].m_strTag, u"Red") << file.name;
         // One byte at a time cuts inside every line, character, CR LF pair and UTF-16 unit;
         // odd and large writes cut at other places of the same lines.
         for (const size_t writeSize : {size_t(1), size_t(3), size_t(4096)}) {

@@ -78,6 +78,57 @@ const Expected kCases[] = {
     {u"01-02 03:04:05.678  1 2 D Tag:x", T, u"01-02", u"03:04:05.678", u"1", u"2", u"D", u"Tag:x"},
     // tabs are ordinary characters
     {u"D/Tag\t( 1): a\tb", B, u"", u"", u"D", u"1", u"Tag\t", u"a\tb"},
+
+    // a year before the month, a longer fraction and a zone, which stays with the time
+    {u"2025-01-24 11:39:16.533  1249  1321 E Tag: msg", T, u"2025-01-24", u"11:39:16.533", u"E",
+     u"1249", u"Tag", u"msg"},
+    {u"2025-01-24 11:39:16.533 W/Tag( 123): msg", T, u"2025-01-24", u"11:39:16.533", u"W", u"123",
+     u"Tag", u"msg"},
+    {u"01-02 03:04:05.678901234  1234  5678 D Tag: msg", T, u"01-02", u"03:04:05.678901234", u"D",
+     u"1234", u"Tag", u"msg"},
+    {u"01-02 03:04:05.678 +0900  1234  5678 D Tag: msg", T, u"01-02", u"03:04:05.678 +0900", u"D",
+     u"1234", u"Tag", u"msg"},
+    {u"01-02 03:04:05.678123 -0130 I/Tag( 12): msg", T, u"01-02", u"03:04:05.678123 -0130", u"I",
+     u"12", u"Tag", u"msg"},
+    // a uid before the PID: a number, or a name of at most five letters
+    {u"01-02 03:04:05.678  1000  1234  5678 D Tag: msg", T, u"01-02", u"03:04:05.678", u"D",
+     u"1234", u"Tag", u"msg"},
+    {u"01-02 03:04:05.678 10123  4321  4330 W Tag: msg", T, u"01-02", u"03:04:05.678", u"W",
+     u"4321", u"Tag", u"msg"},
+    {u"2025-01-24 11:39:16.533 +0900  root   123   124 I Tag : a: b", T, u"2025-01-24",
+     u"11:39:16.533 +0900", u"I", u"123", u"Tag", u"a: b"},
+    {u"01-02 03:04:05.678 D/Tag     ( 1000:  123): msg", T, u"01-02", u"03:04:05.678", u"D", u"123",
+     u"Tag", u"msg"},
+    {u"I/Tag     (10123: 4567): msg", B, u"", u"", u"I", u"4567", u"Tag", u"msg"},
+    {u"E/Tag( root:    1): (x:  2): y", B, u"", u"", u"E", u"1", u"Tag", u"(x:  2): y"},
+    // a name of six letters is no uid: the old rules apply
+    {u"01-02 03:04:05.678  system  1234  5678 D Tag: msg", T, u"01-02", u"03:04:05.678", u"system",
+     u"1234", u"5678", u"D Tag: msg"},
+    // neither is a "(name:" that a digit run and "):" do not follow
+    {u"W/Tag(a:b): x", B, u"", u"", u"W", u"a:b", u"Tag", u"x"},
+    // the IDE's older log window, with and without the package
+    {u"05-07 14:53:01.090 21064-21064/? E/AndroidRuntime: FATAL EXCEPTION: main", T, u"05-07",
+     u"14:53:01.090", u"E", u"21064", u"AndroidRuntime", u"FATAL EXCEPTION: main"},
+    {u"05-07 14:53:01.090 21064-21070/com.example.app W/My Tag: a: b", T, u"05-07", u"14:53:01.090",
+     u"W", u"21064", u"My Tag", u"a: b"},
+    // the IDE's newer log window; the message keeps the spaces after the level's two
+    {u"2025-01-24 11:39:16.533  1249-1321  BufferQueueDebug        surfaceflinger       "
+     u"                E  [id]: x",
+     T, u"2025-01-24", u"11:39:16.533", u"E", u"1249", u"BufferQueueDebug", u"[id]: x"},
+    {u"2025-01-24 11:39:19.129  2155-2201  libMEOW                 br.com.ohmybread     "
+     u"                D    plugin 1",
+     T, u"2025-01-24", u"11:39:19.129", u"D", u"2155", u"libMEOW", u"  plugin 1"},
+    {u"2025-01-24 11:39:19.129  2155-2201  Tag                                          I  x", T,
+     u"2025-01-24", u"11:39:19.129", u"I", u"2155", u"Tag", u"x"},
+    {u"2025-01-24 11:39:19.129  2155-2201  Tag  proc  I", T, u"2025-01-24", u"11:39:19.129", u"I",
+     u"2155", u"Tag", u""},
+    // a year needs its four digits, and the IDE's level a letter of a level
+    {u"025-01-24 11:39:16.533  1249  1321 E Tag: msg", O, u"", u"", u"", u"", u"",
+     u"025-01-24 11:39:16.533  1249  1321 E Tag: msg"},
+    {u"2025-01-24 11:39:19.129  2155-2201  Tag  proc  X  x", T, u"2025-01-24", u"11:39:19.129",
+     u"2155-2201", u"Tag", u"proc", u" X  x"},
+    // a wrapped line is whole on its own; only its place in a file continues a record
+    {u"      at a.b(C.java:1)", O, u"", u"", u"", u"", u"", u"      at a.b(C.java:1)"},
 };
 
 class FieldsOfEachLineFormat : public testing::TestWithParam<Expected> {};
