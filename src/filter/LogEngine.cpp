@@ -155,12 +155,13 @@ void CLogEngine::PublishFollowedRows() {
 namespace {
 
 // The caption while a load runs: the path, then the share of the file read so far, shown at
-// most ten times a second; at the end the path alone again.
+// most ten times a second; at the end the caption alone again.
 class LoadProgress {
 public:
-    LoadProgress(ILogView& view, const WStr& path) : m_view(view), m_path(path.ToU16()) {
+    LoadProgress(ILogView& view, const WStr& path, const WStr& caption)
+        : m_view(view), m_path(caption.ToU16()) {
         std::error_code error;
-        m_nSize = std::filesystem::file_size(PathToBytes(m_path), error);
+        m_nSize = std::filesystem::file_size(PathToBytes(path.ToU16()), error);
         // A smaller file loads in a blink: its caption would only flicker.
         if (error || m_nSize < kMinShownBytes) m_nSize = 0;
     }
@@ -237,13 +238,14 @@ CLogEngine::LoadOutcome CLogEngine::LoadLogFile(WStr path) {
             return;
         }
         outcome.opened = true;
-        m_view.SetCaption(CaptionOf(path, file.GetMemberName()));
+        const WStr caption = CaptionOf(path, file.GetMemberName());
+        m_view.SetCaption(caption);
         file.m_nFileCodePage = m_nCodePage;
         m_view.SetWaitCursor(true);
-        LoadProgress progress(m_view, path);
+        LoadProgress progress(m_view, path, caption);
         // Asked on the reading thread before each batch, where the file's position is whole.
         const auto stopOrShow = [&] {
-            progress.Show(file.GetPosition());
+            progress.Show(file.GetSourcePosition());
             return superseded();
         };
         outcome.end = LoadRecords(file, *this, DefaultParseThreads(), stopOrShow).end;

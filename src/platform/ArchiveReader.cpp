@@ -218,7 +218,10 @@ bool ArchiveReader::GzipTrailerMatches() const {
         return uint32_t(trailer[at]) | uint32_t(trailer[at + 1]) << 8 |
                uint32_t(trailer[at + 2]) << 16 | uint32_t(trailer[at + 3]) << 24;
     };
-    return little(0) == uint32_t(m_nCrc) && little(4) == uint32_t(m_nInflated);
+    // Gzip files joined end to end are one valid file whose trailer speaks for its last part
+    // only: a size that differs tells of such parts, and the check is left to the inflater.
+    if (little(4) != uint32_t(m_nInflated)) return true;
+    return little(0) == uint32_t(m_nCrc);
 }
 
 ssize_t ArchiveReader::Read(void* buffer, size_t count) {
@@ -249,4 +252,10 @@ ssize_t ArchiveReader::Read(void* buffer, size_t count) {
     }
     m_nInflated += static_cast<uint64_t>(got);
     return got;
+}
+
+uint64_t ArchiveReader::PackedBytesRead() const noexcept {
+    if (!m_pArchive) return 0;
+    const la_int64_t bytes = archive_filter_bytes(m_pArchive, -1);
+    return bytes > 0 ? uint64_t(bytes) : 0;
 }

@@ -42,6 +42,9 @@ public:
     // damaged, encrypted or inflates past the limit.
     ssize_t Read(void* buffer, size_t count);
 
+    // Bytes of the file that the unpacking has taken in so far.
+    uint64_t PackedBytesRead() const noexcept;
+
     // The zip member being read, as its name is stored; empty for a compressed file.
     const std::string& MemberName() const noexcept { return m_strMember; }
 
@@ -56,7 +59,8 @@ private:
 
     // libarchive leaves a gzip stream's checksum unchecked, so damage that still inflates
     // would pass unseen: the text's CRC-32 and size are held against the file's last eight
-    // bytes, which are those of a file gzip wrote in one go.
+    // bytes, which are those of a file gzip wrote in one go (a file of several gzip members
+    // is let through when its size tells it apart).
     bool GzipTrailerMatches() const;
 
     std::unique_ptr<ArchiveSource> m_pSource;

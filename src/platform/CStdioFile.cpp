@@ -60,6 +60,10 @@ void CStdioFile::Close() noexcept {
     m_nReadError = 0;
 }
 
+uint64_t CStdioFile::GetSourcePosition() const noexcept {
+    return m_pArchive ? m_pArchive->PackedBytesRead() : GetPosition();
+}
+
 const std::string& CStdioFile::GetMemberName() const noexcept {
     static const std::string none;
     return m_pArchive ? m_pArchive->MemberName() : none;

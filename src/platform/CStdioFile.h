@@ -50,6 +50,9 @@ public:
     // Bytes from the start of the file (of its text, for a compressed one) up to the first one not
     // yet handed out.
     uint64_t GetPosition() const noexcept { return m_nFileOffset - (m_nEnd - m_nPos); }
+    // How far into the file itself reading has come: for a compressed file, the packed bytes
+    // unpacked so far, so that a share of the file's size tells how much is left.
+    uint64_t GetSourcePosition() const noexcept;
 
     // Raw bytes, no folding; fewer than `count` only at the end of the data.
     size_t Read(void* buffer, size_t count);

@@ -92,6 +92,12 @@ TEST(ArchiveLoad, EachKindLoadsAsThePlainFile) {
             EXPECT_EQ(got.member, "");
             EXPECT_TRUE(got.rows == expected.rows);
         }
+        // Gzip files joined end to end are one valid file of the two texts joined.
+        const std::string joined = dir.Path(log.name + "-joined.gz");
+        Pack("gzip -c " + plain + " >" + joined + " && gzip -c " + plain + " >>" + joined);
+        const Loaded twice = Load(joined, log.codePage);
+        EXPECT_EQ(twice.end, LoadEnd::Complete) << joined;
+        EXPECT_EQ(twice.rows.size(), 2 * expected.rows.size()) << joined;
         const std::string zip = dir.Path(log.name + ".zip");
         Pack("zip -q -j " + zip + " " + plain);
         const Loaded got = Load(zip, log.codePage);

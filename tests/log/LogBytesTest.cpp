@@ -90,7 +90,6 @@ std::vector<LogInfo> Load(const std::string& path, int threads, size_t& errors) 
     CStdioFileEx file;
     EXPECT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
     CLogStore store;
-    std::lock_guard lock(store.m_logLock);
     LoadRecords(file, store, threads);
     std::vector<LogInfo> records;
     for (int32_t i = 0; i < store.m_allLogs.GetSize(); ++i)
@@ -164,7 +163,6 @@ TEST(ProcessNames, TheStoreKeepsAnEntryForEachChangeOfAPidsName) {
     ASSERT_TRUE(
         file.Open(dir.Write("names.log", text), CStdioFile::modeRead | CStdioFile::typeText));
     CLogStore store;
-    std::lock_guard lock(store.m_logLock);
     LoadRecords(file, store, 2);
     ASSERT_EQ(store.m_allLogs.GetSize(), 9);
     EXPECT_TRUE(store.m_allLogs.At(1).m_strLevel.empty());
