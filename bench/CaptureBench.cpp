@@ -301,8 +301,8 @@ int main(int argc, char** argv) {
     QApplication::sendPostedEvents();
 
     // The same file, loaded as a dropped file is: the records the follower had to make.
-    CHeadlessView view;
-    CLogEngine loaded(view);
+    HeadlessView view;
+    LogEngine loaded(view);
     const std::string file = dlg.m_capture.m_strCaptureFile.ToUtf8();
     loaded.LoadLogFile(WStr::FromUtf8(file));
     const int32_t expected = loaded.m_allLogs.GetSize();

@@ -60,7 +60,7 @@ QString ExpectedLine(int32_t i, int tagWidth) {
 
 // Makes the store hold rows 0 to rows - 1 of Record; with `fresh`, none of what it held.
 bool FillTo(CNimbrelDlg& dlg, int32_t rows, bool fresh) {
-    dlg.m_engine.WriteStore([&](CLogStore& store) {
+    dlg.m_engine.WriteStore([&](LogStore& store) {
         if (fresh) store.ResetLogStore();
         for (int32_t i = store.m_allLogs.GetSize(); i < rows; ++i) store.AppendToAll(Record(i));
     });

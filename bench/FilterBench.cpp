@@ -100,7 +100,7 @@ struct Filter {
     const char16_t* find;
 };
 
-double RunPass(CLogEngine& engine, TimingView& view, const Filter& f) {
+double RunPass(LogEngine& engine, TimingView& view, const Filter& f) {
     engine.m_criteria.m_nLevelMask = f.levels;
     engine.m_criteria.SetTagShow(WStr(f.tagShow));
     engine.m_criteria.SetTagRemove(WStr(f.tagRemove));
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     TimingView view;
-    CLogEngine engine(view);
+    LogEngine engine(view);
     engine.StartRefilterThread();
     const auto loadStart = Clock::now();
     engine.LoadLogFile(WStr::FromUtf8(argv[1]));

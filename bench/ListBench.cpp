@@ -21,13 +21,13 @@ namespace {
 
 class Owner final : public IListOwner {
 public:
-    const CLogStore& GetLogStore() const override { return m_store; }
+    const LogStore& GetLogStore() const override { return m_store; }
     WStr GetWordFind() const override { return u"timeout|Wifi"; }
     void ToggleBookmarks(const LogRows&, std::span<const RowRange>) override {}
     void SetBookmarkMemo(LineIndex, const WStr&) override {}
     void RedrawMarkerBars() override {}
     void RedrawViewportMarks() override {}
-    CLogStore m_store;
+    LogStore m_store;
 };
 
 long ResidentKb() {

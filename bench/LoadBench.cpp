@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pellucor-bench-load [--threads N] [--codepage N] FILE\n");
         return 2;
     }
-    CLogStore store;
+    LogStore store;
     CStdioFileEx file;
     const auto start = std::chrono::steady_clock::now();
     if (!file.Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return 1;

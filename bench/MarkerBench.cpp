@@ -18,8 +18,8 @@ namespace {
 
 constexpr int32_t kRows = 10'000'000;
 
-void Fill(CLogEngine& engine) {
-    engine.WriteStore([](CLogStore& store) {
+void Fill(LogEngine& engine) {
+    engine.WriteStore([](LogStore& store) {
         store.ResetLogStore();
         const WStr error(u"E"), info(u"I"), tag(u"Tag"), message(u"a message of the log");
         for (int32_t i = 0; i < kRows; ++i) {

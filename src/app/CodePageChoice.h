@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <map>
 
-class CAdbCapture;
-class CLogEngine;
+class AdbCapture;
+class LogEngine;
 class QComboBox;
 
 class CodePageChoice {
 public:
-    CodePageChoice(CLogEngine& engine, CAdbCapture& capture)
-        : m_engine(engine), m_capture(capture) {}
+    CodePageChoice(LogEngine& engine, AdbCapture& capture) : m_engine(engine), m_capture(capture) {}
 
     // Fills the combo once, chooses UTF-8 in it and gives the engine that code page.
     void FillCodePageCombo(QComboBox& combo);
@@ -23,8 +22,8 @@ public:
 private:
     void AddCodePageEntry(int32_t nCodePage, const QString& name, int32_t nUserCodePage);
 
-    CLogEngine& m_engine;
-    CAdbCapture& m_capture;
+    LogEngine& m_engine;
+    AdbCapture& m_capture;
     QComboBox* m_combo = nullptr;
     std::map<QString, int32_t> m_codePageMap;
     QString m_strLocaleEntry;

@@ -55,22 +55,22 @@ void CNimbrelDlg::OnLevelCheck(int nId) {
 }
 
 void CNimbrelDlg::OnWordFindChange() {
-    OnTermChange(*this, *m_editWordFind, &CFilterCriteria::GetWordFind,
-                 &CFilterCriteria::SetWordFind);
+    OnTermChange(*this, *m_editWordFind, &FilterCriteria::GetWordFind,
+                 &FilterCriteria::SetWordFind);
 }
 
 void CNimbrelDlg::OnWordRemoveChange() {
-    OnTermChange(*this, *m_editWordRemove, &CFilterCriteria::GetWordRemove,
-                 &CFilterCriteria::SetWordRemove);
+    OnTermChange(*this, *m_editWordRemove, &FilterCriteria::GetWordRemove,
+                 &FilterCriteria::SetWordRemove);
 }
 
 void CNimbrelDlg::OnTagShowChange() {
-    OnTermChange(*this, *m_editTagShow, &CFilterCriteria::GetTagShow, &CFilterCriteria::SetTagShow);
+    OnTermChange(*this, *m_editTagShow, &FilterCriteria::GetTagShow, &FilterCriteria::SetTagShow);
 }
 
 void CNimbrelDlg::OnTagRemoveChange() {
-    OnTermChange(*this, *m_editTagRemove, &CFilterCriteria::GetTagRemove,
-                 &CFilterCriteria::SetTagRemove);
+    OnTermChange(*this, *m_editTagRemove, &FilterCriteria::GetTagRemove,
+                 &FilterCriteria::SetTagRemove);
 }
 
 void CNimbrelDlg::OnBookmarkOnly() {

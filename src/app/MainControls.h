@@ -10,7 +10,7 @@ class QPushButton;
 class QTabBar;
 class QTreeWidget;
 
-struct CMainControls {
+struct MainControls {
     QTabBar* m_tab = nullptr;
     NimbrelList* m_list = nullptr;
     QCheckBox* m_chkDebug = nullptr;

@@ -74,12 +74,12 @@ void MarkerBars::WalkMarkerMaps() {
             m_errorMarks.Clear();
             return true;
         };
-        const CIntMap& bookmarks = filtered ? m_engine.m_shownBookmarks : m_engine.m_allBookmarks;
+        const IntMap& bookmarks = filtered ? m_engine.m_shownBookmarks : m_engine.m_allBookmarks;
         for (const auto& [line, row] : bookmarks) {
             if (stopped()) return;
             m_bookmarkMarks.Add(filtered ? row.value : line.value);
         }
-        const CIntMap& errors = filtered ? m_engine.m_shownErrors : m_engine.m_allErrors;
+        const IntMap& errors = filtered ? m_engine.m_shownErrors : m_engine.m_allErrors;
         for (const auto& [line, row] : errors) {
             if (stopped()) return;
             m_errorMarks.Add(row.value);

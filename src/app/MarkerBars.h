@@ -9,7 +9,7 @@
 #include "app/WindowLayout.h"
 #include "platform/WStr.h"
 
-class CLogEngine;
+class LogEngine;
 class LogRows;
 class NimbrelList;
 class QPainter;
@@ -17,7 +17,7 @@ class QWidget;
 
 class MarkerBars {
 public:
-    MarkerBars(QWidget& window, const CLogEngine& engine) : m_window(window), m_engine(engine) {}
+    MarkerBars(QWidget& window, const LogEngine& engine) : m_window(window), m_engine(engine) {}
 
     // Once the list exists, before anything paints or presses.
     void Attach(NimbrelList& list) { m_list = &list; }
@@ -53,7 +53,7 @@ private:
     const LogRows& MarkedRows() const;
 
     QWidget& m_window;
-    const CLogEngine& m_engine;
+    const LogEngine& m_engine;
     NimbrelList* m_list = nullptr;
     // The next paint walks the maps; cleared by every paint.
     bool m_bRedrawMarkers = false;

@@ -181,7 +181,7 @@ void CNimbrelDlg::SetupListColumns() {
 }
 
 void CNimbrelDlg::ShowHelpText() {
-    m_engine.WriteStore([](CLogStore& store) {
+    m_engine.WriteStore([](LogStore& store) {
         for (const char* text : HelpLines()) {
             LogInfo record;
             record.m_bBookmark = false;

@@ -28,7 +28,7 @@ inline constexpr int SIZE_MAXIMIZED = 2;
 inline constexpr int WA_INACTIVE = 0;
 inline constexpr int WA_ACTIVE = 1;
 
-class CNimbrelDlg : public QDialog, public CMainControls, public IListOwner, public CPreTranslate {
+class CNimbrelDlg : public QDialog, public MainControls, public IListOwner, public PreTranslate {
     Q_OBJECT
 
 public:
@@ -60,11 +60,11 @@ public:
 
     // The window as the loader and the workers reach it. It comes before the engine, whose
     // worker uses it from the start and until the engine has stopped it.
-    CPostedLogView m_logView;
+    PostedLogView m_logView;
     // The store, the filter criteria, the loader and the refilter worker.
-    CLogEngine m_engine;
+    LogEngine m_engine;
     // The live capture: its flags, its threads and the shell that runs adb.
-    CAdbCapture m_capture;
+    AdbCapture m_capture;
 
 protected:
     virtual void DoDataExchange();
@@ -126,7 +126,7 @@ private:
     void OnCopyColumnCheck(int nId);
 
     // What the list asks of its owner, besides the redraws of the bars.
-    const CLogStore& GetLogStore() const override { return m_engine; }
+    const LogStore& GetLogStore() const override { return m_engine; }
     WStr GetWordFind() const override { return m_engine.m_criteria.GetWordFind(); }
     void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) override {
         m_engine.ToggleBookmarks(rows, ranges);
@@ -145,6 +145,6 @@ private:
     QIcon m_hAppIcon;
     CodePageChoice m_codePageChoice;
     MarkerBars m_markerBars;
-    CSystemMenu m_sysMenu;
+    SystemMenu m_sysMenu;
     FileChooser m_chooseFile;
 };

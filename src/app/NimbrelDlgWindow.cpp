@@ -43,7 +43,7 @@ void CNimbrelDlg::OnSysCommand(int nId, intptr_t /*lParam*/) {
         dlgAbout.DoModal();
         return;
     }
-    CSystemMenu::DefaultCommand(*this, nId);
+    SystemMenu::DefaultCommand(*this, nId);
 }
 
 void CNimbrelDlg::OnPaint() {
@@ -96,8 +96,8 @@ bool CNimbrelDlg::PreTranslateMessage(QObject* target, QEvent* message) {
             key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
         return enterOrEscape && target == this;
     }
-    if (type == CMessageEvent::EventType() && target == this &&
-        static_cast<CMessageEvent*>(message)->GetMessage() == WM_REDRAW_MARKERS) {
+    if (type == MessageEvent::EventType() && target == this &&
+        static_cast<MessageEvent*>(message)->GetMessage() == WM_REDRAW_MARKERS) {
         RedrawMarkerBars();
         return true;
     }

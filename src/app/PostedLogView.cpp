@@ -11,19 +11,19 @@
 #include "platform/qt/QtText.h"
 
 template <typename Call>
-void CPostedLogView::Post(Call&& call) {
+void PostedLogView::Post(Call&& call) {
     // Calls queued to one receiver run in the order they were queued. Calls still queued
     // when the window is destroyed are dropped with it.
     QMetaObject::invokeMethod(&m_window, std::forward<Call>(call), Qt::QueuedConnection);
 }
 
-void CPostedLogView::Attach(NimbrelList& list, QLabel& status, MarkerBars& bars) {
+void PostedLogView::Attach(NimbrelList& list, QLabel& status, MarkerBars& bars) {
     m_list = &list;
     m_status = &status;
     m_bars = &bars;
 }
 
-void CPostedLogView::DeleteAllItems() {
+void PostedLogView::DeleteAllItems() {
     // The store is being emptied: a load, Clear, a capture's start or a pass. The marks of
     // what it held go with it, even when no pass follows to draw the bars again.
     Post([this] {
@@ -32,15 +32,15 @@ void CPostedLogView::DeleteAllItems() {
     });
 }
 
-void CPostedLogView::SetItemCountEx(int32_t count, int flags) {
+void PostedLogView::SetItemCountEx(int32_t count, int flags) {
     Post([this, count, flags] { m_list->SetItemCountEx(count, flags); });
 }
 
-void CPostedLogView::SetDisplayedLogs(const LogRows* rows) {
+void PostedLogView::SetDisplayedLogs(const LogRows* rows) {
     Post([this, rows] { m_list->SetDisplayedLogs(rows); });
 }
 
-void CPostedLogView::SelectLastRow() {
+void PostedLogView::SelectLastRow() {
     Post([this] {
         NimbrelList& list = *m_list;
         list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
@@ -51,7 +51,7 @@ void CPostedLogView::SelectLastRow() {
     });
 }
 
-void CPostedLogView::SetItemCountFollow(int32_t count) {
+void PostedLogView::SetItemCountFollow(int32_t count) {
     Post([this, count] {
         NimbrelList& list = *m_list;
         const int nOld = list.GetItemCount();
@@ -70,15 +70,15 @@ void CPostedLogView::SetItemCountFollow(int32_t count) {
     });
 }
 
-void CPostedLogView::SetStatusText(const WStr& text) {
+void PostedLogView::SetStatusText(const WStr& text) {
     Post([this, text] { m_status->setText(ToQString(text)); });
 }
 
-void CPostedLogView::SetCaption(const WStr& text) {
+void PostedLogView::SetCaption(const WStr& text) {
     Post([this, text] { m_window.setWindowTitle(ToQString(text)); });
 }
 
-void CPostedLogView::SetWaitCursor(bool show) {
+void PostedLogView::SetWaitCursor(bool show) {
     Post([this, show] {
         if (show == m_bWaitCursor) return;
         m_bWaitCursor = show;
@@ -89,15 +89,15 @@ void CPostedLogView::SetWaitCursor(bool show) {
     });
 }
 
-void CPostedLogView::PostRedrawMarkers() {
+void PostedLogView::PostRedrawMarkers() {
     PostMessage(m_window, WM_REDRAW_MARKERS);
 }
 
-void CPostedLogView::PassFinished() {
+void PostedLogView::PassFinished() {
     Post([this] { ++m_nPassesFinished; });
 }
 
-void CPostedLogView::UpdateHeights(int rowHeight, int listHeight) {
+void PostedLogView::UpdateHeights(int rowHeight, int listHeight) {
     m_nRowHeight.store(rowHeight, std::memory_order_relaxed);
     m_nListHeight.store(listHeight, std::memory_order_relaxed);
 }

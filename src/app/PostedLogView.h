@@ -13,10 +13,10 @@ class NimbrelList;
 class QLabel;
 class QWidget;
 
-class CPostedLogView final : public ILogView {
+class PostedLogView final : public ILogView {
 public:
     // Requests are queued to `window` and dropped with it.
-    explicit CPostedLogView(QWidget& window) : m_window(window) {}
+    explicit PostedLogView(QWidget& window) : m_window(window) {}
 
     // User-interface thread, once the controls exist and before any worker starts.
     void Attach(NimbrelList& list, QLabel& status, MarkerBars& bars);

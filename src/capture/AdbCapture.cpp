@@ -13,13 +13,13 @@ constexpr std::chrono::seconds kStopGrace{2};
 
 }  // namespace
 
-CAdbCapture::CAdbCapture(CLogEngine& engine, ILogView& view, std::function<void()> onCaptureEnded)
+AdbCapture::AdbCapture(LogEngine& engine, ILogView& view, std::function<void()> onCaptureEnded)
     : m_engine(engine),
       m_view(view),
       m_onCaptureEnded(std::move(onCaptureEnded)),
       m_follower(engine, view) {}
 
-int CAdbCapture::StartCapture(const WStr& serial) {
+int AdbCapture::StartCapture(const WStr& serial) {
     // A capture that ended by itself has finished its thread already.
     if (m_hCaptureThread.joinable()) m_hCaptureThread.join();
     // Its rows would mix with the new capture's.
@@ -44,12 +44,12 @@ int CAdbCapture::StartCapture(const WStr& serial) {
     m_bPaused = false;
     m_bCaptureActive = true;
     m_hCaptureThread =
-        std::thread(&CAdbCapture::AdbCaptureThread, this,
+        std::thread(&AdbCapture::AdbCaptureThread, this,
                     MakeCaptureCommand(file.path, PathToBytes(serial.ToU16())), file.path);
     return 0;
 }
 
-void CAdbCapture::AdbCaptureThread(std::string command, std::string path) {
+void AdbCapture::AdbCaptureThread(std::string command, std::string path) {
     bool started;
     {
         std::lock_guard lock(m_startLock);
@@ -82,7 +82,7 @@ void CAdbCapture::AdbCaptureThread(std::string command, std::string path) {
     OnCaptureEnded();
 }
 
-void CAdbCapture::OnCaptureEnded() {
+void AdbCapture::OnCaptureEnded() {
     m_bCapturing = false;
     m_bCaptureActive = false;
     m_bPaused = false;
@@ -94,7 +94,7 @@ void CAdbCapture::OnCaptureEnded() {
     m_ended.notify_all();
 }
 
-void CAdbCapture::StopCapture() {
+void AdbCapture::StopCapture() {
     {
         std::lock_guard lock(m_startLock);
         m_bStopRequested = true;

@@ -19,20 +19,20 @@
 #include "platform/ChildProcess.h"
 #include "platform/WStr.h"
 
-class CLogEngine;
+class LogEngine;
 class ILogView;
 
-class CAdbCapture {
+class AdbCapture {
 public:
     // `onCaptureEnded` runs on the capture thread as its last step, once the shell, the
     // follower and the flags are all done with; it must not wait for the caller's thread.
-    CAdbCapture(CLogEngine& engine, ILogView& view, std::function<void()> onCaptureEnded);
-    ~CAdbCapture() {
+    AdbCapture(LogEngine& engine, ILogView& view, std::function<void()> onCaptureEnded);
+    ~AdbCapture() {
         StopCapture();
         StopFollowing();
     }
-    CAdbCapture(const CAdbCapture&) = delete;
-    CAdbCapture& operator=(const CAdbCapture&) = delete;
+    AdbCapture(const AdbCapture&) = delete;
+    AdbCapture& operator=(const AdbCapture&) = delete;
 
     // Creates the capture file, stops a follower still reading the last capture's file,
     // empties the store and starts AdbCaptureThread, with "-s
@@ -78,15 +78,15 @@ private:
     void AdbCaptureThread(std::string command, std::string path);
     void OnCaptureEnded();
 
-    CLogEngine& m_engine;
+    LogEngine& m_engine;
     ILogView& m_view;
     std::function<void()> m_onCaptureEnded;
-    CLogFollower m_follower;
+    LogFollower m_follower;
 
     // Start and stop meet here, so a stop that comes before the shell runs still ends it.
     std::mutex m_startLock;
     bool m_bStopRequested = false;
-    CChildProcess m_captureProcess;
+    ChildProcess m_captureProcess;
 
     std::thread m_hCaptureThread;
     std::mutex m_endLock;

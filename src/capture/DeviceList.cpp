@@ -13,9 +13,9 @@ bool IsSkippedToken(std::u16string_view token) {
 }  // namespace
 
 std::optional<DeviceAnswer> ReadDeviceAnswer(std::chrono::milliseconds limit) {
-    CChildProcess shell;
+    ChildProcess shell;
     if (!shell.Start(std::string(kDevicesCommand), ChildOutput::Pipe)) return std::nullopt;
-    const auto deadline = CChildProcess::Clock::now() + limit;
+    const auto deadline = ChildProcess::Clock::now() + limit;
     DeviceAnswer answer{std::string(kDeviceAnswerBytes, '\0'), 0};
     size_t got = 0;
     const OutputEnd end = shell.ReadOutput(answer.text.data(), answer.text.size(), deadline, got);

@@ -1,6 +1,6 @@
 #include "capture/FollowReader.h"
 
-bool CFollowReader::Open(const std::string& path, int codePage) {
+bool FollowReader::Open(const std::string& path, int codePage) {
     Close();
     if (!m_file.Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return false;
     m_file.m_nFileCodePage = codePage;
@@ -8,7 +8,7 @@ bool CFollowReader::Open(const std::string& path, int codePage) {
     return true;
 }
 
-void CFollowReader::Close() {
+void FollowReader::Close() {
     m_file.Close();
     m_decoder.reset();
     m_nHeldBytes = 0;
@@ -18,7 +18,7 @@ void CFollowReader::Close() {
     m_previous = {};
 }
 
-bool CFollowReader::ReadLine(std::string_view& piece, bool bDrain) {
+bool FollowReader::ReadLine(std::string_view& piece, bool bDrain) {
     if (m_bGiven) {
         m_nHeldBytes = 0;
         m_heldUnits.clear();
@@ -31,7 +31,7 @@ bool CFollowReader::ReadLine(std::string_view& piece, bool bDrain) {
     return true;
 }
 
-bool CFollowReader::ReadRecord(LogInfo& record, bool bDrain) {
+bool FollowReader::ReadRecord(LogInfo& record, bool bDrain) {
     std::string_view piece;
     if (!ReadLine(piece, bDrain)) return false;
     record = ParseLogBytes(piece, *m_decoder, m_arena, &m_facts);
@@ -40,7 +40,7 @@ bool CFollowReader::ReadRecord(LogInfo& record, bool bDrain) {
     return true;
 }
 
-bool CFollowReader::ReadByteLine(bool bDrain) {
+bool FollowReader::ReadByteLine(bool bDrain) {
     constexpr size_t kPiece = CStdioFileEx::kMaxPieceBytes;
     PieceEnd how = PieceEnd::EndOfData;
     const size_t held = m_nHeldBytes;
@@ -58,7 +58,7 @@ bool CFollowReader::ReadByteLine(bool bDrain) {
     return how != PieceEnd::EndOfData || m_nHeldBytes == kPiece || bDrain;
 }
 
-bool CFollowReader::ReadUnicodeLine(bool bDrain) {
+bool FollowReader::ReadUnicodeLine(bool bDrain) {
     PieceEnd how = PieceEnd::EndOfData;
     if (m_file.ReadUnicodeLine(m_units, &how)) m_heldUnits += m_units;
     if (m_heldUnits.empty()) return false;

@@ -12,7 +12,7 @@
 #include "log/LogBytes.h"
 #include "platform/StrArena.h"
 
-class CFollowReader {
+class FollowReader {
 public:
     // Opens `path` for reading while it is written; files without the UTF-16 mark are
     // decoded with `codePage`.

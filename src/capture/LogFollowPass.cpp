@@ -3,9 +3,9 @@
 #include "filter/LogEngine.h"
 #include "platform/PathText.h"
 
-CLogFollowPass::CLogFollowPass(CLogEngine& engine, ILogView& view, const std::string& path,
-                               const std::atomic<bool>& bCapturing,
-                               const std::atomic<bool>& bPaused, const std::atomic<bool>& bStopped)
+LogFollowPass::LogFollowPass(LogEngine& engine, ILogView& view, const std::string& path,
+                             const std::atomic<bool>& bCapturing, const std::atomic<bool>& bPaused,
+                             const std::atomic<bool>& bStopped)
     : m_engine(engine),
       m_view(view),
       m_strPath(path),
@@ -14,11 +14,11 @@ CLogFollowPass::CLogFollowPass(CLogEngine& engine, ILogView& view, const std::st
       m_bPaused(bPaused),
       m_bStopped(bStopped) {}
 
-bool CLogFollowPass::OpenCaptureFile() {
+bool LogFollowPass::OpenCaptureFile() {
     return m_captureFile.IsOpen() || m_captureFile.Open(m_strPath, m_engine.m_nCodePage);
 }
 
-int32_t CLogFollowPass::FollowPass(bool bLastPass) {
+int32_t LogFollowPass::FollowPass(bool bLastPass) {
     m_bCutShort = false;
     if (!m_captureFile.IsOpen()) return 0;
     if (!bLastPass && (m_engine.DeferFollowToPass() || m_bPaused)) return 0;
@@ -51,7 +51,7 @@ int32_t CLogFollowPass::FollowPass(bool bLastPass) {
     return added;
 }
 
-void CLogFollowPass::AppendLine(LogInfo&& record) {
+void LogFollowPass::AppendLine(LogInfo&& record) {
     record.m_bBookmark = false;
     m_engine.AppendLog(std::move(record));
 }

@@ -10,16 +10,16 @@
 #include "capture/FollowReader.h"
 #include "platform/WStr.h"
 
-class CLogEngine;
+class LogEngine;
 class ILogView;
 
-class CLogFollowPass {
+class LogFollowPass {
 public:
     // Reads `path` while `bCapturing` is set and `bPaused` is not, and never once `bStopped`
     // is set; all three outlive the pass.
-    CLogFollowPass(CLogEngine& engine, ILogView& view, const std::string& path,
-                   const std::atomic<bool>& bCapturing, const std::atomic<bool>& bPaused,
-                   const std::atomic<bool>& bStopped);
+    LogFollowPass(LogEngine& engine, ILogView& view, const std::string& path,
+                  const std::atomic<bool>& bCapturing, const std::atomic<bool>& bPaused,
+                  const std::atomic<bool>& bStopped);
 
     // One try to open the file, with the engine's code page; true when it is open.
     bool OpenCaptureFile();
@@ -39,14 +39,14 @@ public:
 private:
     void AppendLine(LogInfo&& record);
 
-    CLogEngine& m_engine;
+    LogEngine& m_engine;
     ILogView& m_view;
     std::string m_strPath;
     WStr m_strCaptureFile;
     const std::atomic<bool>& m_bCapturing;
     const std::atomic<bool>& m_bPaused;
     const std::atomic<bool>& m_bStopped;
-    CFollowReader m_captureFile;
+    FollowReader m_captureFile;
     bool m_bFirstBatch = true;
     bool m_bParsingShown = false;
     bool m_bUnpublished = false;  // rows appended that the list's count does not show yet

@@ -10,16 +10,16 @@ constexpr int kOpenRetryMs = 100;
 
 }  // namespace
 
-CLogFollower::CLogFollower(CLogEngine& engine, ILogView& view) : m_engine(engine), m_view(view) {}
+LogFollower::LogFollower(LogEngine& engine, ILogView& view) : m_engine(engine), m_view(view) {}
 
-CLogFollower::~CLogFollower() {
+LogFollower::~LogFollower() {
     Stop();
 }
 
-void CLogFollower::Start(const std::string& path, const std::atomic<bool>& bCapturing,
-                         const std::atomic<bool>& bPaused) {
+void LogFollower::Start(const std::string& path, const std::atomic<bool>& bCapturing,
+                        const std::atomic<bool>& bPaused) {
     Stop();
-    m_pass = std::make_unique<CLogFollowPass>(m_engine, m_view, path, bCapturing, bPaused, m_bStop);
+    m_pass = std::make_unique<LogFollowPass>(m_engine, m_view, path, bCapturing, bPaused, m_bStop);
     m_pCapturing = &bCapturing;
     m_bStop = false;
     m_bFinish = false;
@@ -27,7 +27,7 @@ void CLogFollower::Start(const std::string& path, const std::atomic<bool>& bCapt
     m_hFollowThread = std::thread([this] { LogFollowThread(); });
 }
 
-void CLogFollower::Finish(const WStr& endCaption) {
+void LogFollower::Finish(const WStr& endCaption) {
     {
         std::lock_guard lock(m_wakeLock);
         m_bFinish = true;
@@ -36,26 +36,26 @@ void CLogFollower::Finish(const WStr& endCaption) {
     m_wake.notify_all();
 }
 
-void CLogFollower::WaitUntilEnded() {
+void LogFollower::WaitUntilEnded() {
     if (m_hFollowThread.joinable()) m_hFollowThread.join();
 }
 
-void CLogFollower::RequestStop() {
+void LogFollower::RequestStop() {
     m_bStop = true;
     Finish();
 }
 
-void CLogFollower::Stop() {
+void LogFollower::Stop() {
     RequestStop();
     WaitUntilEnded();
 }
 
-bool CLogFollower::WaitOrFinish(int ms) {
+bool LogFollower::WaitOrFinish(int ms) {
     std::unique_lock lock(m_wakeLock);
     return m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_bFinish; });
 }
 
-void CLogFollower::LogFollowThread() {
+void LogFollower::LogFollowThread() {
     if (OpenCaptureFile()) {
         // A pass cut short by its time limit goes on at once: lines are waiting.
         while (!WaitOrFinish(m_pass->CutShort() ? 0 : kPassIntervalMs))
@@ -77,7 +77,7 @@ void CLogFollower::LogFollowThread() {
     m_pass.reset();
 }
 
-bool CLogFollower::OpenCaptureFile() {
+bool LogFollower::OpenCaptureFile() {
     m_view.SetCaption(WStr());
     m_view.SetCaption(u"Try open file");
     for (;;) {

@@ -14,16 +14,16 @@
 
 #include "platform/WStr.h"
 
-class CLogEngine;
-class CLogFollowPass;
+class LogEngine;
+class LogFollowPass;
 class ILogView;
 
-class CLogFollower {
+class LogFollower {
 public:
-    CLogFollower(CLogEngine& engine, ILogView& view);
-    ~CLogFollower();
-    CLogFollower(const CLogFollower&) = delete;
-    CLogFollower& operator=(const CLogFollower&) = delete;
+    LogFollower(LogEngine& engine, ILogView& view);
+    ~LogFollower();
+    LogFollower(const LogFollower&) = delete;
+    LogFollower& operator=(const LogFollower&) = delete;
 
     // Starts LogFollowThread on `path`, once a follower still running has stopped. It reads
     // while `bCapturing` is set and `bPaused` is not; both stay readable for as long as the
@@ -47,9 +47,9 @@ private:
     // Waits `ms` milliseconds; true when Finish asked for the end meanwhile.
     bool WaitOrFinish(int ms);
 
-    CLogEngine& m_engine;
+    LogEngine& m_engine;
     ILogView& m_view;
-    std::unique_ptr<CLogFollowPass> m_pass;
+    std::unique_ptr<LogFollowPass> m_pass;
     const std::atomic<bool>* m_pCapturing = nullptr;
     std::atomic<bool> m_bStop{false};
 

@@ -7,7 +7,7 @@
 
 #include "filter/ILogView.h"
 
-class CHeadlessView : public ILogView {
+class HeadlessView : public ILogView {
 public:
     void DeleteAllItems() override {}
     void SetItemCountEx(int32_t, int) override {}

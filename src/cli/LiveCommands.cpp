@@ -26,9 +26,9 @@ namespace {
 // does. Made before any other thread, so that every thread inherits the blocked signals and
 // only this one takes them. SIGPIPE is ignored: a reader that went away shows as a failed
 // write, which ends following too.
-class CStopSignals {
+class StopSignals {
 public:
-    explicit CStopSignals(CHeadlessView& view) {
+    explicit StopSignals(HeadlessView& view) {
         std::signal(SIGPIPE, SIG_IGN);
         sigemptyset(&m_signals);
         sigaddset(&m_signals, SIGINT);
@@ -41,7 +41,7 @@ public:
             if (!m_bDone) view.EndFollowing();
         });
     }
-    ~CStopSignals() {
+    ~StopSignals() {
         m_bDone = true;
         pthread_kill(m_thread.native_handle(), SIGTERM);
         m_thread.join();
@@ -54,27 +54,27 @@ private:
 };
 
 // Prints the rows the follower shows beyond the first `printed`.
-class CRowPrinter {
+class RowPrinter {
 public:
-    explicit CRowPrinter(CLogEngine& engine) : m_engine(engine) {}
+    explicit RowPrinter(LogEngine& engine) : m_engine(engine) {}
 
     // Prints rows as they come until following ends or the output cannot be written.
-    void PrintUntilEnded(CHeadlessView& view) {
+    void PrintUntilEnded(HeadlessView& view) {
         for (;;) {
-            const CHeadlessView::FollowedRows followed = view.WaitForRows(m_nPrinted);
+            const HeadlessView::FollowedRows followed = view.WaitForRows(m_nPrinted);
             Print(followed);
             if (followed.ended || m_bFailed) return;
         }
     }
     // Prints what the last pass added after following ended.
-    void PrintRest(CHeadlessView& view) {
+    void PrintRest(HeadlessView& view) {
         if (!m_bFailed) Print(view.WaitForRows(m_nPrinted));
     }
     // True once standard output could not be written.
     bool Failed() const { return m_bFailed; }
 
 private:
-    void Print(const CHeadlessView::FollowedRows& followed) {
+    void Print(const HeadlessView::FollowedRows& followed) {
         LogInfo row;
         LineIndex line(0);
         for (; followed.rows && m_nPrinted < followed.count; ++m_nPrinted)
@@ -83,7 +83,7 @@ private:
         m_bFailed = StdoutFailed();
     }
 
-    CLogEngine& m_engine;
+    LogEngine& m_engine;
     RecordWriter m_writer;
     int32_t m_nPrinted = 0;
     bool m_bFailed = false;
@@ -114,9 +114,9 @@ int RunDevices() {
     return 0;
 }
 
-int RunCapture(CLogEngine& engine, CHeadlessView& view, const std::string& serial) {
-    const CStopSignals stopSignals(view);
-    CAdbCapture capture(engine, view, [&view] { view.EndFollowing(); });
+int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial) {
+    const StopSignals stopSignals(view);
+    AdbCapture capture(engine, view, [&view] { view.EndFollowing(); });
     capture.m_childMessages = ChildOutput::ErrorsToMine;
     const int error = capture.StartCapture(PathFromBytes(serial));
     const std::string path = PathToBytes(capture.m_strCaptureFile.ToU16());
@@ -126,7 +126,7 @@ int RunCapture(CLogEngine& engine, CHeadlessView& view, const std::string& seria
         return 1;
     }
     std::fprintf(stderr, "%s\n", path.c_str());
-    CRowPrinter printer(engine);
+    RowPrinter printer(engine);
     printer.PrintUntilEnded(view);
     capture.StopCapture();
     // The lines adb wrote before it ended are printed too.
@@ -143,18 +143,18 @@ int RunCapture(CLogEngine& engine, CHeadlessView& view, const std::string& seria
     return exitCode;
 }
 
-int RunFollow(CLogEngine& engine, CHeadlessView& view, const std::string& path) {
+int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path) {
     // Only a regular file grows by appending; anything else would be waited on for ever.
     if (const char* why = WhyNotFollowable(path)) {
         std::fprintf(stderr, "pellucor-cli: cannot follow %s: %s\n", path.c_str(), why);
         return 2;
     }
-    const CStopSignals stopSignals(view);
+    const StopSignals stopSignals(view);
     std::atomic<bool> bFollowing{true};
     const std::atomic<bool> bPaused{false};
-    CLogFollower follower(engine, view);
+    LogFollower follower(engine, view);
     follower.Start(path, bFollowing, bPaused);
-    CRowPrinter printer(engine);
+    RowPrinter printer(engine);
     printer.PrintUntilEnded(view);
     // The file has no end to wait for: a signal stops following after the batch in hand.
     bFollowing = false;

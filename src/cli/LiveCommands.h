@@ -5,8 +5,8 @@
 // capture also when adb ends).
 #include <string>
 
-class CLogEngine;
-class CHeadlessView;
+class LogEngine;
+class HeadlessView;
 
 // Prints the device list's rows, one a line; 1 when the shell could not be started, or
 // when adb failed: then adb's message goes to standard error.
@@ -14,5 +14,5 @@ int RunDevices();
 // Prints the capture file's path on standard error, then the records. 1 when the capture
 // file cannot be created; adb's exit status when the capture ended by itself with adb
 // failing (adb's messages are records like its log's lines).
-int RunCapture(CLogEngine& engine, CHeadlessView& view, const std::string& serial);
-int RunFollow(CLogEngine& engine, CHeadlessView& view, const std::string& path);
+int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial);
+int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path);

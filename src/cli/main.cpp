@@ -186,8 +186,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.mode == Mode::Devices) return RunDevices();
-    CHeadlessView view;
-    CLogEngine engine(view);
+    HeadlessView view;
+    LogEngine engine(view);
     engine.m_nCodePage = options.codePage;
     engine.m_criteria.m_nLevelMask = options.levels;
     engine.m_criteria.SetTagShow(WStr::FromUtf8(options.tagShow));
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     if (const FilterSnapshot criteria = engine.m_criteria.Snapshot(); criteria.IsFilterActive())
         return PrintFiltered(options, criteria);
     engine.StartRefilterThread();
-    const CLogEngine::LoadOutcome outcome = engine.LoadLogFile(PathFromBytes(options.file));
+    const LogEngine::LoadOutcome outcome = engine.LoadLogFile(PathFromBytes(options.file));
     if (!outcome.opened) {
         std::fprintf(stderr, "pellucor-cli: cannot open %s\n", options.file.c_str());
         return 1;

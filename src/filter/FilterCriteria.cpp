@@ -30,12 +30,12 @@ bool FilterSnapshot::ReadsMessages() const {
     return !m_bBookmarkOnly && (!m_wordFind.text.empty() || !m_wordRemove.text.empty());
 }
 
-WStr CFilterCriteria::Get(Terms FilterSnapshot::*terms) const {
+WStr FilterCriteria::Get(Terms FilterSnapshot::*terms) const {
     std::lock_guard lock(m_textLock);
     return ((*m_prepared).*terms).text;
 }
 
-void CFilterCriteria::Set(Terms FilterSnapshot::*terms, const WStr& value) {
+void FilterCriteria::Set(Terms FilterSnapshot::*terms, const WStr& value) {
     std::lock_guard lock(m_textLock);
     if (((*m_prepared).*terms).text == value) return;
     auto next = std::make_shared<FilterSnapshot>(*m_prepared);
@@ -43,32 +43,32 @@ void CFilterCriteria::Set(Terms FilterSnapshot::*terms, const WStr& value) {
     m_prepared = std::move(next);
 }
 
-WStr CFilterCriteria::GetWordFind() const {
+WStr FilterCriteria::GetWordFind() const {
     return Get(&FilterSnapshot::m_wordFind);
 }
-WStr CFilterCriteria::GetWordRemove() const {
+WStr FilterCriteria::GetWordRemove() const {
     return Get(&FilterSnapshot::m_wordRemove);
 }
-WStr CFilterCriteria::GetTagShow() const {
+WStr FilterCriteria::GetTagShow() const {
     return Get(&FilterSnapshot::m_tagShow);
 }
-WStr CFilterCriteria::GetTagRemove() const {
+WStr FilterCriteria::GetTagRemove() const {
     return Get(&FilterSnapshot::m_tagRemove);
 }
-void CFilterCriteria::SetWordFind(const WStr& text) {
+void FilterCriteria::SetWordFind(const WStr& text) {
     Set(&FilterSnapshot::m_wordFind, text);
 }
-void CFilterCriteria::SetWordRemove(const WStr& text) {
+void FilterCriteria::SetWordRemove(const WStr& text) {
     Set(&FilterSnapshot::m_wordRemove, text);
 }
-void CFilterCriteria::SetTagShow(const WStr& text) {
+void FilterCriteria::SetTagShow(const WStr& text) {
     Set(&FilterSnapshot::m_tagShow, text);
 }
-void CFilterCriteria::SetTagRemove(const WStr& text) {
+void FilterCriteria::SetTagRemove(const WStr& text) {
     Set(&FilterSnapshot::m_tagRemove, text);
 }
 
-std::shared_ptr<const FilterSnapshot> CFilterCriteria::Prepared() const {
+std::shared_ptr<const FilterSnapshot> FilterCriteria::Prepared() const {
     const int32_t levelMask = m_nLevelMask.load(std::memory_order_acquire);
     const bool bookmarkOnly = IsBookmarkOnly();
     std::lock_guard lock(m_textLock);

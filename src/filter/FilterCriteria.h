@@ -34,7 +34,7 @@ public:
     bool ReadsMessages() const;
 
 private:
-    friend class CFilterCriteria;
+    friend class FilterCriteria;
     struct Terms {
         WStr text;
         std::vector<SearchTerm> terms;
@@ -86,7 +86,7 @@ inline bool FilterSnapshot::PassesFilter(const LogInfo& record) const {
            MatchWordFind(record) && MatchWordRemove(record);
 }
 
-class CFilterCriteria {
+class FilterCriteria {
 public:
     std::atomic<int32_t> m_nLevelMask{kAllLevels};
 

@@ -43,21 +43,21 @@ WStr CaptionOf(const WStr& path, const std::string& member) {
 
 }  // namespace
 
-CLogEngine::CLogEngine(ILogView& view)
+LogEngine::LogEngine(ILogView& view)
     : m_nHelperThreads(std::max(0, static_cast<int>(std::thread::hardware_concurrency()) - 1)),
       m_view(view) {}
 
-CLogEngine::~CLogEngine() {
+LogEngine::~LogEngine() {
     StopRefilterThread();
 }
 
-void CLogEngine::StartRefilterThread() {
+void LogEngine::StartRefilterThread() {
     if (m_hRefilterThread.joinable()) return;
     m_bRefilterRun = true;
     m_hRefilterThread = std::thread([this] { RefilterThread(); });
 }
 
-void CLogEngine::StopRefilterThread() {
+void LogEngine::StopRefilterThread() {
     if (!m_hRefilterThread.joinable()) return;
     m_bRefilterRun = false;
     m_refilterEvent.Set();
@@ -65,12 +65,12 @@ void CLogEngine::StopRefilterThread() {
     m_hRefilterThread.join();
 }
 
-void CLogEngine::RequestRefilter() {
+void LogEngine::RequestRefilter() {
     m_nRefilterState = REFILTER_REQUESTED;
     m_refilterEvent.Set();
 }
 
-void CLogEngine::RefilterThread() {
+void LogEngine::RefilterThread() {
     while (m_bRefilterRun) {
         m_refilterEvent.Wait();
         if (!m_bRefilterRun) break;
@@ -78,7 +78,7 @@ void CLogEngine::RefilterThread() {
     }
 }
 
-void CLogEngine::RunPass() {
+void LogEngine::RunPass() {
     m_nRefilterState = REFILTER_RUNNING;
     {
         std::lock_guard lock(m_logLock);
@@ -93,7 +93,7 @@ void CLogEngine::RunPass() {
         if (filtered) {
             m_view.SetStatusText(TextParsing());
             // A newer request, or the worker being stopped, ends the pass where it is.
-            const CPassMatcher matcher(m_allLogs, criteria, [this] {
+            const PassMatcher matcher(m_allLogs, criteria, [this] {
                 return m_nRefilterState.load(std::memory_order_relaxed) == REFILTER_REQUESTED ||
                        !m_bRefilterRun.load(std::memory_order_relaxed);
             });
@@ -124,26 +124,26 @@ void CLogEngine::RunPass() {
     m_view.PassFinished();
 }
 
-const LogRows& CLogEngine::DisplayedRows() const {
+const LogRows& LogEngine::DisplayedRows() const {
     return DisplayedRows(m_criteria.IsFilterActive());
 }
 
-const LogRows& CLogEngine::DisplayedRows(bool filtered) const {
+const LogRows& LogEngine::DisplayedRows(bool filtered) const {
     return filtered ? static_cast<const LogRows&>(m_shownLogs) : m_allLogs;
 }
 
-bool CLogEngine::IsPassPending() const {
+bool LogEngine::IsPassPending() const {
     const int32_t state = m_nRefilterState.load(std::memory_order_acquire);
     return state == REFILTER_REQUESTED || state == REFILTER_RUNNING;
 }
 
-bool CLogEngine::DeferFollowToPass() {
+bool LogEngine::DeferFollowToPass() {
     if (!IsPassPending()) return false;
     m_bJumpToEnd = true;
     return true;
 }
 
-void CLogEngine::PublishFollowedRows() {
+void LogEngine::PublishFollowedRows() {
     // Under the writers' lock, so that a pass starting meanwhile is not caught half-way
     // through rebuilding the shown rows.
     std::lock_guard lock(m_logLock);
@@ -198,7 +198,7 @@ private:
 
 }  // namespace
 
-const WStr& CLogEngine::CompleteText() const {
+const WStr& LogEngine::CompleteText() const {
     switch (m_nLoadEnd.load()) {
         case LoadEnd::OutOfMemory:
             return TextCompleteOutOfMemory();
@@ -209,7 +209,7 @@ const WStr& CLogEngine::CompleteText() const {
     }
 }
 
-void CLogEngine::AppendLog(LogInfo record) {
+void LogEngine::AppendLog(LogInfo record) {
     std::lock_guard lock(m_logLock);
     const int32_t index = AppendToAll(std::move(record));
     const std::shared_ptr<const FilterSnapshot> criteria = m_criteria.Prepared();
@@ -217,7 +217,7 @@ void CLogEngine::AppendLog(LogInfo record) {
         AppendToShown(index);
 }
 
-CLogEngine::LoadOutcome CLogEngine::LoadLogFile(WStr path) {
+LogEngine::LoadOutcome LogEngine::LoadLogFile(WStr path) {
     const uint64_t generation = ++m_nLoadGeneration;
     m_view.DeleteAllItems();
     LoadOutcome outcome;
@@ -264,29 +264,29 @@ CLogEngine::LoadOutcome CLogEngine::LoadLogFile(WStr path) {
     return outcome;
 }
 
-void CLogEngine::ClearLogs() {
+void LogEngine::ClearLogs() {
     m_view.DeleteAllItems();
     std::lock_guard lock(m_logLock);
     ResetLogStore();
     m_nLoadEnd = LoadEnd::Complete;
 }
 
-void CLogEngine::SetBookmarkFlag(LineIndex line, bool flag, RowIndex row) {
+void LogEngine::SetBookmarkFlag(LineIndex line, bool flag, RowIndex row) {
     std::lock_guard lock(m_logLock);
     SetRecordBookmark(line, flag, row, m_criteria.IsFilterActive());
 }
 
-void CLogEngine::WriteStore(const std::function<void(CLogStore&)>& write) {
+void LogEngine::WriteStore(const std::function<void(LogStore&)>& write) {
     std::lock_guard lock(m_logLock);
     write(*this);
 }
 
-void CLogEngine::SetBookmarkMemo(LineIndex line, const WStr& memo) {
+void LogEngine::SetBookmarkMemo(LineIndex line, const WStr& memo) {
     std::lock_guard lock(m_logLock);
     SetRecordMemo(line, memo);
 }
 
-void CLogEngine::ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) {
+void LogEngine::ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) {
     std::lock_guard lock(m_logLock);
     ToggleRecordBookmarks(rows, ranges, m_criteria.IsFilterActive());
 }

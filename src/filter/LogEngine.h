@@ -22,10 +22,10 @@ enum RefilterState : int32_t {
     REFILTER_NEVER_RAN = 3,
 };
 
-class CLogEngine : public CLogStore {
+class LogEngine : public LogStore {
 public:
-    explicit CLogEngine(ILogView& view);
-    ~CLogEngine();
+    explicit LogEngine(ILogView& view);
+    ~LogEngine();
 
     // The worker's start and stop steps; Stop returns once the worker has ended.
     void StartRefilterThread();
@@ -52,7 +52,7 @@ public:
     void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges);
     // Runs `write` on the store while no pass, load or capture line changes it, for a caller
     // that fills the store itself.
-    void WriteStore(const std::function<void(CLogStore&)>& write);
+    void WriteStore(const std::function<void(LogStore&)>& write);
 
     // The rows the list shows: m_shownLogs while a filter is active, else m_allLogs.
     const LogRows& DisplayedRows() const;
@@ -74,7 +74,7 @@ public:
     // date (SetItemCountFollow), excluding a pass that starts meanwhile.
     void PublishFollowedRows();
 
-    CFilterCriteria m_criteria;
+    FilterCriteria m_criteria;
     std::atomic<bool> m_bRefilterRun{false};
     // Code page for files without the UTF-16 mark; written by the user-interface thread.
     std::atomic<int32_t> m_nCodePage{kCodePageUtf8};
@@ -117,6 +117,6 @@ private:
     // Why the records in the store are fewer than the file's lines; every pass says so in
     // its last status text until the store is emptied.
     std::atomic<LoadEnd> m_nLoadEnd{LoadEnd::Complete};
-    CAutoResetEvent m_refilterEvent;
+    AutoResetEvent m_refilterEvent;
     std::thread m_hRefilterThread;
 };

@@ -23,7 +23,7 @@ struct Block {
 
 }  // namespace
 
-bool CPassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) const {
+bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) const {
     const int32_t blockCount = (count + kBlockRecords - 1) / kBlockRecords;
     auto blocks = std::make_unique<Block[]>(static_cast<size_t>(blockCount));
     std::atomic<int32_t> nextBlock{0};

@@ -12,12 +12,12 @@
 #include "filter/FilterCriteria.h"
 #include "log/LogStore.h"
 
-class CPassMatcher {
+class PassMatcher {
 public:
     using Cancelled = std::function<bool()>;
     using OnMatch = std::function<void(int32_t)>;
 
-    CPassMatcher(const CAllLogs& all, const FilterSnapshot& criteria, Cancelled cancelled)
+    PassMatcher(const AllLogs& all, const FilterSnapshot& criteria, Cancelled cancelled)
         : m_all(all), m_criteria(criteria), m_cancelled(std::move(cancelled)) {}
 
     // Calls `onMatch` with the index of each passing record among the first `count`, in
@@ -27,7 +27,7 @@ public:
     static constexpr int32_t kBlockRecords = 16384;
 
 private:
-    const CAllLogs& m_all;
+    const AllLogs& m_all;
     const FilterSnapshot& m_criteria;
     Cancelled m_cancelled;
 };

@@ -155,7 +155,7 @@ struct RowsSeen {
 // order, a batch per hold of the row lock. False when `visit` returns false or the array has
 // been emptied since it was seen.
 template <typename Visit>
-bool VisitRows(const CLogStore& store, const LogRows& rows, std::span<const RowRange> ranges,
+bool VisitRows(const LogStore& store, const LogRows& rows, std::span<const RowRange> ranges,
                const RowsSeen& seen, Visit&& visit) {
     for (const RowRange& range : ranges) {
         const int32_t last = std::min(range.last, seen.size - 1);
@@ -183,7 +183,7 @@ CopyLayout MakeCopyLayout(std::span<const ColumnState> columns, int32_t nMaxTagL
     return layout;
 }
 
-bool BuildCopyText(const CLogStore& store, const LogRows& rows, std::span<const RowRange> ranges,
+bool BuildCopyText(const LogStore& store, const LogRows& rows, std::span<const RowRange> ranges,
                    const CopyLayout& layout, const CopyBuffer& allocate) {
     RowsSeen seen;
     store.ReadRows([&] { seen = {rows.GetSize(), store.GetResetCount(rows)}; });

@@ -17,7 +17,7 @@
 #include "log/LogFields.h"
 #include "log/LogIndex.h"
 
-class CLogStore;
+class LogStore;
 class LogRows;
 
 // Which columns a copy takes, and how wide the Tag field is.
@@ -40,5 +40,5 @@ using CopyBuffer = std::function<char*(size_t length)>;
 //
 // Returns false, leaving nothing usable in the buffer, when there is no buffer or when the
 // array is emptied while the text is built: the rows the selection meant are gone then.
-bool BuildCopyText(const CLogStore& store, const LogRows& rows, std::span<const RowRange> ranges,
+bool BuildCopyText(const LogStore& store, const LogRows& rows, std::span<const RowRange> ranges,
                    const CopyLayout& layout, const CopyBuffer& allocate);

@@ -4,7 +4,7 @@
 #include "log/LogIndex.h"
 #include "platform/WStr.h"
 
-class CLogStore;
+class LogStore;
 class LogRows;
 
 // What the list needs of the window that owns it: the store its rows are read from, the
@@ -12,7 +12,7 @@ class LogRows;
 // changes, which the window makes in the store and shows on its marker bars.
 class IListOwner {
 public:
-    virtual const CLogStore& GetLogStore() const = 0;
+    virtual const LogStore& GetLogStore() const = 0;
     // A copy of the Find text, terms separated by "|".
     virtual WStr GetWordFind() const = 0;
     // Flips the bookmarks of the rows of `rows` in `ranges`.

@@ -28,7 +28,7 @@ class LogRows;
 class Surface;
 struct RowColors;
 
-class NimbrelList : public QAbstractScrollArea, public CPreTranslate {
+class NimbrelList : public QAbstractScrollArea, public PreTranslate {
     Q_OBJECT
 
 public:

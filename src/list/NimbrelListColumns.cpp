@@ -75,7 +75,7 @@ int NimbrelList::ContentWidth(int nCol) const {
     // Only the rows in view are measured: sizing must not read millions of rows.
     int nWidest = 0;
     if (m_pDisplayedLogs && m_pMainDlg) {
-        const CLogStore& store = m_pMainDlg->GetLogStore();
+        const LogStore& store = m_pMainDlg->GetLogStore();
         const QFontMetrics metrics(RowFont(font()));
         const int top = GetTopIndex();
         const int end = std::min(top + VisibleRowSpan(), GetItemCount());

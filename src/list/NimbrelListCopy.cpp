@@ -13,7 +13,7 @@
 
 QByteArray NimbrelList::BuildCopyText() {
     if (!m_pMainDlg || !m_pDisplayedLogs || GetSelectedCount() == 0) return {};
-    const CLogStore& store = m_pMainDlg->GetLogStore();
+    const LogStore& store = m_pMainDlg->GetLogStore();
     const LogRows& rows = *m_pDisplayedLogs;
     // The window keeps running while the text is built: what the build reads of the list is
     // taken now.

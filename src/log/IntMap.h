@@ -12,12 +12,12 @@
 
 #include "log/LogIndex.h"
 
-class CIntMap {
+class IntMap {
 public:
     using Entry = std::pair<LineIndex, RowIndex>;
 
-    CIntMap() = default;
-    CIntMap(std::initializer_list<Entry> entries) {
+    IntMap() = default;
+    IntMap(std::initializer_list<Entry> entries) {
         for (const auto& [key, value] : entries) SetAt(key, value);
     }
 
@@ -77,7 +77,7 @@ public:
     auto begin() const { return m_entries.begin(); }
     auto end() const { return m_entries.end(); }
 
-    friend bool operator==(const CIntMap&, const CIntMap&) = default;
+    friend bool operator==(const IntMap&, const IntMap&) = default;
 
 private:
     static bool KeyBelow(const Entry& entry, LineIndex key) { return entry.first < key; }

@@ -39,7 +39,7 @@ struct Batch {
     int32_t leadingWrapped = 0;
     bool continues = false;
     // What the batch's lines tell of their processes' names, at each change.
-    CProcessNames processNames;
+    ProcessNames processNames;
     // The records made, all of them unless memory ran out.
     int32_t made = 0;
     bool outOfMemory = false;
@@ -107,7 +107,7 @@ private:
 // Parses and numbers the lines of a batch into their slots.
 class BatchParser {
 public:
-    BatchParser(CLogStore& store, int codePage, bool bUnicodeText)
+    BatchParser(LogStore& store, int codePage, bool bUnicodeText)
         : m_store(store), m_decoder(codePage, bUnicodeText) {}
 
     // Runs out of memory quietly: the batch then keeps the records made before.
@@ -153,7 +153,7 @@ private:
         batch.continues = wrapped.Continues();
     }
 
-    CLogStore& m_store;
+    LogStore& m_store;
     LineDecoder m_decoder;
     StrArena m_arena;
 };
@@ -163,7 +163,7 @@ private:
 // batches and are sized for it up front, so handing a batch over cannot run out of memory.
 class ParsePipeline {
 public:
-    ParsePipeline(int threads, size_t batches, CLogStore& store, const CStdioFileEx& file) {
+    ParsePipeline(int threads, size_t batches, LogStore& store, const CStdioFileEx& file) {
         m_todo.reserve(batches);
         m_inOrder.reserve(batches);
         m_threads.reserve(static_cast<size_t>(threads));
@@ -205,7 +205,7 @@ public:
     }
 
 private:
-    void Work(CLogStore& store, const CStdioFileEx& file) noexcept {
+    void Work(LogStore& store, const CStdioFileEx& file) noexcept {
         std::unique_ptr<BatchParser> parser;
         try {
             parser =
@@ -241,7 +241,7 @@ private:
 // caller stops it or a step fails. Records made for batches it cannot publish are freed.
 class LoadRun {
 public:
-    LoadRun(CStdioFileEx& file, CLogStore& store, const LoadStopCheck& stopRequested)
+    LoadRun(CStdioFileEx& file, LogStore& store, const LoadStopCheck& stopRequested)
         : m_file(file), m_reader(file), m_store(store), m_stopRequested(stopRequested) {
         m_next = store.m_allLogs.GetSize();
         m_first = m_published = m_next;
@@ -371,7 +371,7 @@ private:
 
     CStdioFileEx& m_file;
     BatchReader m_reader;
-    CLogStore& m_store;
+    LogStore& m_store;
     const LoadStopCheck& m_stopRequested;
     int32_t m_first = 0;
     int32_t m_next = 0;
@@ -390,7 +390,7 @@ int DefaultParseThreads() {
     return cores > 1 ? static_cast<int>(cores) : 0;
 }
 
-LoadResult LoadRecords(CStdioFileEx& file, CLogStore& store, int parseThreads,
+LoadResult LoadRecords(CStdioFileEx& file, LogStore& store, int parseThreads,
                        const LoadStopCheck& stopRequested) {
     LoadRun run(file, store, stopRequested);
     return parseThreads <= 0 ? run.OnThisThread() : run.WithThreads(parseThreads);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-class CLogStore;
+class LogStore;
 class CStdioFileEx;
 
 // How a load ended.
@@ -26,7 +26,7 @@ struct LoadResult {
 using LoadStopCheck = std::function<bool()>;
 
 // `parseThreads` 0 parses on the calling thread. No other writer of the store runs meanwhile.
-LoadResult LoadRecords(CStdioFileEx& file, CLogStore& store, int parseThreads,
+LoadResult LoadRecords(CStdioFileEx& file, LogStore& store, int parseThreads,
                        const LoadStopCheck& stopRequested = {});
 
 // The parse threads worth starting on this machine.

@@ -18,7 +18,7 @@ void DestroyRecords(LogInfo* first, int32_t count) noexcept {
 
 }  // namespace
 
-void CLogStore::ResetLogStore() {
+void LogStore::ResetLogStore() {
     std::lock_guard rows(m_rowLock);
     ++m_nAllResets;
     ++m_nShownResets;
@@ -31,7 +31,7 @@ void CLogStore::ResetLogStore() {
     m_processNames.Clear();
 }
 
-void CLogStore::ResetShown() {
+void LogStore::ResetShown() {
     std::lock_guard rows(m_rowLock);
     ++m_nShownResets;
     m_shownLogs.m_indexes.Clear();
@@ -39,7 +39,7 @@ void CLogStore::ResetShown() {
     m_shownErrors.RemoveAll();
 }
 
-int32_t CLogStore::AppendToAll(LogInfo record) {
+int32_t LogStore::AppendToAll(LogInfo record) {
     const auto tagLength = static_cast<int32_t>(record.m_strTag.size());
     const bool isError = IsErrorLevel(record.m_strLevel);
     const int32_t n = m_allLogs.m_records.Add(std::move(record));
@@ -52,8 +52,8 @@ int32_t CLogStore::AppendToAll(LogInfo record) {
     return n;
 }
 
-void CLogStore::PublishAll(int32_t size, const std::vector<int32_t>& errorLines,
-                           int32_t maxTagLength) {
+void LogStore::PublishAll(int32_t size, const std::vector<int32_t>& errorLines,
+                          int32_t maxTagLength) {
     if (!errorLines.empty()) {
         std::lock_guard rows(m_rowLock);
         for (const int32_t line : errorLines) m_allErrors.SetAt(LineIndex(line), RowIndex(line));
@@ -63,12 +63,12 @@ void CLogStore::PublishAll(int32_t size, const std::vector<int32_t>& errorLines,
     m_allLogs.m_records.Publish(size);
 }
 
-void CLogStore::DiscardSlots(int32_t first, int32_t count) noexcept {
+void LogStore::DiscardSlots(int32_t first, int32_t count) noexcept {
     for (int32_t index = first; index < first + count; ++index)
         DestroyRecords(m_allLogs.m_records.Slot(index), 1);
 }
 
-int32_t CLogStore::AppendToShown(int32_t nAllIndex) {
+int32_t LogStore::AppendToShown(int32_t nAllIndex) {
     const LogInfo& record = m_allLogs.At(nAllIndex);
     const int32_t n = m_shownLogs.m_indexes.Add(nAllIndex);
     const bool isError = IsErrorLevel(record.m_strLevel);
@@ -80,7 +80,7 @@ int32_t CLogStore::AppendToShown(int32_t nAllIndex) {
     return n;
 }
 
-bool CLogStore::SetRecordBookmark(LineIndex line, bool flag, RowIndex row, bool shownToo) {
+bool LogStore::SetRecordBookmark(LineIndex line, bool flag, RowIndex row, bool shownToo) {
     if (line.value < 0 || line.value >= m_allLogs.GetSize()) return false;
     std::lock_guard rows(m_rowLock);
     m_allLogs.m_records[line.value].m_bBookmark = flag;
@@ -94,16 +94,16 @@ bool CLogStore::SetRecordBookmark(LineIndex line, bool flag, RowIndex row, bool 
     return true;
 }
 
-bool CLogStore::SetRecordMemo(LineIndex line, const WStr& memo) {
+bool LogStore::SetRecordMemo(LineIndex line, const WStr& memo) {
     if (line.value < 0 || line.value >= m_allLogs.GetSize()) return false;
     std::lock_guard rows(m_rowLock);
     m_allLogs.m_records[line.value].m_strMemo = memo;
     return true;
 }
 
-int64_t CLogStore::ToggleRecordBookmarks(const LogRows& rows, std::span<const RowRange> ranges,
-                                         bool shownToo) {
-    std::vector<CIntMap::Change> changes;
+int64_t LogStore::ToggleRecordBookmarks(const LogRows& rows, std::span<const RowRange> ranges,
+                                        bool shownToo) {
+    std::vector<IntMap::Change> changes;
     std::lock_guard lock(m_rowLock);
     const int32_t size = rows.GetSize();
     for (const RowRange& range : ranges) {
@@ -120,37 +120,37 @@ int64_t CLogStore::ToggleRecordBookmarks(const LogRows& rows, std::span<const Ro
     return static_cast<int64_t>(changes.size());
 }
 
-int32_t CLogStore::FindBookmarkRow(const LogRows& rows, int32_t row, bool forward) const {
+int32_t LogStore::FindBookmarkRow(const LogRows& rows, int32_t row, bool forward) const {
     std::lock_guard lock(m_rowLock);
     // Both maps hold their rows in increasing order: m_allLogs' rows are the keys, and the
     // shown rows, taken in line order, are the values.
     const bool all = &rows == &m_allLogs;
-    const CIntMap& map = all ? m_allBookmarks : m_shownBookmarks;
-    const auto rowOf = [all](const CIntMap::Entry& e) {
+    const IntMap& map = all ? m_allBookmarks : m_shownBookmarks;
+    const auto rowOf = [all](const IntMap::Entry& e) {
         return all ? e.first.value : e.second.value;
     };
     const int32_t size = rows.GetSize();
     const auto end = std::partition_point(map.begin(), map.end(),
-                                          [&](const CIntMap::Entry& e) { return rowOf(e) < size; });
+                                          [&](const IntMap::Entry& e) { return rowOf(e) < size; });
     if (map.begin() == end) return -1;
     if (forward) {
         const auto after = std::partition_point(
-            map.begin(), end, [&](const CIntMap::Entry& e) { return rowOf(e) <= row; });
+            map.begin(), end, [&](const IntMap::Entry& e) { return rowOf(e) <= row; });
         if (after != end) return rowOf(*after);
         return rowOf(*map.begin()) < row ? rowOf(*map.begin()) : -1;
     }
     const auto from = std::partition_point(map.begin(), end,
-                                           [&](const CIntMap::Entry& e) { return rowOf(e) < row; });
+                                           [&](const IntMap::Entry& e) { return rowOf(e) < row; });
     if (from != map.begin()) return rowOf(*(from - 1));
     return rowOf(*(end - 1));
 }
 
-bool CLogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row) const {
+bool LogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row) const {
     LineIndex line(0);
     return GetRow(array, index, row, line);
 }
 
-bool CLogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row, LineIndex& line) const {
+bool LogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row, LineIndex& line) const {
     m_nRowWaiters.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard rows(m_rowLock);
     m_nRowWaiters.fetch_sub(1, std::memory_order_relaxed);
@@ -160,7 +160,7 @@ bool CLogStore::GetRow(const LogRows& array, int32_t index, LogInfo& row, LineIn
     return true;
 }
 
-void CLogStore::ReadRows(const std::function<void()>& read) const {
+void LogStore::ReadRows(const std::function<void()>& read) const {
     // A mutex lets the thread that just released it take it again ahead of the threads it
     // woke, so without this a bulk reader could keep a paint waiting batch after batch.
     while (m_nRowWaiters.load(std::memory_order_relaxed) > 0) std::this_thread::yield();
@@ -168,12 +168,12 @@ void CLogStore::ReadRows(const std::function<void()>& read) const {
     read();
 }
 
-uint64_t CLogStore::GetResetCount(const LogRows& rows) const noexcept {
+uint64_t LogStore::GetResetCount(const LogRows& rows) const noexcept {
     if (&rows == &m_allLogs) return m_nAllResets;
     return &rows == &m_shownLogs ? m_nShownResets : 0;
 }
 
-CIntMap CLogStore::CopyMap(const CIntMap& map) const {
+IntMap LogStore::CopyMap(const IntMap& map) const {
     std::lock_guard rows(m_rowLock);
     return map;
 }

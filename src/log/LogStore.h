@@ -38,7 +38,7 @@ public:
 };
 
 // Every record of the source, in arrival order.
-class CAllLogs final : public LogRows {
+class AllLogs final : public LogRows {
 public:
     int32_t GetSize() const noexcept override { return m_records.GetSize(); }
     const LogInfo& At(int32_t index) const noexcept override { return m_records[index]; }
@@ -46,33 +46,33 @@ public:
     int64_t GetCapacity() const noexcept { return m_records.GetCapacity(); }
 
 private:
-    friend class CLogStore;
+    friend class LogStore;
     SegmentedArray<LogInfo, LOG_GROW_STEP> m_records;
 };
 
 // The records that pass the filter, in increasing line index. A row refers to its record
-// in CAllLogs instead of holding a copy: bookmark flags and memos are then the same in
+// in AllLogs instead of holding a copy: bookmark flags and memos are then the same in
 // both arrays by construction, and a pass that keeps millions of rows costs 4 bytes each.
-class CShownLogs final : public LogRows {
+class ShownLogs final : public LogRows {
 public:
-    explicit CShownLogs(const CAllLogs& all) : m_all(all) {}
+    explicit ShownLogs(const AllLogs& all) : m_all(all) {}
     int32_t GetSize() const noexcept override { return m_indexes.GetSize(); }
     const LogInfo& At(int32_t index) const noexcept override { return m_all.At(m_indexes[index]); }
     int32_t LineIndexAt(int32_t index) const noexcept override { return m_indexes[index]; }
     int64_t GetCapacity() const noexcept { return m_indexes.GetCapacity(); }
 
 private:
-    friend class CLogStore;
-    const CAllLogs& m_all;
+    friend class LogStore;
+    const AllLogs& m_all;
     SegmentedArray<int32_t, LOG_GROW_STEP> m_indexes;
 };
 
-class CLogStore {
+class LogStore {
 public:
-    CLogStore() = default;
-    ~CLogStore() { ResetLogStore(); }
-    CLogStore(const CLogStore&) = delete;
-    CLogStore& operator=(const CLogStore&) = delete;
+    LogStore() = default;
+    ~LogStore() { ResetLogStore(); }
+    LogStore(const LogStore&) = delete;
+    LogStore& operator=(const LogStore&) = delete;
 
     // Writers: one at a time.
     void ResetLogStore();
@@ -107,7 +107,7 @@ public:
     // the same step: a row's line index is only good while its array stays unchanged.
     bool GetRow(const LogRows& array, int32_t index, LogInfo& row, LineIndex& line) const;
     // A copy of a map, taken while no writer changes it.
-    CIntMap CopyMap(const CIntMap& map) const;
+    IntMap CopyMap(const IntMap& map) const;
     // Runs `read` while no writer changes the maps or the arrays' sizes.
     void ReadMaps(const std::function<void()>& read) const {
         std::lock_guard rows(m_rowLock);
@@ -127,14 +127,14 @@ public:
     // `row` included. -1 when there is none.
     int32_t FindBookmarkRow(const LogRows& rows, int32_t row, bool forward) const;
 
-    CAllLogs m_allLogs;
-    CShownLogs m_shownLogs{m_allLogs};
-    CIntMap m_allBookmarks;
-    CIntMap m_allErrors;
-    CIntMap m_shownBookmarks;
-    CIntMap m_shownErrors;
+    AllLogs m_allLogs;
+    ShownLogs m_shownLogs{m_allLogs};
+    IntMap m_allBookmarks;
+    IntMap m_allErrors;
+    IntMap m_shownBookmarks;
+    IntMap m_shownErrors;
     // Its writers hold the engine's writers' lock, as the records' do.
-    CProcessNames m_processNames;
+    ProcessNames m_processNames;
     // The longest tag ever appended, in UTF-16 units; never lowered.
     std::atomic<int32_t> m_nMaxTagLength{0};
 

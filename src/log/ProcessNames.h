@@ -14,7 +14,7 @@ struct ProcessName {
     std::u16string name;
 };
 
-class CProcessNames {
+class ProcessNames {
 public:
     // Takes what line `line` tells, in the order of the lines; false when it changes nothing.
     bool Tell(int32_t line, int32_t pid, std::u16string_view name) {

@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-class CAutoResetEvent {
+class AutoResetEvent {
 public:
     void Set() {
         {

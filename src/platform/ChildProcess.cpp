@@ -22,15 +22,15 @@ extern char** environ;
 namespace {
 
 // Milliseconds left until `deadline` for poll(2): -1 waits without a limit.
-int PollTimeout(std::optional<CChildProcess::Clock::time_point> deadline) {
+int PollTimeout(std::optional<ChildProcess::Clock::time_point> deadline) {
     if (!deadline) return -1;
     const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(*deadline - CChildProcess::Clock::now());
+        std::chrono::ceil<std::chrono::milliseconds>(*deadline - ChildProcess::Clock::now());
     return int(std::max<int64_t>(0, left.count()));
 }
 
 // Waits until `fd` is readable or `deadline` passes; true when readable.
-bool PollReadable(int fd, std::optional<CChildProcess::Clock::time_point> deadline) {
+bool PollReadable(int fd, std::optional<ChildProcess::Clock::time_point> deadline) {
     for (;;) {
         pollfd entry{fd, POLLIN, 0};
         const int ready = ::poll(&entry, 1, PollTimeout(deadline));
@@ -118,9 +118,9 @@ void Collect(pid_t pid) {
 
 // Waits until no process of group `pgid` runs, or `limit` has passed; true when none does.
 bool WaitForGroupEnd(pid_t pgid, std::chrono::milliseconds limit) {
-    const auto deadline = CChildProcess::Clock::now() + limit;
+    const auto deadline = ChildProcess::Clock::now() + limit;
     while (ProcessGroupRuns(pgid)) {
-        if (CChildProcess::Clock::now() >= deadline) return false;
+        if (ChildProcess::Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -128,12 +128,12 @@ bool WaitForGroupEnd(pid_t pgid, std::chrono::milliseconds limit) {
 
 }  // namespace
 
-CChildProcess::~CChildProcess() {
+ChildProcess::~ChildProcess() {
     if (GetPid() != 0) EndGroup();
     ClosePipe();
 }
 
-bool CChildProcess::Start(const std::string& command, ChildOutput output, const char* interpreter) {
+bool ChildProcess::Start(const std::string& command, ChildOutput output, const char* interpreter) {
     if (GetPid() != 0) return false;
     ClosePipe();
     int pipeFds[2] = {-1, -1};
@@ -171,13 +171,13 @@ bool CChildProcess::Start(const std::string& command, ChildOutput output, const 
     return true;
 }
 
-pid_t CChildProcess::GetPid() const {
+pid_t ChildProcess::GetPid() const {
     std::lock_guard lock(m_lock);
     return m_pid;
 }
 
-OutputEnd CChildProcess::ReadOutput(char* buffer, size_t size, Clock::time_point deadline,
-                                    size_t& got) {
+OutputEnd ChildProcess::ReadOutput(char* buffer, size_t size, Clock::time_point deadline,
+                                   size_t& got) {
     got = 0;
     while (got < size) {
         if (!PollReadable(m_pipeFd, deadline)) return OutputEnd::TimedOut;
@@ -192,7 +192,7 @@ OutputEnd CChildProcess::ReadOutput(char* buffer, size_t size, Clock::time_point
     return OutputEnd::Full;
 }
 
-bool CChildProcess::WaitForExit(std::optional<Clock::time_point> deadline) {
+bool ChildProcess::WaitForExit(std::optional<Clock::time_point> deadline) {
     int pidFd;
     {
         std::lock_guard lock(m_lock);
@@ -202,14 +202,14 @@ bool CChildProcess::WaitForExit(std::optional<Clock::time_point> deadline) {
     return PollReadable(pidFd, deadline);
 }
 
-bool CChildProcess::SignalGroup(int signal) {
+bool ChildProcess::SignalGroup(int signal) {
     std::lock_guard lock(m_lock);
     if (m_pid == 0) return false;
     ::kill(-m_pid, signal);
     return true;
 }
 
-int CChildProcess::EndGroup(std::chrono::milliseconds grace) {
+int ChildProcess::EndGroup(std::chrono::milliseconds grace) {
     const pid_t pgid = GetPid();
     if (pgid == 0) return 0;
     SignalGroup(SIGTERM);
@@ -224,7 +224,7 @@ int CChildProcess::EndGroup(std::chrono::milliseconds grace) {
     return Release();
 }
 
-int CChildProcess::Release() {
+int ChildProcess::Release() {
     std::lock_guard lock(m_lock);
     if (m_pid == 0) return 0;
     int status = 0;
@@ -236,7 +236,7 @@ int CChildProcess::Release() {
     return status;
 }
 
-void CChildProcess::ClosePipe() {
+void ChildProcess::ClosePipe() {
     if (m_pipeFd >= 0) ::close(m_pipeFd);
     m_pipeFd = -1;
 }

@@ -32,15 +32,15 @@ enum class OutputEnd {
     TimedOut,  // the deadline passed first
 };
 
-class CChildProcess {
+class ChildProcess {
 public:
     using Clock = std::chrono::steady_clock;
 
-    CChildProcess() = default;
-    CChildProcess(const CChildProcess&) = delete;
-    CChildProcess& operator=(const CChildProcess&) = delete;
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
     // A shell still held is ended and released.
-    ~CChildProcess();
+    ~ChildProcess();
 
     // Starts `/bin/sh -c command`, or `interpreter -c command`; false when it could not
     // be started (the interpreter cannot be run, among others). The program keeps no copy of the

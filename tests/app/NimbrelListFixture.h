@@ -42,7 +42,7 @@ public:
 
 class StoreOwner final : public IListOwner {
 public:
-    const CLogStore& GetLogStore() const override { return m_store; }
+    const LogStore& GetLogStore() const override { return m_store; }
     WStr GetWordFind() const override { return m_strWordFind; }
     void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) override {
         m_store.ToggleRecordBookmarks(rows, ranges, &rows != &m_store.m_allLogs);
@@ -53,7 +53,7 @@ public:
     void RedrawMarkerBars() override { ++m_nMarkerRedraws; }
     void RedrawViewportMarks() override {}
 
-    CLogStore m_store;
+    LogStore m_store;
     int m_nMarkerRedraws = 0;
     WStr m_strWordFind;
 };

@@ -49,9 +49,9 @@ protected:
     const ProcessTag m_tag;
     const TempDir m_dir;
     RecordingView m_view;
-    CLogEngine m_engine{m_view};
+    LogEngine m_engine{m_view};
     std::atomic<int> m_nEnded{0};
-    CAdbCapture m_capture{m_engine, m_view, [this] { ++m_nEnded; }};
+    AdbCapture m_capture{m_engine, m_view, [this] { ++m_nEnded; }};
 };
 
 TEST_F(AdbCaptureTest, StreamsSplitWritesAsWholeLinesAndStopLeavesNothing) {
@@ -105,7 +105,7 @@ TEST_F(AdbCaptureTest, StopAtOnceAndAShellThatWillNotStartBothEndTheCapture) {
     EXPECT_EQ(ReadFile(m_capture.m_strCaptureFile.ToUtf8()), "");
     EXPECT_EQ(Values(m_view, "follow"), std::vector<int64_t>{});
     EXPECT_TRUE(m_capture.m_bEndedByItself);
-    EXPECT_EQ(m_capture.m_nExitCode, CAdbCapture::kNotStarted);
+    EXPECT_EQ(m_capture.m_nExitCode, AdbCapture::kNotStarted);
     EXPECT_EQ(Captions(m_view).back(), m_capture.m_strCaptureFile.ToUtf8() + " (capture ended)");
 }
 
@@ -205,9 +205,9 @@ protected:
     const ProcessTag m_tag;
     const TempDir m_dir;
     GatedView m_view;
-    CLogEngine m_engine{m_view};
+    LogEngine m_engine{m_view};
     std::atomic<int> m_nEnded{0};
-    CAdbCapture m_capture{m_engine, m_view, [this] { ++m_nEnded; }};
+    AdbCapture m_capture{m_engine, m_view, [this] { ++m_nEnded; }};
     std::optional<StandInAdb> m_adb;
 };
 

@@ -34,7 +34,7 @@ inline bool WaitForRows(RecordingView& view, int64_t count) {
 }
 
 // Every record of the store as "line number|tag|message".
-inline std::vector<std::string> Records(CLogEngine& engine) {
+inline std::vector<std::string> Records(LogEngine& engine) {
     std::vector<std::string> records;
     engine.ReadRows([&] {
         for (int32_t i = 0; i < engine.m_allLogs.GetSize(); ++i) {

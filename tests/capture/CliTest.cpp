@@ -52,7 +52,7 @@ public:
 
     // Reads standard output until it holds `text`; false when that did not come in time.
     bool ReadUntil(const std::string& text) {
-        const auto deadline = CChildProcess::Clock::now() + 20s;
+        const auto deadline = ChildProcess::Clock::now() + 20s;
         while (!m_output.ends_with(text)) {
             // A byte at a time, so that the read returns as soon as the text is there.
             char byte;
@@ -65,7 +65,7 @@ public:
     // Reads the rest of the output and the exit status, once the program has ended.
     int Finish() {
         ReadUntil(std::string(1, '\0'));
-        EXPECT_TRUE(m_process.WaitForExit(CChildProcess::Clock::now() + 20s));
+        EXPECT_TRUE(m_process.WaitForExit(ChildProcess::Clock::now() + 20s));
         return m_process.Release();
     }
     void Signal(int signal) { m_process.SignalGroup(signal); }
@@ -81,7 +81,7 @@ public:
 private:
     std::string m_errors;
     std::string m_status;
-    CChildProcess m_process;
+    ChildProcess m_process;
     std::string m_output;
 };
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::u16string> ReadAll(CFollowReader& reader, bool bDrain = false) {
+std::vector<std::u16string> ReadAll(FollowReader& reader, bool bDrain = false) {
     std::vector<std::u16string> lines;
     for (std::string_view piece; reader.ReadLine(piece, bDrain);)
         lines.emplace_back(reader.Decoder().Decode(piece));
@@ -26,7 +26,7 @@ TEST(FollowReader, ALineCutAnywhereByTheWriterArrivesWhole) {
         SCOPED_TRACE(cut);
         const TempDir dir;
         const std::string path = dir.Write("capture.txt", "first\n" + line.substr(0, cut));
-        CFollowReader reader;
+        FollowReader reader;
         ASSERT_TRUE(reader.Open(path, kCodePageUtf8));
         EXPECT_EQ(ReadAll(reader), Lines{u"first"});
         TempDir::Append(path, line.substr(cut) + "next");
@@ -40,7 +40,7 @@ TEST(FollowReader, LongLinesStillComeInPiecesOfTheReadersSize) {
     const TempDir dir;
     const std::string longLine(5000, 'x');
     const std::string path = dir.Write("capture.txt", longLine.substr(0, 3000));
-    CFollowReader reader;
+    FollowReader reader;
     ASSERT_TRUE(reader.Open(path, kCodePageUtf8));
     EXPECT_EQ(ReadAll(reader), Lines{});
     TempDir::Append(path, longLine.substr(3000) + "\n");
@@ -53,7 +53,7 @@ TEST(FollowReader, LongLinesStillComeInPiecesOfTheReadersSize) {
 TEST(FollowReader, Utf16LinesAreHeldBackToo) {
     const TempDir dir;
     const std::string path = dir.Write("capture.txt", "\xff\xfe" + LittleEndian(u"one\r\ntw"));
-    CFollowReader reader;
+    FollowReader reader;
     ASSERT_TRUE(reader.Open(path, kCodePageUtf8));
     EXPECT_EQ(ReadAll(reader), Lines{u"one"});
     TempDir::Append(path, LittleEndian(u"o\r\nthr"));

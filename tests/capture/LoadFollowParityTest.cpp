@@ -55,7 +55,7 @@ std::vector<LogInfo> Load(const std::string& path, int codePage) {
     CStdioFileEx file;
     EXPECT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
     file.m_nFileCodePage = codePage;
-    CLogStore store;
+    LogStore store;
     LoadRecords(file, store, 2);
     std::vector<LogInfo> records;
     for (int32_t i = 0; i < store.m_allLogs.GetSize(); ++i)
@@ -68,7 +68,7 @@ std::vector<LogInfo> Load(const std::string& path, int codePage) {
 std::vector<LogInfo> Follow(const std::string& path, const std::string& bytes, size_t writeSize,
                             int codePage) {
     std::vector<LogInfo> records;
-    CFollowReader reader;
+    FollowReader reader;
     LogInfo record;
     // The first write holds the UTF-16 mark whole, as the follower looks for it on opening.
     size_t written = std::min(bytes.size(), std::max<size_t>(writeSize, 2));

@@ -21,11 +21,11 @@ protected:
     TempDir m_dir;
     std::string m_path = m_dir.Path("Nimbrel_ADB_20110923_141502.txt");
     RecordingView m_view;
-    CLogEngine m_engine{m_view};
+    LogEngine m_engine{m_view};
     std::atomic<bool> m_bCapturing{true};
     std::atomic<bool> m_bPaused{false};
     std::atomic<bool> m_bStopped{false};
-    CLogFollowPass m_pass{m_engine, m_view, m_path, m_bCapturing, m_bPaused, m_bStopped};
+    LogFollowPass m_pass{m_engine, m_view, m_path, m_bCapturing, m_bPaused, m_bStopped};
 };
 
 TEST_F(LogFollowPassTest, NumbersParsesAndShowsEachPassOnce) {
@@ -119,9 +119,9 @@ TEST(LogFollower, OpensTheFileWhenItAppearsAndShowsItsLastLinesAtTheEnd) {
     const TempDir dir;
     const std::string path = dir.Path("capture.txt");
     RecordingView view;
-    CLogEngine engine(view);
+    LogEngine engine(view);
     const std::atomic<bool> bCapturing{true}, bPaused{false};
-    CLogFollower follower(engine, view);
+    LogFollower follower(engine, view);
     follower.Start(path, bCapturing, bPaused);
     // The title alternates between the path and "Try open file" while it is missing.
     ASSERT_TRUE(view.WaitForCalls(
@@ -143,9 +143,9 @@ TEST(LogFollower, OpensTheFileWhenItAppearsAndShowsItsLastLinesAtTheEnd) {
 TEST(LogFollower, EndsWithoutReadingWhenTheFileNeverCame) {
     const TempDir dir;
     RecordingView view;
-    CLogEngine engine(view);
+    LogEngine engine(view);
     const std::atomic<bool> bCapturing{true}, bPaused{false};
-    CLogFollower follower(engine, view);
+    LogFollower follower(engine, view);
     follower.Start(dir.Path("never.txt"), bCapturing, bPaused);
     follower.Finish();
     follower.WaitUntilEnded();

@@ -93,7 +93,7 @@ const Case kCases[] = {
      true},
 };
 
-void Apply(CFilterCriteria& c, const Criteria& k) {
+void Apply(FilterCriteria& c, const Criteria& k) {
     c.m_nLevelMask = k.mask;
     c.SetTagShow(WStr(k.tagShow));
     c.SetTagRemove(WStr(k.tagRemove));
@@ -104,7 +104,7 @@ void Apply(CFilterCriteria& c, const Criteria& k) {
 
 TEST(Filter, EachCriterionKeepsOrDropsRecords) {
     for (const Case& c : kCases) {
-        CFilterCriteria criteria;
+        FilterCriteria criteria;
         Apply(criteria, c.criteria);
         LogInfo record;
         record.m_strTag = WStr(c.tag);
@@ -120,7 +120,7 @@ TEST(Filter, EachCriterionKeepsOrDropsRecords) {
 }
 
 TEST(Filter, BookmarkOnlyAdmitsExactlyBookmarks) {
-    CFilterCriteria criteria;
+    FilterCriteria criteria;
     criteria.SetBookmarkOnly(true);
     LogInfo record;
     EXPECT_FALSE(criteria.Snapshot().PassesFilter(record));
@@ -129,7 +129,7 @@ TEST(Filter, BookmarkOnlyAdmitsExactlyBookmarks) {
 }
 
 TEST(Filter, ActiveWhenAnyCriterionIsSet) {
-    CFilterCriteria criteria;
+    FilterCriteria criteria;
     EXPECT_FALSE(criteria.IsFilterActive());
     criteria.SetWordRemove(WStr(u"|"));
     EXPECT_TRUE(criteria.IsFilterActive());
@@ -142,7 +142,7 @@ TEST(Filter, ActiveWhenAnyCriterionIsSet) {
 }
 
 TEST(Filter, PreparedCriteriaFollowEveryChangeAndAreKeptOtherwise) {
-    CFilterCriteria criteria;
+    FilterCriteria criteria;
     LogInfo record;
     record.m_strTag = WStr(u"Wifi");
     record.m_strMessage = WStr(u"scan done");

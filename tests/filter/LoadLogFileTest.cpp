@@ -26,7 +26,7 @@ protected:
         return names;
     }
     RecordingView view;
-    CLogEngine engine{view};
+    LogEngine engine{view};
     TempDir dir;
 };
 
@@ -42,7 +42,7 @@ TEST_F(LoadTest, NumbersEveryLineAndMarksExactErrorLevels) {
         EXPECT_EQ(engine.m_allLogs.At(i).m_strMessage, messages[i]);
         EXPECT_FALSE(engine.m_allLogs.At(i).m_bBookmark);
     }
-    EXPECT_EQ(engine.m_allErrors, (CIntMap{{LineIndex(1), RowIndex(1)}}));
+    EXPECT_EQ(engine.m_allErrors, (IntMap{{LineIndex(1), RowIndex(1)}}));
     EXPECT_EQ(engine.GetFilePath().ToUtf8(), path);
     const std::vector<std::string> expected = {
         "delete", "status:Parsing...", "caption:" + path, "wait", "wait", "status:Complete"};
@@ -60,7 +60,7 @@ TEST_F(LoadTest, NumbersEveryLineAndMarksExactErrorLevels) {
 }
 
 TEST_F(LoadTest, UnopenablePathsEmptyTheStoreAndKeepThePath) {
-    engine.WriteStore([](CLogStore& store) {
+    engine.WriteStore([](LogStore& store) {
         LogInfo help;
         help.m_strMessage = WStr(u"help");
         store.AppendToAll(help);
@@ -171,9 +171,9 @@ int LoadUnderMemoryLimit(const std::string& path) {
     const rlimit limit{700'000'000, 700'000'000};
     setrlimit(RLIMIT_AS, &limit);
     RecordingView view;
-    CLogEngine engine(view);
+    LogEngine engine(view);
     engine.StartRefilterThread();
-    const CLogEngine::LoadOutcome outcome = engine.LoadLogFile(WStr::FromUtf8(path));
+    const LogEngine::LoadOutcome outcome = engine.LoadLogFile(WStr::FromUtf8(path));
     const bool passed = view.WaitForPasses(1);
     const int32_t kept = engine.m_allLogs.GetSize();
     std::string last;

@@ -15,8 +15,8 @@ LogInfo Record(std::u16string_view level, std::u16string_view message) {
     return r;
 }
 
-void FillStore(CLogEngine& engine, int count, std::u16string_view everyTenth) {
-    engine.WriteStore([&](CLogStore& store) {
+void FillStore(LogEngine& engine, int count, std::u16string_view everyTenth) {
+    engine.WriteStore([&](LogStore& store) {
         for (int i = 1; i <= count; ++i)
             store.AppendToAll(
                 Record(i % 7 == 0 ? u"E" : u"I", i % 10 == 0 ? everyTenth : u"plain"));
@@ -46,7 +46,7 @@ protected:
     }
 
     RecordingView view;
-    CLogEngine engine{view};
+    LogEngine engine{view};
 };
 
 TEST_F(EngineTest, WithoutFilterTheListShowsAllRecords) {
@@ -95,12 +95,12 @@ TEST_F(EngineTest, BookmarksCarryIntoTheShownMap) {
     EXPECT_TRUE(engine.m_shownBookmarks.IsEmpty());             // no filter active
     engine.m_criteria.SetWordFind(WStr(u"timeout"));
     Pass();
-    EXPECT_EQ(engine.m_shownBookmarks, (CIntMap{{LineIndex(19), RowIndex(1)}}));
+    EXPECT_EQ(engine.m_shownBookmarks, (IntMap{{LineIndex(19), RowIndex(1)}}));
     EXPECT_EQ(engine.m_allBookmarks,
-              (CIntMap{{LineIndex(19), RowIndex(19)}, {LineIndex(20), RowIndex(20)}}));
+              (IntMap{{LineIndex(19), RowIndex(19)}, {LineIndex(20), RowIndex(20)}}));
     engine.SetBookmarkFlag(LineIndex(19), false, RowIndex(1));
     EXPECT_TRUE(engine.m_shownBookmarks.IsEmpty());
-    EXPECT_EQ(engine.m_allBookmarks, (CIntMap{{LineIndex(20), RowIndex(20)}}));
+    EXPECT_EQ(engine.m_allBookmarks, (IntMap{{LineIndex(20), RowIndex(20)}}));
     engine.m_criteria.SetWordFind(WStr());
     engine.m_criteria.SetBookmarkOnly(true);
     Pass();
@@ -113,7 +113,7 @@ TEST_F(EngineTest, BookmarksCarryIntoTheShownMap) {
 
 TEST(EngineFollow, AFollowerThatStoodAsideGetsTheLastRowSelectedOnce) {
     RecordingView view;
-    CLogEngine engine(view);
+    LogEngine engine(view);
     FillStore(engine, 10, u"x");
     EXPECT_FALSE(engine.DeferFollowToPass()) << "no pass pending";
     engine.PublishFollowedRows();
@@ -142,7 +142,7 @@ TEST_F(EngineTest, AppendLogShowsPassingRecordsWhenFiltered) {
     engine.AppendLog(Record(u"E", u"a timeout"));
     engine.AppendLog(Record(u"I", u"other"));
     EXPECT_EQ(engine.m_shownLogs.GetSize(), 1);
-    EXPECT_EQ(engine.m_shownErrors, (CIntMap{{LineIndex(1), RowIndex(0)}}));
+    EXPECT_EQ(engine.m_shownErrors, (IntMap{{LineIndex(1), RowIndex(0)}}));
     engine.m_criteria.SetBookmarkOnly(true);
     engine.AppendLog(Record(u"I", u"timeout"));
     EXPECT_EQ(engine.m_shownLogs.GetSize(), 1);

@@ -20,9 +20,9 @@ protected:
         for (int32_t i = 0; i < kRecords; ++i)
             if (i % 3 == 0 || i % 1000 < 5) expected.push_back(i);
     }
-    static constexpr int32_t kRecords = 5 * CPassMatcher::kBlockRecords + 123;
-    CLogStore store;
-    CFilterCriteria criteria;
+    static constexpr int32_t kRecords = 5 * PassMatcher::kBlockRecords + 123;
+    LogStore store;
+    FilterCriteria criteria;
     std::vector<int32_t> expected;
 };
 
@@ -30,13 +30,13 @@ TEST_F(PassMatcherTest, HandsOverEveryMatchInLineOrder) {
     const FilterSnapshot snapshot = criteria.Snapshot();
     for (int helpers : {0, 1, 3}) {
         std::vector<int32_t> got;
-        const CPassMatcher matcher(store.m_allLogs, snapshot, [] { return false; });
+        const PassMatcher matcher(store.m_allLogs, snapshot, [] { return false; });
         EXPECT_TRUE(matcher.Run(
             kRecords, [&](int32_t i) { got.push_back(i); }, helpers));
         EXPECT_EQ(got, expected) << helpers << " helpers";
     }
     std::vector<int32_t> none;
-    const CPassMatcher matcher(store.m_allLogs, snapshot, [] { return false; });
+    const PassMatcher matcher(store.m_allLogs, snapshot, [] { return false; });
     EXPECT_TRUE(matcher.Run(
         0, [&](int32_t i) { none.push_back(i); }, 1));
     EXPECT_TRUE(none.empty());
@@ -47,8 +47,8 @@ TEST_F(PassMatcherTest, ACutPassHandsOverAPrefixOfTheMatches) {
     for (int cutAfter : {0, 10, 100, 300}) {
         std::atomic<int> looks{0};
         std::vector<int32_t> got;
-        const CPassMatcher matcher(store.m_allLogs, snapshot,
-                                   [&] { return looks.fetch_add(1) >= cutAfter; });
+        const PassMatcher matcher(store.m_allLogs, snapshot,
+                                  [&] { return looks.fetch_add(1) >= cutAfter; });
         EXPECT_FALSE(matcher.Run(
             kRecords, [&](int32_t i) { got.push_back(i); }, 2));
         ASSERT_LE(got.size(), expected.size());

@@ -56,7 +56,7 @@ public:
     }
     // Waits until the pass that an action caused has ended, `before` being Passes() as the
     // action began.
-    bool WaitForPassAfter(size_t before, const CLogEngine& engine,
+    bool WaitForPassAfter(size_t before, const LogEngine& engine,
                           std::chrono::seconds limit = std::chrono::seconds(20)) {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, limit, [&] {

@@ -30,10 +30,10 @@ LogInfo MakeRecord(int32_t line) {
 }
 
 // The caller has let every writer end.
-void ExpectInvariants(CLogEngine& engine) {
+void ExpectInvariants(LogEngine& engine) {
     const FilterSnapshot criteria = engine.m_criteria.Snapshot();
     const int32_t total = engine.m_allLogs.GetSize();
-    CIntMap errors;
+    IntMap errors;
     std::vector<int32_t> passing;
     for (int32_t i = 0; i < total; ++i) {
         const LogInfo& r = engine.m_allLogs.At(i);
@@ -44,7 +44,7 @@ void ExpectInvariants(CLogEngine& engine) {
     EXPECT_EQ(engine.m_allErrors, errors);
     if (!criteria.IsFilterActive()) return;
     std::vector<int32_t> shown;
-    CIntMap shownErrors, shownBookmarks;
+    IntMap shownErrors, shownBookmarks;
     for (int32_t row = 0; row < engine.m_shownLogs.GetSize(); ++row) {
         const int32_t index = engine.m_shownLogs.LineIndexAt(row);
         if (!shown.empty()) {
@@ -62,7 +62,7 @@ void ExpectInvariants(CLogEngine& engine) {
 
 TEST(RefilterStress, WorkersAppendersAndReadersKeepTheStoreWhole) {
     RecordingView view;
-    CLogEngine engine(view);
+    LogEngine engine(view);
     engine.StartRefilterThread();
     constexpr int32_t kLines = 60000;
 
@@ -112,8 +112,8 @@ TEST(RefilterStress, WorkersAppendersAndReadersKeepTheStoreWhole) {
 
 TEST(RefilterStress, StoppingTheWorkerCutsARunningPassShort) {
     RecordingView view;
-    CLogEngine engine(view);
-    engine.WriteStore([](CLogStore& store) {
+    LogEngine engine(view);
+    engine.WriteStore([](LogStore& store) {
         for (int32_t line = 1; line <= 1000000; ++line) store.AppendToAll(MakeRecord(line));
     });
     engine.StartRefilterThread();

@@ -49,7 +49,7 @@ protected:
         return layout;
     }
 
-    CLogStore store;
+    LogStore store;
 };
 
 TEST_F(CopyText, FieldsArePaddedToTheirWidthsAndRowsEndInCrLf) {
@@ -96,9 +96,7 @@ TEST_F(CopyText, IsUtf8WithFieldsPaddedByUnits) {
     std::u16string message = u"\u65E5\u672C \U0001F600 ";
     message += char16_t(0xD800);
     message += u"!";
-    {
-        store.AppendToAll(Record(u"9", u"Caf\u00E9", message));
-    }
+    { store.AppendToAll(Record(u"9", u"Caf\u00E9", message)); }
     EXPECT_EQ(Build(store.m_allLogs, {{4, 4}}, Layout({4, 5, 7})),
               "9        Caf\xC3\xA9            "
               "\xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD!\r\n");

@@ -49,7 +49,7 @@ Loaded Load(const std::string& path, int codePage = kCodePageUtf8) {
     CStdioFileEx file;
     EXPECT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
     file.m_nFileCodePage = codePage;
-    CLogStore store;
+    LogStore store;
     Loaded loaded{LoadRecords(file, store, 2).end, file.GetMemberName(), {}};
     for (int32_t i = 0; i < store.m_allLogs.GetSize(); ++i) {
         const LogInfo& r = store.m_allLogs.At(i);

@@ -89,7 +89,7 @@ TEST(ProcessNames, ComeFromTheIdeLinesThatNameThem) {
 std::vector<LogInfo> Load(const std::string& path, int threads, size_t& errors) {
     CStdioFileEx file;
     EXPECT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
-    CLogStore store;
+    LogStore store;
     LoadRecords(file, store, threads);
     std::vector<LogInfo> records;
     for (int32_t i = 0; i < store.m_allLogs.GetSize(); ++i)
@@ -162,7 +162,7 @@ TEST(ProcessNames, TheStoreKeepsAnEntryForEachChangeOfAPidsName) {
     CStdioFileEx file;
     ASSERT_TRUE(
         file.Open(dir.Write("names.log", text), CStdioFile::modeRead | CStdioFile::typeText));
-    CLogStore store;
+    LogStore store;
     LoadRecords(file, store, 2);
     ASSERT_EQ(store.m_allLogs.GetSize(), 9);
     EXPECT_TRUE(store.m_allLogs.At(1).m_strLevel.empty());

@@ -55,7 +55,7 @@ std::string MixedLog(size_t lines) {
     return text;
 }
 
-void Load(const std::string& path, CLogStore& store, int threads) {
+void Load(const std::string& path, LogStore& store, int threads) {
     CStdioFileEx file;
     ASSERT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
     file.m_nFileCodePage = 65001;
@@ -65,7 +65,7 @@ void Load(const std::string& path, CLogStore& store, int threads) {
 TEST(LogLoader, ParallelLoadEqualsOneThreadLoad) {
     TempDir dir;
     const std::string path = dir.Write("mixed.log", MixedLog(30000));
-    CLogStore one, two;
+    LogStore one, two;
     Load(path, one, 0);
     Load(path, two, 2);
     ASSERT_GT(one.m_allLogs.GetSize(), 30000);  // long lines came in several pieces
@@ -92,7 +92,7 @@ TEST(LogLoader, RecordsMatchTheParseOfWhatTheReaderReturns) {
         dir.Write("mixed.log", MixedLog(3000) + "01-02 03:04:05.678 W/Path( 4): C:\\dir\\file\n");
     for (const int codePage : {kCodePageUtf8, kCodePageKorean, 1361}) {
         SCOPED_TRACE(codePage);
-        CLogStore store;
+        LogStore store;
         {
             CStdioFileEx file;
             ASSERT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
@@ -126,14 +126,14 @@ TEST(LogLoader, Utf16FilesLoadTheSameOnEveryPath) {
     for (int i = 0; i < 5000; ++i) text += u"D/Loop( 3): line\r\n";
     const std::string path = dir.Write(
         "utf16.log", std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * 2));
-    CLogStore one, two;
+    LogStore one, two;
     Load(path, one, 0);
     Load(path, two, 2);
     ASSERT_EQ(one.m_allLogs.GetSize(), 5002);
     ASSERT_EQ(two.m_allLogs.GetSize(), 5002);
     EXPECT_EQ(two.m_allLogs.At(0).m_strMessage, u"한글");
     EXPECT_EQ(two.m_allLogs.At(5001).m_strMessage, u"line");
-    EXPECT_EQ(two.m_allErrors, (CIntMap{{LineIndex(0), RowIndex(0)}}));
+    EXPECT_EQ(two.m_allErrors, (IntMap{{LineIndex(0), RowIndex(0)}}));
 }
 
 // A file whose reads return what a test scripts: pieces of data as a writer leaves them,
@@ -164,7 +164,7 @@ private:
     size_t m_next = 0;
 };
 
-LoadResult LoadScripted(CLogStore& store, std::vector<ScriptedFile::Read> reads, int threads) {
+LoadResult LoadScripted(LogStore& store, std::vector<ScriptedFile::Read> reads, int threads) {
     TempDir dir;
     ScriptedFile file(std::move(reads));
     EXPECT_TRUE(file.Open(dir.Write("scripted.log", ""), CStdioFile::modeRead));
@@ -172,7 +172,7 @@ LoadResult LoadScripted(CLogStore& store, std::vector<ScriptedFile::Read> reads,
     return LoadRecords(file, store, threads);
 }
 
-std::vector<std::string> Messages(const CLogStore& store) {
+std::vector<std::string> Messages(const LogStore& store) {
     std::vector<std::string> messages;
     for (int32_t i = 0; i < store.m_allLogs.GetSize(); ++i)
         messages.push_back(store.m_allLogs.At(i).m_strMessage.ToUtf8());
@@ -181,7 +181,7 @@ std::vector<std::string> Messages(const CLogStore& store) {
 
 TEST(LogLoader, ALineCutShortByTheWriterIsTheLastRecord) {
     for (int threads : {0, 2}) {
-        CLogStore store;
+        LogStore store;
         // The writer had written half of the third line when the load reached the end of
         // the data; the rest came right after.
         const LoadResult result = LoadScripted(
@@ -194,7 +194,7 @@ TEST(LogLoader, ALineCutShortByTheWriterIsTheLastRecord) {
 
 TEST(LogLoader, AReadErrorKeepsTheLinesBeforeIt) {
     for (int threads : {0, 2}) {
-        CLogStore store;
+        LogStore store;
         const LoadResult result = LoadScripted(
             store, {{"I/A( 1): one\nI/A( 1): two\n"}, {"", EIO}, {"I/A( 1): x\n"}}, threads);
         EXPECT_EQ(result.end, LoadEnd::ReadError);
@@ -209,7 +209,7 @@ TEST(LogLoader, AStoppedLoadKeepsWholeBatchesInOrder) {
     for (int i = 0; i < 300000; ++i) text += "E/Tag( 1): line " + std::to_string(i) + "\n";
     const std::string path = dir.Write("big.log", text);
     for (int threads : {0, 2}) {
-        CLogStore store;
+        LogStore store;
         CStdioFileEx file;
         ASSERT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
         file.m_nFileCodePage = 65001;

@@ -17,17 +17,17 @@ LogInfo Record(std::u16string_view level, std::u16string_view tag = u"") {
 }
 
 TEST(LogStore, ErrorLinesAreExactlyEAndERROR) {
-    CLogStore store;
+    LogStore store;
     const char16_t* levels[] = {u"I", u"E", u"ERROR", u"e", u"Error", u"", u"E "};
     for (int i = 0; i < 7; ++i) store.AppendToAll(Record(levels[i]));
     EXPECT_EQ(store.m_allErrors,
-              (CIntMap{{LineIndex(1), RowIndex(1)}, {LineIndex(2), RowIndex(2)}}));
+              (IntMap{{LineIndex(1), RowIndex(1)}, {LineIndex(2), RowIndex(2)}}));
     EXPECT_TRUE(IsErrorLevel(u"ERROR"));
     EXPECT_FALSE(IsErrorLevel(u"error"));
 }
 
 TEST(LogStore, MaxTagLengthOnlyGrows) {
-    CLogStore store;
+    LogStore store;
     store.AppendToAll(Record(u"I", u"1234567"));
     store.AppendToAll(Record(u"I", std::u16string(30, u't')));
     store.AppendToAll(Record(u"I", std::u16string(12, u't')));
@@ -38,7 +38,7 @@ TEST(LogStore, MaxTagLengthOnlyGrows) {
 }
 
 TEST(LogStore, ArraysGrowInSteps) {
-    CLogStore store;
+    LogStore store;
     store.AppendToAll(Record(u"I"));
     EXPECT_EQ(store.m_allLogs.GetCapacity(), LOG_GROW_STEP);
     for (int i = 2; i <= LOG_GROW_STEP; ++i) store.AppendToAll(Record(u"I"));
@@ -51,13 +51,13 @@ TEST(LogStore, ArraysGrowInSteps) {
 }
 
 TEST(LogStore, ShownRowsReferToTheirRecordsAndFillTheShownMaps) {
-    CLogStore store;
+    LogStore store;
     for (int i = 1; i <= 10; ++i) store.AppendToAll(Record(i == 7 ? u"E" : u"I"));
     store.m_allLogs.At(0);  // reading on the writer's thread needs no lock
     const_cast<LogInfo&>(store.m_allLogs.At(9)).m_bBookmark = true;
     for (int index : {2, 6, 9}) store.AppendToShown(index);
-    EXPECT_EQ(store.m_shownBookmarks, (CIntMap{{LineIndex(9), RowIndex(2)}}));
-    EXPECT_EQ(store.m_shownErrors, (CIntMap{{LineIndex(6), RowIndex(1)}}));
+    EXPECT_EQ(store.m_shownBookmarks, (IntMap{{LineIndex(9), RowIndex(2)}}));
+    EXPECT_EQ(store.m_shownErrors, (IntMap{{LineIndex(6), RowIndex(1)}}));
     LogInfo row;
     LineIndex line(0);
     ASSERT_TRUE(store.GetRow(store.m_shownLogs, 1, row, line));
@@ -76,7 +76,7 @@ TEST(LogStore, ShownRowsReferToTheirRecordsAndFillTheShownMaps) {
 namespace {
 
 TEST(IntMap, KeepsKeysSortedWhateverTheInsertOrder) {
-    CIntMap map;
+    IntMap map;
     for (int32_t key : {5, 9, 1, 7, 9, 3}) map.SetAt(LineIndex(key), RowIndex(key * 10));
     map.SetAt(LineIndex(7), RowIndex(70000));
     map.RemoveKey(LineIndex(3));
@@ -94,14 +94,14 @@ TEST(IntMap, KeepsKeysSortedWhateverTheInsertOrder) {
 }
 
 TEST(LogStore, TogglingFlipsEachRowAndKeepsBothMapsInStep) {
-    CLogStore store;
+    LogStore store;
     for (int i = 1; i <= 10; ++i) store.AppendToAll(Record(u"I"));
     for (int index : {1, 3, 5, 7}) store.AppendToShown(index);
     // Rows 0 and 2 of the shown array are lines 1 and 5.
     const RowRange first[] = {{0, 0}, {2, 2}};
     EXPECT_EQ(store.ToggleRecordBookmarks(store.m_shownLogs, first, true), 2);
     EXPECT_EQ(store.m_allBookmarks,
-              (CIntMap{{LineIndex(1), RowIndex(0)}, {LineIndex(5), RowIndex(2)}}));
+              (IntMap{{LineIndex(1), RowIndex(0)}, {LineIndex(5), RowIndex(2)}}));
     EXPECT_EQ(store.m_shownBookmarks, store.m_allBookmarks);
     store.SetRecordMemo(LineIndex(5), WStr(u"memo"));
     // Rows 1 to 2, and a row beyond the array that is left out: line 5 loses its bookmark
@@ -109,7 +109,7 @@ TEST(LogStore, TogglingFlipsEachRowAndKeepsBothMapsInStep) {
     const RowRange second[] = {{1, 2}, {4, 9}};
     EXPECT_EQ(store.ToggleRecordBookmarks(store.m_shownLogs, second, true), 2);
     EXPECT_EQ(store.m_allBookmarks,
-              (CIntMap{{LineIndex(1), RowIndex(0)}, {LineIndex(3), RowIndex(1)}}));
+              (IntMap{{LineIndex(1), RowIndex(0)}, {LineIndex(3), RowIndex(1)}}));
     EXPECT_EQ(store.m_shownBookmarks, store.m_allBookmarks);
     EXPECT_FALSE(store.m_allLogs.At(5).m_bBookmark);
     EXPECT_TRUE(store.m_allLogs.At(5).m_strMemo.empty());
@@ -142,7 +142,7 @@ int32_t WalkForBookmark(const std::vector<bool>& flags, int32_t row, bool forwar
 TEST(LogStore, BookmarkSearchFindsWhatAWalkOverTheRowsFinds) {
     std::mt19937 random(3);
     for (int round = 0; round < 40; ++round) {
-        CLogStore store;
+        LogStore store;
         const int n = 1 + int(random() % 30);
         for (int i = 1; i <= n; ++i) store.AppendToAll(Record(u"I"));
         for (int i = 0; i < n; i += 2) store.AppendToShown(i);

@@ -23,11 +23,11 @@ struct Output {
     OutputEnd end;
 };
 
-Output ReadAll(CChildProcess& child, std::chrono::milliseconds limit = 20s, size_t size = 4096) {
+Output ReadAll(ChildProcess& child, std::chrono::milliseconds limit = 20s, size_t size = 4096) {
     std::string buffer(size, '\0');
     size_t got = 0;
     const OutputEnd end =
-        child.ReadOutput(buffer.data(), buffer.size(), CChildProcess::Clock::now() + limit, got);
+        child.ReadOutput(buffer.data(), buffer.size(), ChildProcess::Clock::now() + limit, got);
     buffer.resize(got);
     return {buffer, end};
 }
@@ -62,14 +62,14 @@ TEST(ShellQuote, EveryValueArrivesAsOneWordAndRunsNothing) {
     };
     for (const char* value : values) {
         SCOPED_TRACE(value);
-        CChildProcess shell;
+        ChildProcess shell;
         ASSERT_TRUE(
             shell.Start("cd " + ShellQuote(dir.Path("")) + " && printf '%s|' " + ShellQuote(value),
                         ChildOutput::Pipe));
         const Output output = ReadAll(shell);
         EXPECT_EQ(output.end, OutputEnd::Closed);
         EXPECT_EQ(output.text, std::string(value) + "|");
-        ASSERT_TRUE(shell.WaitForExit(CChildProcess::Clock::now() + 20s));
+        ASSERT_TRUE(shell.WaitForExit(ChildProcess::Clock::now() + 20s));
         EXPECT_EQ(shell.Release(), 0);
         EXPECT_FALSE(std::filesystem::exists(dir.Path("pwned")));
     }
@@ -84,7 +84,7 @@ TEST(ChildProcess, RunsInItsOwnSessionWithoutTerminalOrBlockedSignals) {
     sigaddset(&term, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &term, &old);
     const auto oldPipe = std::signal(SIGPIPE, SIG_IGN);
-    CChildProcess shell;
+    ChildProcess shell;
     const bool started = shell.Start("echo out; echo err >&2; exec sleep 60", ChildOutput::Pipe);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     std::signal(SIGPIPE, oldPipe);
@@ -105,9 +105,9 @@ TEST(ChildProcess, RunsInItsOwnSessionWithoutTerminalOrBlockedSignals) {
     const Output output = ReadAll(shell, 300ms);
     EXPECT_EQ(output.end, OutputEnd::TimedOut);
     EXPECT_EQ(output.text, "out\nerr\n");
-    const auto before = CChildProcess::Clock::now();
+    const auto before = ChildProcess::Clock::now();
     shell.EndGroup();
-    EXPECT_LT(CChildProcess::Clock::now() - before, 2s) << "sleep ends on SIGTERM";
+    EXPECT_LT(ChildProcess::Clock::now() - before, 2s) << "sleep ends on SIGTERM";
     EXPECT_EQ(shell.GetPid(), 0);
     EXPECT_FALSE(ProcessGroupRuns(pid));
 }
@@ -115,16 +115,16 @@ TEST(ChildProcess, RunsInItsOwnSessionWithoutTerminalOrBlockedSignals) {
 TEST(ChildProcess, EndGroupKillsWhatIgnoresTermAfterTheGrace) {
     const TempDir dir;
     const std::string started = dir.Path("started");
-    CChildProcess shell;
+    ChildProcess shell;
     // The shell ignores SIGTERM and so do the children it starts; one outlives the shell.
     ASSERT_TRUE(shell.Start(
         "trap '' TERM; (sleep 60 &) ; sleep 60 & touch " + ShellQuote(started) + "; wait",
         ChildOutput::Discard));
     const pid_t pgid = shell.GetPid();
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(started); }));
-    const auto before = CChildProcess::Clock::now();
+    const auto before = ChildProcess::Clock::now();
     shell.EndGroup(300ms);
-    EXPECT_GE(CChildProcess::Clock::now() - before, 300ms);
+    EXPECT_GE(ChildProcess::Clock::now() - before, 300ms);
     EXPECT_FALSE(ProcessGroupRuns(pgid));
     EXPECT_FALSE(shell.SignalGroup(SIGTERM)) << "released";
 }
@@ -132,21 +132,21 @@ TEST(ChildProcess, EndGroupKillsWhatIgnoresTermAfterTheGrace) {
 TEST(ChildProcess, EndsWithTheThreadThatStartedIt) {
     // However the program ends, its threads end with it: the shell, and a program it
     // `exec`s, go too.
-    CChildProcess shell;
+    ChildProcess shell;
     std::thread([&] { ASSERT_TRUE(shell.Start("exec sleep 60", ChildOutput::Discard)); }).join();
-    ASSERT_TRUE(shell.WaitForExit(CChildProcess::Clock::now() + 20s));
+    ASSERT_TRUE(shell.WaitForExit(ChildProcess::Clock::now() + 20s));
     EXPECT_EQ(ExitCodeOf(shell.Release()), 128 + SIGKILL);
 }
 
 TEST(ChildProcess, ReadStopsWhenTheBufferIsFullAndStartFailsWithoutShell) {
-    CChildProcess shell;
+    ChildProcess shell;
     ASSERT_TRUE(shell.Start("printf 0123456789", ChildOutput::Pipe));
     const Output output = ReadAll(shell, 20s, 4);
     EXPECT_EQ(output.end, OutputEnd::Full);
     EXPECT_EQ(output.text, "0123");
     shell.EndGroup();
 
-    CChildProcess none;
+    ChildProcess none;
     EXPECT_FALSE(none.Start("true", ChildOutput::Discard, "/nonexistent/sh"));
     EXPECT_EQ(none.GetPid(), 0);
 }

@@ -17,14 +17,14 @@ constexpr int kPollMs = 20;
 
 }  // namespace
 
-CScreenshotHook::CScreenshotHook(CNimbrelDlg& dlg, QString output, QString dropFile, QString find)
+ScreenshotHook::ScreenshotHook(CNimbrelDlg& dlg, QString output, QString dropFile, QString find)
     : m_dlg(dlg),
       m_strOutput(std::move(output)),
       m_strDropFile(std::move(dropFile)),
       m_strFind(std::move(find)),
       m_nTimer(startTimer(kPollMs)) {}
 
-void CScreenshotHook::DropFile() {
+void ScreenshotHook::DropFile() {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(m_strDropFile)});
     const QPoint centre = m_dlg.rect().center();
@@ -37,12 +37,12 @@ void CScreenshotHook::DropFile() {
     m_bDropped = true;
 }
 
-bool CScreenshotHook::IsReady() const {
+bool ScreenshotHook::IsReady() const {
     if (!m_dlg.windowHandle() || !m_dlg.windowHandle()->isExposed()) return false;
     return m_strDropFile.isEmpty() || (m_pass && m_pass->HasEnded());
 }
 
-void CScreenshotHook::timerEvent(QTimerEvent* event) {
+void ScreenshotHook::timerEvent(QTimerEvent* event) {
     if (event->timerId() != m_nTimer) return;
     if (!m_strDropFile.isEmpty() && !m_bDropped) {
         if (m_dlg.windowHandle() && m_dlg.windowHandle()->isExposed()) DropFile();

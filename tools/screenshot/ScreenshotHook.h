@@ -8,12 +8,12 @@
 
 #include "app/PassWatch.h"
 
-class CScreenshotHook : public QObject {
+class ScreenshotHook : public QObject {
     Q_OBJECT
 
 public:
     // Empty `dropFile` and `find` skip those steps.
-    CScreenshotHook(CNimbrelDlg& dlg, QString output, QString dropFile, QString find);
+    ScreenshotHook(CNimbrelDlg& dlg, QString output, QString dropFile, QString find);
 
     bool Saved() const { return m_bSaved; }
 

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     CNimbrelApp app(argc, argv);
     const QStringList args = app.arguments();
     CNimbrelDlg dlg;
-    CScreenshotHook hook(dlg, args[1], args.value(2), args.value(3));
+    ScreenshotHook hook(dlg, args[1], args.value(2), args.value(3));
     dlg.DoModal();
     return hook.Saved() ? 0 : 1;
 }

@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 
-QEvent::Type CMessageEvent::EventType() {
+QEvent::Type MessageEvent::EventType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
 
 void PostMessage(QObject& target, int nMessage) {
-    QCoreApplication::postEvent(&target, new CMessageEvent(nMessage));
+    QCoreApplication::postEvent(&target, new MessageEvent(nMessage));
 }

@@ -5,9 +5,9 @@
 
 inline constexpr int WM_USER = 0x0400;
 
-class CMessageEvent final : public QEvent {
+class MessageEvent final : public QEvent {
 public:
-    explicit CMessageEvent(int nMessage) : QEvent(EventType()), m_nMessage(nMessage) {}
+    explicit MessageEvent(int nMessage) : QEvent(EventType()), m_nMessage(nMessage) {}
     int GetMessage() const { return m_nMessage; }
     static QEvent::Type EventType();
 

@@ -1,6 +1,6 @@
 #pragma once
 // The pre-dispatch hook of windows: before an event reaches the widget it is bound for, each
-// widget on the way from that widget up to its window that implements CPreTranslate sees it,
+// widget on the way from that widget up to its window that implements PreTranslate sees it,
 // innermost first, and may consume it. A consumed event is not dispatched at all.
 //
 // The walk is run by an application event filter (the main window's), so it sees an event
@@ -8,13 +8,13 @@
 // parent and is offered again from there.
 #include <QWidget>
 
-class CPreTranslate {
+class PreTranslate {
 public:
     // `target` is this widget or one inside it. True consumes the event.
     virtual bool PreTranslateMessage(QObject* target, QEvent* message) = 0;
 
 protected:
-    ~CPreTranslate() = default;
+    ~PreTranslate() = default;
 };
 
 // Offers `message` to `target` and each of its parents, up to and including its window;
@@ -22,7 +22,7 @@ protected:
 inline bool WalkPreTranslateTree(QObject* target, QEvent* message) {
     if (!target->isWidgetType()) return false;
     for (auto* widget = static_cast<QWidget*>(target); widget; widget = widget->parentWidget()) {
-        auto* hook = dynamic_cast<CPreTranslate*>(widget);
+        auto* hook = dynamic_cast<PreTranslate*>(widget);
         if (hook && hook->PreTranslateMessage(target, message)) return true;
         if (widget->isWindow()) break;
     }

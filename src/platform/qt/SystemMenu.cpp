@@ -16,7 +16,7 @@ constexpr char kCommandProperty[] = "sysCommand";
 
 }  // namespace
 
-CSystemMenu::CSystemMenu(QWidget& window, std::function<void(int nId)> onCommand)
+SystemMenu::SystemMenu(QWidget& window, std::function<void(int nId)> onCommand)
     : m_window(window), m_menu(&window), m_onCommand(std::move(onCommand)) {
     for (const StandardCommand& command : kStandardCommands) {
         if (command.text)
@@ -27,11 +27,11 @@ CSystemMenu::CSystemMenu(QWidget& window, std::function<void(int nId)> onCommand
     QObject::connect(&m_menu, &QMenu::aboutToShow, [this] { UpdateStates(); });
 }
 
-void CSystemMenu::AppendSeparator() {
+void SystemMenu::AppendSeparator() {
     m_menu.addSeparator();
 }
 
-void CSystemMenu::AppendItem(int nId, const QString& text) {
+void SystemMenu::AppendItem(int nId, const QString& text) {
     QAction* action = m_menu.addAction(text);
     action->setProperty(kCommandProperty, nId);
     // Queued, so that the menu has closed before the command runs (it may open a dialog).
@@ -40,11 +40,11 @@ void CSystemMenu::AppendItem(int nId, const QString& text) {
         Qt::QueuedConnection);
 }
 
-void CSystemMenu::Popup(const QPoint& globalPos) {
+void SystemMenu::Popup(const QPoint& globalPos) {
     m_menu.popup(globalPos);
 }
 
-void CSystemMenu::UpdateStates() {
+void SystemMenu::UpdateStates() {
     const bool normal = !m_window.isMaximized() && !m_window.isMinimized();
     for (QAction* action : m_menu.actions()) {
         const int nId = action->property(kCommandProperty).toInt();
@@ -54,7 +54,7 @@ void CSystemMenu::UpdateStates() {
     }
 }
 
-void CSystemMenu::DefaultCommand(QWidget& window, int nId) {
+void SystemMenu::DefaultCommand(QWidget& window, int nId) {
     switch (nId & 0xFFF0) {
         case SC_RESTORE:
             window.showNormal();

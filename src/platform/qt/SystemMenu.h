@@ -10,9 +10,9 @@ inline constexpr int SC_MAXIMIZE = 0xF030;
 inline constexpr int SC_CLOSE = 0xF060;
 inline constexpr int SC_RESTORE = 0xF120;
 
-class CSystemMenu {
+class SystemMenu {
 public:
-    CSystemMenu(QWidget& window, std::function<void(int nId)> onCommand);
+    SystemMenu(QWidget& window, std::function<void(int nId)> onCommand);
 
     void AppendSeparator();
     void AppendItem(int nId, const QString& text);
