@@ -75,7 +75,8 @@ grep -q '^MimeType=.*text/plain;' "$usr/share/applications/$id.desktop" ||
 opened=$(
     cmd=${exec_line#Exec=}
     cmd="$usr/bin/${cmd/\%f/$dir/a.log}"
-    timeout 60 xvfb-run -a bash -c '
+    # A real X window, whatever platform the other tests are told to use.
+    QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a bash -c '
         $1 &
         window=$!
         for _ in $(seq 200); do
