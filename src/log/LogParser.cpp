@@ -272,27 +272,27 @@ template <class Unit>
 bool ParseUidHeader(ParsedFields<Unit>& record, Text<Unit> line, size_t start) {
     if (start + 2 >= line.size() || line[start + 1] != Unit('/')) return false;
     auto isSpace = [](Unit c) { return c == Unit(' '); };
-    for (size_t open = line.find(Unit('('), start + 2); open != Text<Unit>::npos;
-         open = line.find(Unit('('), open + 1)) {
-        size_t pos = open + 1;
-        SkipRun(line, pos, isSpace);
-        if (!SkipUid(line, pos) || pos >= line.size() || line[pos] != Unit(':')) continue;
-        ++pos;
-        SkipRun(line, pos, isSpace);
-        const size_t pidStart = pos;
-        if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) == 0) continue;
-        const size_t pidEnd = pos;
-        if (pos + 1 >= line.size() || line[pos] != Unit(')') || line[pos + 1] != Unit(':'))
-            continue;
-        size_t tagEnd = open;
-        while (tagEnd > start + 2 && line[tagEnd - 1] == Unit(' ')) --tagEnd;
-        record.m_strLevel = line.substr(start, 1);
-        record.m_strTag = line.substr(start + 2, tagEnd - (start + 2));
-        record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
-        record.m_strMessage = line.substr(std::min(pos + 3, line.size()));
-        return true;
-    }
-    return false;
+    // The tag ends at the first "(", as the plain header parse has it: only that one can
+    // open the uid, and the message behind it is never searched.
+    const size_t open = line.find(Unit('('), start + 2);
+    if (open == Text<Unit>::npos) return false;
+    size_t pos = open + 1;
+    SkipRun(line, pos, isSpace);
+    if (!SkipUid(line, pos) || pos >= line.size() || line[pos] != Unit(':')) return false;
+    ++pos;
+    SkipRun(line, pos, isSpace);
+    const size_t pidStart = pos;
+    if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) == 0) return false;
+    const size_t pidEnd = pos;
+    if (pos + 1 >= line.size() || line[pos] != Unit(')') || line[pos + 1] != Unit(':'))
+        return false;
+    size_t tagEnd = open;
+    while (tagEnd > start + 2 && line[tagEnd - 1] == Unit(' ')) --tagEnd;
+    record.m_strLevel = line.substr(start, 1);
+    record.m_strTag = line.substr(start + 2, tagEnd - (start + 2));
+    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
+    record.m_strMessage = line.substr(std::min(pos + 3, line.size()));
+    return true;
 }
 
 template <class Unit>
@@ -373,16 +373,23 @@ void ParseTimeFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
         const size_t timeStart = static_cast<size_t>(time.data() - line.data());
         size_t afterTime = timeStart + time.size();
         if (ParseThreadTimeTail(record, line, afterTime)) return;
-        if (const size_t zone = ZoneLength(line, afterTime); zone > 0) {
-            afterTime += zone;
-            record.m_strTime = line.substr(timeStart, afterTime - timeStart);
-            p = afterTime + 1 < line.size() ? static_cast<int32_t>(afterTime + 1) : -1;
-            if (ParseThreadTimeTail(record, line, afterTime)) return;
+        // "level/" right after the time is the time format itself, by far the commonest
+        // line: none of the other shapes can begin so, and they are not tried.
+        const bool timeHeader = afterTime + 2 < line.size() && line[afterTime] == Unit(' ') &&
+                                IsLevelLetter(line[afterTime + 1]) &&
+                                line[afterTime + 2] == Unit('/');
+        if (!timeHeader) {
+            if (const size_t zone = ZoneLength(line, afterTime); zone > 0) {
+                afterTime += zone;
+                record.m_strTime = line.substr(timeStart, afterTime - timeStart);
+                p = afterTime + 1 < line.size() ? static_cast<int32_t>(afterTime + 1) : -1;
+                if (ParseThreadTimeTail(record, line, afterTime)) return;
+            }
+            if (ParseUidThreadTimeTail(record, line, afterTime) ||
+                ParseStudioOlderTail(record, line, afterTime) ||
+                ParseStudioNewerTail(record, line, afterTime))
+                return;
         }
-        if (ParseUidThreadTimeTail(record, line, afterTime) ||
-            ParseStudioOlderTail(record, line, afterTime) ||
-            ParseStudioNewerTail(record, line, afterTime))
-            return;
         if (p >= 0) {
             size_t headerStart = static_cast<size_t>(p);
             SkipRun(line, headerStart, [](Unit c) { return c == Unit(' '); });
