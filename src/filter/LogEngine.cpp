@@ -224,6 +224,9 @@ LogEngine::LoadOutcome LogEngine::LoadLogFile(WStr path) {
     auto superseded = [&] {
         return m_nLoadGeneration.load(std::memory_order_relaxed) != generation;
     };
+    auto stopped = [&] {
+        return superseded() || m_nStoppedGeneration.load(std::memory_order_relaxed) == generation;
+    };
     m_runLoad([&] {
         // Held for the whole load: a pass or a capture line waits until the store is whole.
         std::unique_lock lock(m_logLock);
@@ -246,7 +249,7 @@ LogEngine::LoadOutcome LogEngine::LoadLogFile(WStr path) {
         // Asked on the reading thread before each batch, where the file's position is whole.
         const auto stopOrShow = [&] {
             progress.Show(file.GetSourcePosition());
-            return superseded();
+            return stopped();
         };
         outcome.end = LoadRecords(file, *this, DefaultParseThreads(), stopOrShow).end;
         progress.End();

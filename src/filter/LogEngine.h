@@ -41,8 +41,10 @@ public:
     // Empties the store and reads `path` (in the file system's bytes, see PathText.h) with
     // m_nCodePage. A load that is still running, on this thread or another, stops first.
     LoadOutcome LoadLogFile(WStr path);
-    // Any thread: a running load ends after the batch it is reading, keeping what it read.
-    void StopLoad() { ++m_nLoadGeneration; }
+    // Any thread: a running load ends after the batch it is reading, keeping what it read;
+    // the file it read stays the one a code-page change reads again. A load still waiting
+    // for the store empties it first, so the list and the store never show different files.
+    void StopLoad() { m_nStoppedGeneration = m_nLoadGeneration.load(); }
     // Empties the view and the store, excluding a running pass and AppendLog.
     void ClearLogs();
     // Bookmark changes of one record; an index outside m_allLogs changes nothing.
@@ -114,6 +116,8 @@ private:
     LoadRunner m_runLoad = [](const std::function<void()>& load) { load(); };
     // Each load's number; a load whose number is no longer the latest stops.
     std::atomic<uint64_t> m_nLoadGeneration{0};
+    // The load that StopLoad asked to stop; a newer load is not stopped by it.
+    std::atomic<uint64_t> m_nStoppedGeneration{0};
     // Why the records in the store are fewer than the file's lines; every pass says so in
     // its last status text until the store is emptied.
     std::atomic<LoadEnd> m_nLoadEnd{LoadEnd::Complete};

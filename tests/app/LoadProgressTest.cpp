@@ -79,6 +79,8 @@ TEST_F(LoadProgress, EscStopsTheLoadAndKeepsWhatWasRead) {
     EXPECT_EQ(dlg.windowTitle(), path);
     EXPECT_EQ(dlg.m_staticStatus->text(), "Complete");
     EXPECT_TRUE(dlg.isVisible());
+    // A code-page change reads again the file the list shows, not the one before it.
+    EXPECT_EQ(dlg.m_engine.GetFilePath().ToU16(), path.toStdU16String());
 }
 
 }  // namespace

@@ -163,6 +163,29 @@ TEST_F(LoadTest, ALoadStartedDuringAnotherLeavesItsOwnFileAndPath) {
     EXPECT_EQ(engine.GetFilePath().ToUtf8(), second);
 }
 
+TEST_F(LoadTest, ALoadStoppedBeforeItReadsEmptiesTheStoreAndKeepsItsPath) {
+    engine.WriteStore([](LogStore& store) {
+        LogInfo help;
+        help.m_strMessage = WStr(u"help");
+        store.AppendToAll(help);
+    });
+    const std::string path = dir.Write("stopped.log", "I/Kept( 1): x\n");
+    // Esc pressed while the load still waits for the store.
+    engine.SetLoadRunner([&](const std::function<void()>& load) {
+        engine.StopLoad();
+        load();
+    });
+    engine.LoadLogFile(WStr::FromUtf8(path));
+    EXPECT_EQ(engine.m_allLogs.GetSize(), 0);
+    // The list was emptied; the store must not go on holding the old file's lines.
+    EXPECT_EQ(engine.GetFilePath().ToUtf8(), path);
+    // A stop reaches only the load it was meant for.
+    engine.SetLoadRunner([](const std::function<void()>& load) { load(); });
+    engine.LoadLogFile(WStr::FromUtf8(path));
+    ASSERT_EQ(engine.m_allLogs.GetSize(), 1);
+    EXPECT_EQ(engine.m_allLogs.At(0).m_strTag, u"Kept");
+}
+
 // Sanitizers reserve far more address space than any limit that would bite here.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Loads `path` with the address space limited; 0 when the load ran out of memory, kept the
