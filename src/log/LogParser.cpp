@@ -158,10 +158,11 @@ bool IsLetter(Unit c) {
     return (c >= Unit('a') && c <= Unit('z')) || (c >= Unit('A') && c <= Unit('Z'));
 }
 
-// A uid as logcat writes it before the PID: a number, or a user name of at most five
-// letters. Moves `pos` past it.
+// Spaces, at least `minSpaces` of them, then a uid as logcat writes it before the PID: a
+// number, or a user name of at most five letters. Moves `pos` past them.
 template <class Unit>
-bool SkipUid(Text<Unit> line, size_t& pos) {
+bool SkipSpacedUid(Text<Unit> line, size_t& pos, size_t minSpaces) {
+    if (SkipRun(line, pos, [](Unit c) { return c == Unit(' '); }) < minSpaces) return false;
     if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) > 0) return true;
     const size_t letters = SkipRun(line, pos, [](Unit c) { return IsLetter(c); });
     return letters > 0 && letters <= 5;
@@ -181,8 +182,21 @@ size_t ZoneLength(Text<Unit> line, size_t pos) {
 // The threadtime shape with a uid before the PID: spaces, uid, then the threadtime tail.
 template <class Unit>
 bool ParseUidThreadTimeTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
-    if (SkipRun(line, pos, [](Unit c) { return c == Unit(' '); }) == 0) return false;
-    return SkipUid(line, pos) && ParseThreadTimeTail(record, line, pos);
+    return SkipSpacedUid(line, pos, 1) && ParseThreadTimeTail(record, line, pos);
+}
+
+// "pid-tid" at `pos`, as the IDE writes a line's process and thread: the PID, with `pos`
+// moved past the thread id; empty when the line has no such pair there.
+template <class Unit>
+Text<Unit> PidTidAt(Text<Unit> line, size_t& pos) {
+    auto isDigit = [](Unit c) { return IsDigit(c); };
+    const size_t pidStart = pos;
+    if (SkipRun(line, pos, isDigit) == 0) return {};
+    const size_t pidEnd = pos;
+    if (pos >= line.size() || line[pos] != Unit('-')) return {};
+    ++pos;
+    if (SkipRun(line, pos, isDigit) == 0) return {};
+    return line.substr(pidStart, pidEnd - pidStart);
 }
 
 // The shape of a line copied from the IDE's older log window, after the time:
@@ -190,15 +204,9 @@ bool ParseUidThreadTimeTail(ParsedFields<Unit>& record, Text<Unit> line, size_t 
 // The package is "?" when the IDE did not know it.
 template <class Unit>
 bool ParseStudioOlderTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
-    auto isDigit = [](Unit c) { return IsDigit(c); };
     if (pos >= line.size() || line[pos] != Unit(' ')) return false;
-    const size_t pidStart = ++pos;
-    if (SkipRun(line, pos, isDigit) == 0) return false;
-    const size_t pidEnd = pos;
-    if (pos >= line.size() || line[pos] != Unit('-')) return false;
-    ++pos;
-    if (SkipRun(line, pos, isDigit) == 0) return false;
-    if (pos >= line.size() || line[pos] != Unit('/')) return false;
+    const Text<Unit> pid = PidTidAt(line, ++pos);
+    if (pid.empty() || pos >= line.size() || line[pos] != Unit('/')) return false;
     const size_t processStart = ++pos;
     if (SkipRun(line, pos, [](Unit c) { return c != Unit(' '); }) == 0) return false;
     const size_t processEnd = pos;
@@ -209,7 +217,7 @@ bool ParseStudioOlderTail(ParsedFields<Unit>& record, Text<Unit> line, size_t po
     const size_t colon = line.find(Text<Unit>(colonSpace, 2), tagStart);
     if (colon == Text<Unit>::npos) return false;
     record.m_strLevel = line.substr(pos + 1, 1);
-    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
+    record.m_strPid = pid;
     record.m_strTag = line.substr(tagStart, colon - tagStart);
     record.m_strMessage = line.substr(colon + 2);
     const auto process = line.substr(processStart, processEnd - processStart);
@@ -227,15 +235,10 @@ bool ParseStudioOlderTail(ParsedFields<Unit>& record, Text<Unit> line, size_t po
 template <class Unit>
 bool ParseStudioNewerTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
     auto isSpace = [](Unit c) { return c == Unit(' '); };
-    auto isDigit = [](Unit c) { return IsDigit(c); };
     auto isWord = [](Unit c) { return c != Unit(' '); };
     if (SkipRun(line, pos, isSpace) < 2) return false;
-    const size_t pidStart = pos;
-    if (SkipRun(line, pos, isDigit) == 0) return false;
-    const size_t pidEnd = pos;
-    if (pos >= line.size() || line[pos] != Unit('-')) return false;
-    ++pos;
-    if (SkipRun(line, pos, isDigit) == 0 || SkipRun(line, pos, isSpace) < 2) return false;
+    const Text<Unit> pid = PidTidAt(line, pos);
+    if (pid.empty() || SkipRun(line, pos, isSpace) < 2) return false;
     const size_t tagStart = pos;
     if (SkipRun(line, pos, isWord) == 0) return false;
     const size_t tagEnd = pos;
@@ -256,7 +259,7 @@ bool ParseStudioNewerTail(ParsedFields<Unit>& record, Text<Unit> line, size_t po
         level = pos;
     }
     record.m_strLevel = line.substr(level, 1);
-    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
+    record.m_strPid = pid;
     record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
     record.m_strMessage = line.substr(std::min(level + 3, line.size()));
     record.m_strProcess = process;
@@ -275,8 +278,7 @@ bool ParseUidHeader(ParsedFields<Unit>& record, Text<Unit> line, size_t start, s
     auto isSpace = [](Unit c) { return c == Unit(' '); };
     if (open == Text<Unit>::npos) return false;
     size_t pos = open + 1;
-    SkipRun(line, pos, isSpace);
-    if (!SkipUid(line, pos) || pos >= line.size() || line[pos] != Unit(':')) return false;
+    if (!SkipSpacedUid(line, pos, 0) || pos >= line.size() || line[pos] != Unit(':')) return false;
     ++pos;
     SkipRun(line, pos, isSpace);
     const size_t pidStart = pos;
