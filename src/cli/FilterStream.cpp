@@ -7,22 +7,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "cli/RecordWriter.h"
 #include "log/CStdioFileEx.h"
 #include "log/LogBytes.h"
+#include "log/OrderedBatchPool.h"
 #include "platform/ArchiveReader.h"
 #include "platform/CodePage.h"
 #include "platform/StrArena.h"
@@ -93,8 +89,57 @@ struct Batch {
     int64_t records = 0;
     int64_t passed = 0;
     std::vector<std::pair<int64_t, LogInfo>> rows;  // with their places in the batch
+    // The wrapped lines at the batch's start, not yet filtered: only the batches before can
+    // tell whether they continue a record.
+    std::vector<std::pair<int64_t, LogInfo>> leading;
+    // Unless every record is a leading one: whether a wrapped line after the batch continues
+    // a record, and the record it then continues.
+    bool allLeading = false;
+    bool continues = false;
+    LogInfo last;
     bool outOfMemory = false;
-    bool scanned = false;
+
+    void Clear() {
+        size = 0;
+        records = passed = 0;
+        rows.clear();
+        leading.clear();
+        allLeading = continues = false;
+        last = LogInfo();
+        outOfMemory = false;
+    }
+};
+
+// The pieces of one line, line end included, exactly as the loader's reader cuts them: a line
+// end CR LF folds into LF, and a longer line comes in pieces.
+class Piece {
+public:
+    Piece(const char* line, const char* lineEnd)
+        : m_line(line),
+          m_bFolded(lineEnd - line >= 2 && lineEnd[-1] == '\n' && lineEnd[-2] == '\r'),
+          m_nLength(size_t(lineEnd - line) - (m_bFolded ? 1 : 0)) {}
+
+    // Moves to the next piece; false past the last. A folded last piece is copied to `folded`.
+    bool Next(char (&folded)[kPiece]) {
+        if (m_nAt >= m_nLength) return false;
+        const size_t length = std::min(kPiece, m_nLength - m_nAt);
+        bytes = std::string_view(m_line + m_nAt, length);
+        if (m_bFolded && m_nAt + length == m_nLength) {
+            std::memcpy(folded, m_line + m_nAt, length - 1);
+            folded[length - 1] = '\n';
+            bytes = std::string_view(folded, length);
+        }
+        m_nAt += length;
+        return true;
+    }
+
+    std::string_view bytes;
+
+private:
+    const char* m_line;
+    bool m_bFolded;
+    size_t m_nLength;
+    size_t m_nAt = 0;
 };
 
 // Turns the lines of a batch into records where they may pass, exactly as the loader's
@@ -109,18 +154,31 @@ public:
           m_searchBytes(searchBytes),
           m_bKeepRows(keepRows) {}
 
-    void Scan(Batch& batch) noexcept {
+    void Work(Batch& batch) noexcept {
         try {
-            ScanLines(batch);
+            const size_t size = batch.size;
+            if (!SkimLines(batch)) {
+                // A wrapped line holds a term: what it reads as depends on the lines before,
+                // which only a parse of every line tells.
+                batch.Clear();
+                batch.size = size;
+                ParseEveryLine(batch);
+            }
         } catch (const std::bad_alloc&) {
             batch.outOfMemory = true;
         }
     }
 
 private:
-    void ScanLines(Batch& batch) {
+    // Parses only the lines that may hold a Find term; false at the first of them that is a
+    // wrapped line.
+    bool SkimLines(Batch& batch) {
         const char* p = batch.bytes.get();
         const char* const end = p + batch.size;
+        if (m_searchBytes.empty()) {
+            ParseEveryLine(batch);
+            return true;
+        }
         m_nextHits.assign(m_searchBytes.size(), nullptr);
         while (p < end) {
             // The lines before the one that holds the next hit are only counted.
@@ -134,11 +192,90 @@ private:
                 p = lineStart;
                 if (p == end) break;
             }
-            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-            const char* lineEnd = lf ? lf + 1 : end;
-            ParseLine(batch, p, lineEnd);
+            const char* lineEnd = LineEnd(p, end);
+            for (Piece piece(p, lineEnd); piece.Next(m_folded);) {
+                LogInfo record = ParseLogBytes(piece.bytes, m_decoder, m_arena);
+                if (IsWrappedLine(record)) return false;
+                Take(batch, std::move(record));
+                ++batch.records;
+            }
             p = lineEnd;
         }
+        TellEnd(batch);
+        return true;
+    }
+
+    // Parses every piece in order, continuing wrapped lines as a load does.
+    void ParseEveryLine(Batch& batch) {
+        const char* p = batch.bytes.get();
+        const char* const end = p + batch.size;
+        WrappedLines wrapped;
+        LineFacts facts;
+        // The record before, kept in the rows or else here.
+        const LogInfo* previous = nullptr;
+        LogInfo dropped;
+        bool leading = true;
+        while (p < end) {
+            const char* lineEnd = LineEnd(p, end);
+            for (Piece piece(p, lineEnd); piece.Next(m_folded);) {
+                LogInfo record = ParseLogBytes(piece.bytes, m_decoder, m_arena, &facts);
+                if (leading && !facts.m_bIdeLine && IsWrappedLine(record)) {
+                    batch.leading.emplace_back(batch.records++, std::move(record));
+                    continue;
+                }
+                if (leading)
+                    wrapped.SetContinues(facts.m_bIdeLine);
+                else
+                    wrapped.Take(record, facts, *previous);
+                leading = false;
+                const bool passes = PassesFilter(record);
+                batch.passed += passes ? 1 : 0;
+                if (passes && m_bKeepRows) {
+                    batch.rows.emplace_back(batch.records, std::move(record));
+                    previous = &batch.rows.back().second;
+                } else {
+                    dropped = std::move(record);
+                    previous = &dropped;
+                }
+                ++batch.records;
+            }
+            p = lineEnd;
+        }
+        batch.allLeading = leading;
+        batch.continues = wrapped.Continues();
+        if (previous) batch.last = *previous;
+    }
+
+    // How the batch ends, for its skimmed lines: the record that a wrapped line after it
+    // would continue is the last one that is no wrapped line, when the IDE wrote it.
+    void TellEnd(Batch& batch) {
+        const char* const begin = batch.bytes.get();
+        const char* lineEnd = begin + batch.size;
+        std::vector<std::string_view> pieces;
+        while (lineEnd > begin) {
+            const auto* lf =
+                lineEnd - 1 > begin
+                    ? static_cast<const char*>(memrchr(begin, '\n', size_t(lineEnd - 1 - begin)))
+                    : nullptr;
+            const char* line = lf ? lf + 1 : begin;
+            pieces.clear();
+            for (Piece piece(line, lineEnd); piece.Next(m_folded);) pieces.push_back(piece.bytes);
+            for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+                LineFacts facts;
+                LogInfo record = ParseLogBytes(*it, m_decoder, m_arena, &facts);
+                if (!facts.m_bIdeLine && IsWrappedLine(record)) continue;
+                batch.continues = facts.m_bIdeLine;
+                batch.last = std::move(record);
+                return;
+            }
+            lineEnd = line;
+        }
+        batch.allLeading = true;
+    }
+
+    static const char* LineEnd(const char* p, const char* end) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        return lf ? lf + 1 : end;
     }
 
     // The pieces the reader cuts a line into, line end included.
@@ -179,25 +316,11 @@ private:
         return records;
     }
 
-    void ParseLine(Batch& batch, const char* line, const char* lineEnd) {
-        const size_t length = size_t(lineEnd - line);
-        const bool folded = length >= 2 && lineEnd[-1] == '\n' && lineEnd[-2] == '\r';
-        const size_t foldedLength = length - (folded ? 1 : 0);
-        for (size_t at = 0; at < foldedLength; at += kPiece) {
-            const size_t pieceLength = std::min(kPiece, foldedLength - at);
-            std::string_view piece(line + at, pieceLength);
-            if (folded && at + pieceLength == foldedLength) {
-                std::memcpy(m_folded, line + at, pieceLength - 1);
-                m_folded[pieceLength - 1] = '\n';
-                piece = std::string_view(m_folded, pieceLength);
-            }
-            Take(batch, ParseLogBytes(piece, m_decoder, m_arena));
-            ++batch.records;
-        }
+    bool PassesFilter(const LogInfo& record) const {
+        return !m_bActive || m_criteria.PassesFilter(record);
     }
-
     void Take(Batch& batch, LogInfo&& record) {
-        if (m_bActive && !m_criteria.PassesFilter(record)) return;
+        if (!PassesFilter(record)) return;
         ++batch.passed;
         if (m_bKeepRows) batch.rows.emplace_back(batch.records, std::move(record));
     }
@@ -223,99 +346,6 @@ private:
     bool m_bKeepRows;
     std::vector<const char*> m_nextHits;
     char m_folded[kPiece];
-};
-
-// Batches go round a ring: the reader fills the oldest free one, threads scan them in the
-// order they were filled, and the reader prints each in that order before filling it again.
-class ScanRing {
-public:
-    ScanRing(int threads, const std::function<std::unique_ptr<BatchScanner>()>& makeScanner)
-        : m_batches(static_cast<size_t>(threads) * 2 + 1) {
-        for (int i = 0; i < threads; ++i) {
-            try {
-                m_threads.emplace_back([this, makeScanner] { Work(makeScanner); });
-            } catch (const std::system_error&) {
-                break;  // the threads started so far will do
-            }
-        }
-    }
-    ~ScanRing() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_bStop = true;
-        }
-        m_wake.notify_all();
-        for (auto& t : m_threads) t.join();
-    }
-    bool HasThreads() const { return !m_threads.empty(); }
-
-    // The next batch to fill, after its earlier round was scanned and handed to `publish`.
-    template <class Publish>
-    Batch& Next(const Publish& publish) {
-        Batch& batch = m_batches[m_nNext % m_batches.size()];
-        if (m_nNext >= m_batches.size()) publish(WaitScanned(batch));
-        ++m_nNext;
-        batch.size = 0;
-        batch.records = batch.passed = 0;
-        batch.rows.clear();
-        batch.outOfMemory = batch.scanned = false;
-        return batch;
-    }
-    void Submit(Batch& batch) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_todo.push_back(&batch);
-        }
-        m_wake.notify_one();
-    }
-    // Hands the batches still in flight to `publish`, oldest first; `last` is the batch that
-    // Next gave last and was not submitted.
-    template <class Publish>
-    void Drain(const Publish& publish, const Batch* unsubmitted) {
-        const size_t count = std::min(m_nNext, m_batches.size());
-        for (size_t i = m_nNext - count; i < m_nNext; ++i) {
-            Batch& batch = m_batches[i % m_batches.size()];
-            if (&batch != unsubmitted) publish(WaitScanned(batch));
-        }
-    }
-
-private:
-    Batch& WaitScanned(Batch& batch) {
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [&] { return batch.scanned; });
-        return batch;
-    }
-    void Work(const std::function<std::unique_ptr<BatchScanner>()>& makeScanner) noexcept {
-        std::unique_ptr<BatchScanner> scanner;
-        try {
-            scanner = makeScanner();
-        } catch (const std::bad_alloc&) {
-            // Without a scanner every batch this thread takes ends the scan.
-        }
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [&] { return m_bStop || !m_todo.empty(); });
-            if (m_todo.empty()) return;
-            Batch* batch = m_todo.front();
-            m_todo.pop_front();
-            lock.unlock();
-            if (scanner)
-                scanner->Scan(*batch);
-            else
-                batch->outOfMemory = true;
-            lock.lock();
-            batch->scanned = true;
-            m_done.notify_all();
-        }
-    }
-
-    std::vector<Batch> m_batches;
-    size_t m_nNext = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
-    std::deque<Batch*> m_todo;
-    bool m_bStop = false;
-    std::vector<std::thread> m_threads;
 };
 
 // Opens a regular file for reading; -1 for anything else. Non-blocking at first, so that a
@@ -377,16 +407,49 @@ private:
     int m_nReadError = 0;
 };
 
-void Publish(const Batch& batch, int64_t& firstIndex, RecordWriter* writer,
-             StreamOutcome& outcome) {
-    if (batch.outOfMemory) outcome.end = LoadEnd::OutOfMemory;
-    if (outcome.end != LoadEnd::Complete) return;
-    if (writer)
-        for (const auto& [index, record] : batch.rows)
-            writer->Write(record, LineIndex(static_cast<int32_t>(firstIndex + index)));
-    outcome.rows += batch.passed;
-    firstIndex += batch.records;
-}
+// Prints the batches' rows in file order, and reads each batch's leading wrapped lines as the
+// batches before it tell.
+class BatchPrinter {
+public:
+    BatchPrinter(const FilterSnapshot& criteria, RecordWriter* writer, StreamOutcome& outcome)
+        : m_criteria(criteria),
+          m_bActive(criteria.IsFilterActive()),
+          m_pWriter(writer),
+          m_outcome(outcome) {}
+
+    void Publish(Batch& batch) {
+        if (batch.outOfMemory) m_outcome.end = LoadEnd::OutOfMemory;
+        if (m_outcome.end != LoadEnd::Complete) return;
+        for (auto& [index, record] : batch.leading) {
+            if (m_wrapped.Continues()) ContinueRecord(record, m_last);
+            if (m_bActive && !m_criteria.PassesFilter(record)) continue;
+            Write(index, record);
+            ++m_outcome.rows;
+        }
+        for (const auto& [index, record] : batch.rows) Write(index, record);
+        m_outcome.rows += batch.passed;
+        m_nFirstIndex += batch.records;
+        if (!batch.allLeading) {
+            m_wrapped.SetContinues(batch.continues);
+            m_last = std::move(batch.last);
+        }
+    }
+
+private:
+    void Write(int64_t index, const LogInfo& record) {
+        if (m_pWriter)
+            m_pWriter->Write(record, LineIndex(static_cast<int32_t>(m_nFirstIndex + index)));
+    }
+
+    const FilterSnapshot& m_criteria;
+    bool m_bActive;
+    RecordWriter* m_pWriter;
+    StreamOutcome& m_outcome;
+    int64_t m_nFirstIndex = 0;
+    // Whether a wrapped line continues the last record printed or passed over, and that record.
+    WrappedLines m_wrapped;
+    LogInfo m_last;
+};
 
 StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,
                              const FilterSnapshot& criteria, const WStr& findText,
@@ -398,27 +461,28 @@ StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,
         return std::make_unique<BatchScanner>(codePage, criteria, searchBytes, writer != nullptr);
     };
     BatchFiller filler(fd, archive);
-    int64_t firstIndex = 0;
-    auto publish = [&](const Batch& batch) { Publish(batch, firstIndex, writer, outcome); };
-    std::unique_ptr<ScanRing> ring;
-    if (parseThreads > 0) ring = std::make_unique<ScanRing>(parseThreads, makeScanner);
-    if (ring && ring->HasThreads()) {
+    BatchPrinter printer(criteria, writer, outcome);
+    auto publish = [&](Batch& batch) { printer.Publish(batch); };
+    std::unique_ptr<OrderedBatchPool<Batch, BatchScanner>> pool;
+    if (parseThreads > 0)
+        pool = std::make_unique<OrderedBatchPool<Batch, BatchScanner>>(
+            parseThreads, static_cast<size_t>(parseThreads) * 2 + 1, makeScanner);
+    if (pool && pool->HasThreads()) {
         for (;;) {
-            Batch& batch = ring->Next(publish);
-            if (outcome.end != LoadEnd::Complete || !filler.Fill(batch)) {
-                ring->Drain(publish, &batch);
-                break;
-            }
-            ring->Submit(batch);
+            Batch& batch = pool->Next(publish);
+            batch.Clear();
+            if (outcome.end != LoadEnd::Complete || !filler.Fill(batch)) break;
+            pool->Submit();
         }
+        pool->Drain(publish);
     } else {
+        pool.reset();
         const std::unique_ptr<BatchScanner> scanner = makeScanner();
         Batch batch;
         while (outcome.end == LoadEnd::Complete && filler.Fill(batch)) {
-            scanner->Scan(batch);
+            scanner->Work(batch);
             publish(batch);
-            batch.records = batch.passed = 0;
-            batch.rows.clear();
+            batch.Clear();
         }
     }
     if (outcome.end == LoadEnd::Complete && filler.ReadError() != 0)
@@ -437,11 +501,20 @@ StreamOutcome StreamUnicodeFile(const std::string& path, const FilterSnapshot& c
     StrArena arena;
     const bool active = criteria.IsFilterActive();
     std::u16string units;
+    WrappedLines wrapped;
+    LineFacts facts;
+    LogInfo previous;
     for (int32_t index = 0; file.ReadUnicodeLine(units); ++index) {
-        const LogInfo record = ParseLogBytes(BytesOfUnits(units), decoder, arena);
-        if (active && !criteria.PassesFilter(record)) continue;
-        ++outcome.rows;
-        if (writer) writer->Write(record, LineIndex(index));
+        LogInfo record = ParseLogBytes(BytesOfUnits(units), decoder, arena, &facts);
+        if (index > 0)
+            wrapped.Take(record, facts, previous);
+        else
+            wrapped.SetContinues(facts.m_bIdeLine);
+        if (!active || criteria.PassesFilter(record)) {
+            ++outcome.rows;
+            if (writer) writer->Write(record, LineIndex(index));
+        }
+        previous = std::move(record);
     }
     if (file.GetReadError() != 0) outcome.end = LoadEnd::ReadError;
     return outcome;

@@ -42,7 +42,7 @@ size_t ColourEscapeLength(std::basic_string_view<Unit> line, size_t pos) {
 template <class Unit>
 std::basic_string_view<Unit> WithoutColour(std::basic_string_view<Unit> line,
                                            std::basic_string<Unit>& out) {
-    if (ColourEscapeLength(line, 0) == 0) return line;
+    if (line.empty() || line[0] != Unit('\x1b') || ColourEscapeLength(line, 0) == 0) return line;
     out.clear();
     for (size_t i = 0; i < line.size();) {
         if (const size_t escape = ColourEscapeLength(line, i); escape > 0) {

@@ -1,11 +1,8 @@
 #include "log/LogLoader.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "log/LogBytes.h"
 #include "log/LogParser.h"
 #include "log/LogStore.h"
+#include "log/OrderedBatchPool.h"
 #include "platform/StrArena.h"
 
 namespace {
@@ -43,7 +41,6 @@ struct Batch {
     // The records made, all of them unless memory ran out.
     int32_t made = 0;
     bool outOfMemory = false;
-    bool parsed = false;
 
     int32_t Count() const { return static_cast<int32_t>(ends.size()); }
 };
@@ -63,7 +60,6 @@ public:
         batch.maxTagLength = 0;
         batch.made = 0;
         batch.outOfMemory = false;
-        batch.parsed = false;
         if (m_bEnded) return false;
         PieceEnd how = PieceEnd::LineEnd;
         if (m_file.m_bUnicodeText) {
@@ -111,7 +107,7 @@ public:
         : m_store(store), m_decoder(codePage, bUnicodeText) {}
 
     // Runs out of memory quietly: the batch then keeps the records made before.
-    void Parse(Batch& batch) noexcept {
+    void Work(Batch& batch) noexcept {
         try {
             ParseAll(batch);
         } catch (const std::bad_alloc&) {
@@ -158,85 +154,6 @@ private:
     StrArena m_arena;
 };
 
-// Batches travel from the reader to the parse threads and back to the reader, who
-// publishes them in the order they were read. The queues never hold more than the pool of
-// batches and are sized for it up front, so handing a batch over cannot run out of memory.
-class ParsePipeline {
-public:
-    ParsePipeline(int threads, size_t batches, LogStore& store, const CStdioFileEx& file) {
-        m_todo.reserve(batches);
-        m_inOrder.reserve(batches);
-        m_threads.reserve(static_cast<size_t>(threads));
-        for (int i = 0; i < threads; ++i) {
-            try {
-                m_threads.emplace_back([this, &store, &file] { Work(store, file); });
-            } catch (const std::system_error&) {
-                break;  // the threads started so far will do
-            }
-        }
-    }
-    ~ParsePipeline() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_bStop = true;
-        }
-        m_wake.notify_all();
-        for (auto& t : m_threads) t.join();
-    }
-
-    bool HasThreads() const { return !m_threads.empty(); }
-
-    void Submit(Batch* batch) noexcept {
-        {
-            std::lock_guard lock(m_mutex);
-            m_inOrder.push_back(batch);
-            m_todo.push_back(batch);
-        }
-        m_wake.notify_one();
-    }
-    // The oldest batch once parsed; null when none is in flight.
-    Batch* TakeOldest() {
-        std::unique_lock lock(m_mutex);
-        if (m_inOrder.empty()) return nullptr;
-        Batch* oldest = m_inOrder.front();
-        m_done.wait(lock, [&] { return oldest->parsed; });
-        m_inOrder.erase(m_inOrder.begin());
-        return oldest;
-    }
-
-private:
-    void Work(LogStore& store, const CStdioFileEx& file) noexcept {
-        std::unique_ptr<BatchParser> parser;
-        try {
-            parser =
-                std::make_unique<BatchParser>(store, file.m_nFileCodePage, file.m_bUnicodeText);
-        } catch (const std::bad_alloc&) {
-            // Without a parser every batch this thread takes ends the load.
-        }
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [&] { return m_bStop || !m_todo.empty(); });
-            if (m_todo.empty()) return;
-            Batch* batch = m_todo.front();
-            m_todo.erase(m_todo.begin());
-            lock.unlock();
-            if (parser)
-                parser->Parse(*batch);
-            else
-                batch->outOfMemory = true;
-            lock.lock();
-            batch->parsed = true;
-            m_done.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
-    std::vector<Batch*> m_todo, m_inOrder;
-    bool m_bStop = false;
-    std::vector<std::thread> m_threads;
-};
-
 // Reads batches, has them parsed and publishes them in order, until the file ends, the
 // caller stops it or a step fails. Records made for batches it cannot publish are freed.
 class LoadRun {
@@ -252,8 +169,7 @@ public:
             BatchParser parser(m_store, m_file.m_nFileCodePage, m_file.m_bUnicodeText);
             Batch batch;
             while (ReadNext(batch)) {
-                parser.Parse(batch);
-                batch.parsed = true;
+                parser.Work(batch);
                 Publish(batch);
             }
         } catch (const std::bad_alloc&) {
@@ -263,42 +179,32 @@ public:
     }
 
     LoadResult WithThreads(int parseThreads) {
-        // Enough batches that every parse thread has one while the reader fills the next.
-        const size_t poolSize = static_cast<size_t>(parseThreads) * 2 + 1;
-        std::vector<std::unique_ptr<Batch>> pool;
-        std::vector<Batch*> idle;
-        try {
-            pool.reserve(poolSize);
-            idle.reserve(poolSize);
-            for (size_t i = 0; i < poolSize; ++i) {
-                pool.push_back(std::make_unique<Batch>());
-                idle.push_back(pool.back().get());
-            }
-        } catch (const std::bad_alloc&) {
-            if (pool.empty()) {
-                End(LoadEnd::OutOfMemory);
-                return Result();
-            }
-        }
-        ParsePipeline pipeline(parseThreads, pool.size(), m_store, m_file);
-        if (!pipeline.HasThreads()) return OnThisThread();
-        auto publishOldest = [&] {
-            Batch* batch = pipeline.TakeOldest();
-            Publish(*batch);
-            idle.push_back(batch);
+        const int codePage = m_file.m_nFileCodePage;
+        const bool bUnicodeText = m_file.m_bUnicodeText;
+        auto makeParser = [this, codePage, bUnicodeText] {
+            return std::make_unique<BatchParser>(m_store, codePage, bUnicodeText);
         };
+        std::unique_ptr<OrderedBatchPool<Batch, BatchParser>> pool;
+        try {
+            // Enough batches that every parse thread has one while the reader fills the next.
+            pool = std::make_unique<OrderedBatchPool<Batch, BatchParser>>(
+                parseThreads, static_cast<size_t>(parseThreads) * 2 + 1, makeParser);
+        } catch (const std::bad_alloc&) {
+            End(LoadEnd::OutOfMemory);
+            return Result();
+        }
+        if (!pool->HasThreads()) return OnThisThread();
+        auto publish = [this](Batch& batch) { Publish(batch); };
         try {
             for (;;) {
-                if (idle.empty()) publishOldest();
-                Batch* batch = idle.back();
-                if (!ReadNext(*batch)) break;
-                idle.pop_back();
-                pipeline.Submit(batch);
+                Batch& batch = pool->Next(publish);
+                if (!ReadNext(batch)) break;
+                pool->Submit();
             }
         } catch (const std::bad_alloc&) {
             End(LoadEnd::OutOfMemory);
         }
-        while (idle.size() < pool.size()) publishOldest();
+        pool->Drain(publish);
         return Result();
     }
 

@@ -158,10 +158,11 @@ bool IsLetter(Unit c) {
     return (c >= Unit('a') && c <= Unit('z')) || (c >= Unit('A') && c <= Unit('Z'));
 }
 
-// A uid as logcat writes it before the PID: a number, or a user name of at most five
-// letters. Moves `pos` past it.
+// Spaces, at least `minSpaces` of them, then a uid as logcat writes it before the PID: a
+// number, or a user name of at most five letters. Moves `pos` past them.
 template <class Unit>
-bool SkipUid(Text<Unit> line, size_t& pos) {
+bool SkipSpacedUid(Text<Unit> line, size_t& pos, size_t minSpaces) {
+    if (SkipRun(line, pos, [](Unit c) { return c == Unit(' '); }) < minSpaces) return false;
     if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) > 0) return true;
     const size_t letters = SkipRun(line, pos, [](Unit c) { return IsLetter(c); });
     return letters > 0 && letters <= 5;
@@ -181,8 +182,21 @@ size_t ZoneLength(Text<Unit> line, size_t pos) {
 // The threadtime shape with a uid before the PID: spaces, uid, then the threadtime tail.
 template <class Unit>
 bool ParseUidThreadTimeTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
-    if (SkipRun(line, pos, [](Unit c) { return c == Unit(' '); }) == 0) return false;
-    return SkipUid(line, pos) && ParseThreadTimeTail(record, line, pos);
+    return SkipSpacedUid(line, pos, 1) && ParseThreadTimeTail(record, line, pos);
+}
+
+// "pid-tid" at `pos`, as the IDE writes a line's process and thread: the PID, with `pos`
+// moved past the thread id; empty when the line has no such pair there.
+template <class Unit>
+Text<Unit> PidTidAt(Text<Unit> line, size_t& pos) {
+    auto isDigit = [](Unit c) { return IsDigit(c); };
+    const size_t pidStart = pos;
+    if (SkipRun(line, pos, isDigit) == 0) return {};
+    const size_t pidEnd = pos;
+    if (pos >= line.size() || line[pos] != Unit('-')) return {};
+    ++pos;
+    if (SkipRun(line, pos, isDigit) == 0) return {};
+    return line.substr(pidStart, pidEnd - pidStart);
 }
 
 // The shape of a line copied from the IDE's older log window, after the time:
@@ -190,15 +204,9 @@ bool ParseUidThreadTimeTail(ParsedFields<Unit>& record, Text<Unit> line, size_t 
 // The package is "?" when the IDE did not know it.
 template <class Unit>
 bool ParseStudioOlderTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
-    auto isDigit = [](Unit c) { return IsDigit(c); };
     if (pos >= line.size() || line[pos] != Unit(' ')) return false;
-    const size_t pidStart = ++pos;
-    if (SkipRun(line, pos, isDigit) == 0) return false;
-    const size_t pidEnd = pos;
-    if (pos >= line.size() || line[pos] != Unit('-')) return false;
-    ++pos;
-    if (SkipRun(line, pos, isDigit) == 0) return false;
-    if (pos >= line.size() || line[pos] != Unit('/')) return false;
+    const Text<Unit> pid = PidTidAt(line, ++pos);
+    if (pid.empty() || pos >= line.size() || line[pos] != Unit('/')) return false;
     const size_t processStart = ++pos;
     if (SkipRun(line, pos, [](Unit c) { return c != Unit(' '); }) == 0) return false;
     const size_t processEnd = pos;
@@ -209,7 +217,7 @@ bool ParseStudioOlderTail(ParsedFields<Unit>& record, Text<Unit> line, size_t po
     const size_t colon = line.find(Text<Unit>(colonSpace, 2), tagStart);
     if (colon == Text<Unit>::npos) return false;
     record.m_strLevel = line.substr(pos + 1, 1);
-    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
+    record.m_strPid = pid;
     record.m_strTag = line.substr(tagStart, colon - tagStart);
     record.m_strMessage = line.substr(colon + 2);
     const auto process = line.substr(processStart, processEnd - processStart);
@@ -227,15 +235,10 @@ bool ParseStudioOlderTail(ParsedFields<Unit>& record, Text<Unit> line, size_t po
 template <class Unit>
 bool ParseStudioNewerTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
     auto isSpace = [](Unit c) { return c == Unit(' '); };
-    auto isDigit = [](Unit c) { return IsDigit(c); };
     auto isWord = [](Unit c) { return c != Unit(' '); };
     if (SkipRun(line, pos, isSpace) < 2) return false;
-    const size_t pidStart = pos;
-    if (SkipRun(line, pos, isDigit) == 0) return false;
-    const size_t pidEnd = pos;
-    if (pos >= line.size() || line[pos] != Unit('-')) return false;
-    ++pos;
-    if (SkipRun(line, pos, isDigit) == 0 || SkipRun(line, pos, isSpace) < 2) return false;
+    const Text<Unit> pid = PidTidAt(line, pos);
+    if (pid.empty() || SkipRun(line, pos, isSpace) < 2) return false;
     const size_t tagStart = pos;
     if (SkipRun(line, pos, isWord) == 0) return false;
     const size_t tagEnd = pos;
@@ -256,7 +259,7 @@ bool ParseStudioNewerTail(ParsedFields<Unit>& record, Text<Unit> line, size_t po
         level = pos;
     }
     record.m_strLevel = line.substr(level, 1);
-    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
+    record.m_strPid = pid;
     record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
     record.m_strMessage = line.substr(std::min(level + 3, line.size()));
     record.m_strProcess = process;
@@ -267,18 +270,15 @@ bool ParseStudioNewerTail(ParsedFields<Unit>& record, Text<Unit> line, size_t po
 
 // A header with a uid before the PID, as brief and time lines write it:
 //   level "/" tag, spaces, "(" uid ":" spaces pid "):" message.
-// Today's header parse would take the uid for the PID, so this shape goes first.
+// The tag ends at `open`, the first "(" after its start (npos for none): only that one can
+// open the uid, and the message behind it is never searched.
 template <class Unit>
-bool ParseUidHeader(ParsedFields<Unit>& record, Text<Unit> line, size_t start) {
+bool ParseUidHeader(ParsedFields<Unit>& record, Text<Unit> line, size_t start, size_t open) {
     if (start + 2 >= line.size() || line[start + 1] != Unit('/')) return false;
     auto isSpace = [](Unit c) { return c == Unit(' '); };
-    // The tag ends at the first "(", as the plain header parse has it: only that one can
-    // open the uid, and the message behind it is never searched.
-    const size_t open = line.find(Unit('('), start + 2);
     if (open == Text<Unit>::npos) return false;
     size_t pos = open + 1;
-    SkipRun(line, pos, isSpace);
-    if (!SkipUid(line, pos) || pos >= line.size() || line[pos] != Unit(':')) return false;
+    if (!SkipSpacedUid(line, pos, 0) || pos >= line.size() || line[pos] != Unit(':')) return false;
     ++pos;
     SkipRun(line, pos, isSpace);
     const size_t pidStart = pos;
@@ -362,52 +362,116 @@ void ParseTail(ParsedFields<Unit>& record, Text<Unit> line, int32_t p, bool time
         rest[0] == Unit(':') ? rest.substr(std::min<size_t>(2, rest.size())) : rest;
 }
 
+// Where a uid header's "(" would be: the first one after the tag's start. The plain header
+// parse cut its tag there when the tag began right after the level, which spares a search on
+// nearly every line.
+template <class Unit>
+size_t UidOpenAfter(const ParsedFields<Unit>& record, Text<Unit> line, size_t start) {
+    const Text<Unit> tag = record.m_strTag;
+    const size_t tagEnd = start + 2 + tag.size();
+    if (!tag.empty() && tag.data() == line.data() + start + 2 && tagEnd < line.size() &&
+        line[tagEnd] == Unit('('))
+        return tagEnd;
+    return start + 2 < line.size() ? line.find(Unit('('), start + 2) : Text<Unit>::npos;
+}
+
+// The header from `p` on and the message after it. A header with a uid before the PID would
+// have its uid taken for the PID by the plain parse, so it replaces what that parse found.
+template <class Unit>
+void ParseHeaderAndTail(ParsedFields<Unit>& record, Text<Unit> line, int32_t p, bool timeFormat) {
+    const auto header = Token(line, delim::kSpace, p);
+    if (!header.empty()) ParseHeaderToken(record, header);
+    ParseTail(record, line, p, timeFormat);
+    if (header.empty()) return;
+    const size_t start = static_cast<size_t>(header.data() - line.data());
+    ParseUidHeader(record, line, start, UidOpenAfter(record, line, start));
+}
+
+// "level/" right after the time is the time format itself, by far the commonest line.
+template <class Unit>
+bool IsTimeHeaderAt(Text<Unit> line, size_t pos) {
+    return pos + 2 < line.size() && line[pos] == Unit(' ') && IsLevelLetter(line[pos + 1]) &&
+           line[pos + 2] == Unit('/');
+}
+
+// The commonest line of all: the time format with its usual date and time and a plain header,
+//   MM-DD HH:MM:SS.mmm L/tag( pid): message
+// the tag perhaps padded with spaces, the PID perhaps not. Read in one pass to the fields the
+// general parse gives it, since that parse tries its shapes token by token; false leaves
+// the line to it.
+template <class Unit>
+bool ParseCommonTimeLine(ParsedFields<Unit>& record, Text<Unit> line) {
+    constexpr size_t kDateEnd = 5, kTimeEnd = 18, kLevel = 19, kTag = 21;
+    constexpr DelimiterSet kTagEnd{u" /()"};
+    auto isSpace = [](Unit c) { return c == Unit(' '); };
+    if (line.size() <= kTag || line[kDateEnd] != Unit(' ') || line[kTimeEnd] != Unit(' ') ||
+        !IsLevelLetter(line[kLevel]) || line[kLevel + 1] != Unit('/') ||
+        kTagEnd.Contains(line[kTag]))
+        return false;
+    for (size_t i = 0; i < kTimeEnd; ++i)
+        if (i != kDateEnd && line[i] == Unit(' ')) return false;
+    const size_t tagEnd = FindDelimiter(line, kTag, kTagEnd);
+    size_t pos = tagEnd;
+    SkipRun(line, pos, isSpace);
+    if (pos >= line.size() || line[pos] != Unit('(')) return false;
+    ++pos;
+    // With a space in the header, the PID is cut from the text after it; without, from the
+    // header itself, which then runs on to the next space.
+    const bool spaced = SkipRun(line, pos, isSpace) > 0 || line[tagEnd] == Unit(' ');
+    const size_t pidStart = pos;
+    if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) == 0 || pos >= line.size() ||
+        line[pos] != Unit(')'))
+        return false;
+    const size_t pidEnd = pos;
+    size_t rest = pidEnd + 1;
+    if (!spaced) {
+        if (rest >= line.size() || line[rest] != Unit(':') ||
+            (rest + 1 < line.size() && line[rest + 1] != Unit(' ')))
+            return false;
+        rest += 2;
+    }
+    record.m_strDate = line.substr(0, kDateEnd);
+    record.m_strTime = line.substr(kDateEnd + 1, kTimeEnd - kDateEnd - 1);
+    record.m_strLevel = line.substr(kLevel, 1);
+    record.m_strTag = line.substr(kTag, tagEnd - kTag);
+    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
+    if (rest < line.size()) {
+        const Text<Unit> text = line.substr(rest);
+        record.m_strMessage =
+            text[0] == Unit(':') ? text.substr(std::min<size_t>(2, text.size())) : text;
+    }
+    return true;
+}
+
 template <class Unit>
 void ParseTimeFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
+    if (ParseCommonTimeLine(record, line)) return;
     int32_t p = 0;
     const auto date = Token(line, delim::kSpace, p);
     if (!date.empty()) record.m_strDate = date;
     const auto time = Token(line, delim::kSpace, p);
-    if (!time.empty()) record.m_strTime = time;
     if (!time.empty()) {
+        record.m_strTime = time;
         const size_t timeStart = static_cast<size_t>(time.data() - line.data());
         size_t afterTime = timeStart + time.size();
+        if (const size_t zone = ZoneLength(line, afterTime); zone > 0) {
+            afterTime += zone;
+            record.m_strTime = line.substr(timeStart, afterTime - timeStart);
+            p = afterTime + 1 < line.size() ? static_cast<int32_t>(afterTime + 1) : -1;
+        }
         if (ParseThreadTimeTail(record, line, afterTime)) return;
-        // "level/" right after the time is the time format itself, by far the commonest
-        // line: none of the other shapes can begin so, and they are not tried.
-        const bool timeHeader = afterTime + 2 < line.size() && line[afterTime] == Unit(' ') &&
-                                IsLevelLetter(line[afterTime + 1]) &&
-                                line[afterTime + 2] == Unit('/');
-        if (!timeHeader) {
-            if (const size_t zone = ZoneLength(line, afterTime); zone > 0) {
-                afterTime += zone;
-                record.m_strTime = line.substr(timeStart, afterTime - timeStart);
-                p = afterTime + 1 < line.size() ? static_cast<int32_t>(afterTime + 1) : -1;
-                if (ParseThreadTimeTail(record, line, afterTime)) return;
-            }
-            if (ParseUidThreadTimeTail(record, line, afterTime) ||
-                ParseStudioOlderTail(record, line, afterTime) ||
-                ParseStudioNewerTail(record, line, afterTime))
-                return;
-        }
-        if (p >= 0) {
-            size_t headerStart = static_cast<size_t>(p);
-            SkipRun(line, headerStart, [](Unit c) { return c == Unit(' '); });
-            if (ParseUidHeader(record, line, headerStart)) return;
-        }
+        // None of the other shapes can begin as the time format does, so they are not tried.
+        if (!IsTimeHeaderAt(line, afterTime) && (ParseUidThreadTimeTail(record, line, afterTime) ||
+                                                 ParseStudioOlderTail(record, line, afterTime) ||
+                                                 ParseStudioNewerTail(record, line, afterTime)))
+            return;
     }
-    const auto header = Token(line, delim::kSpace, p);
-    if (!header.empty()) ParseHeaderToken(record, header);
-    ParseTail(record, line, p, true);
+    ParseHeaderAndTail(record, line, p, true);
 }
 
 template <class Unit>
 void ParseBriefFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
-    if (ParseUidHeader(record, line, 0)) return;
-    int32_t p = 0;
-    const auto header = Token(line, delim::kSpace, p);
-    if (!header.empty()) ParseHeaderToken(record, header);
-    ParseTail(record, line, p, false);
+    ParseHeaderAndTail(record, line, 0, false);
 }
 
 template <class Unit>
@@ -516,7 +580,11 @@ template <class Unit>
 void TellFacts(const ParsedFields<Unit>& fields, LineFacts* facts) {
     if (!facts) return;
     facts->m_bIdeLine = fields.m_bIdeLine;
-    facts->m_strProcess.assign(fields.m_strProcess.begin(), fields.m_strProcess.end());
+    // Nearly every line names no process, and clearing costs less than an empty assign.
+    if (fields.m_strProcess.empty())
+        facts->m_strProcess.clear();
+    else
+        facts->m_strProcess.assign(fields.m_strProcess.begin(), fields.m_strProcess.end());
     facts->m_nPid = 0;
     for (const Unit c : fields.m_strProcessPid)
         facts->m_nPid = std::min(facts->m_nPid * 10 + (c - Unit('0')), int32_t(99999999));

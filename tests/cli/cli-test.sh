@@ -97,6 +97,24 @@ for codepage in 65001 949; do
     check "levels, $codepage" "$(awk -F'\t' '$4 == "E"' "$dir/loaded")" \
         "$("$cli" --codepage "$codepage" --levels 16 "$dir/mixed.log")"
 done
+# The IDE's wrapped lines take the fields of the line they continue, in a stream as in a load,
+# and across batches: stack traces of many lengths, so that batches end inside them.
+perl -e '
+    for my $i (1 .. 12000) {
+        my $level = $i % 3 ? "E" : "I";
+        print "05-07 14:53:01.090 2106-2107/com.app $level/Crash$i: FATAL in $i\n";
+        print "    at com.app.Frame.f$_(Frame.java:$i)\n" for 1 .. $i % 23;
+        print "D/Brief( 12): after $i\n" if $i % 50 == 0;
+        print "    not continued $i\n" if $i % 50 == 0;
+    }
+' >"$dir/studio.log"
+"$cli" "$dir/studio.log" >"$dir/studio-loaded"
+check "wrapped lines, levels" "$(awk -F'\t' '$4 == "E"' "$dir/studio-loaded" | md5sum)" \
+    "$("$cli" --levels 16 "$dir/studio.log" | md5sum)"
+check "wrapped lines, find" "$(message_has Frame.f1 Frame.f1 <"$dir/studio-loaded" | md5sum)" \
+    "$("$cli" --find Frame.f1 "$dir/studio.log" | md5sum)"
+check "wrapped lines after another line" "$(message_has continued continued <"$dir/studio-loaded")" \
+    "$("$cli" --find continued "$dir/studio.log")"
 printf '\xff\xfe' >"$dir/utf16.log"
 printf 'E/A( 1): SIGSEGV\r\nI/B( 2): x\r\r\nno end' | iconv -f UTF-8 -t UTF-16LE >>"$dir/utf16.log"
 check "UTF-16 stream equals load" "$("$cli" "$dir/utf16.log")" "$("$cli" --remove NEVER "$dir/utf16.log")"
