@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "filter/PassMatcher.h"
@@ -80,6 +81,9 @@ void LogEngine::RefilterThread() {
 
 void LogEngine::RunPass() {
     m_nRefilterState = REFILTER_RUNNING;
+    // The shown rows that cannot grow end the pass where they are, as a newer request does:
+    // the matcher's threads must end before the pass may.
+    std::atomic<bool> outOfMemory{false};
     {
         std::lock_guard lock(m_logLock);
         const int32_t n = m_allLogs.GetSize();
@@ -93,14 +97,22 @@ void LogEngine::RunPass() {
         if (filtered) {
             m_view.SetStatusText(TextParsing());
             // A newer request, or the worker being stopped, ends the pass where it is.
-            const PassMatcher matcher(m_allLogs, criteria, [this] {
+            const PassMatcher matcher(m_allLogs, criteria, [this, &outOfMemory] {
                 return m_nRefilterState.load(std::memory_order_relaxed) == REFILTER_REQUESTED ||
-                       !m_bRefilterRun.load(std::memory_order_relaxed);
+                       !m_bRefilterRun.load(std::memory_order_relaxed) ||
+                       outOfMemory.load(std::memory_order_relaxed);
             });
             matcher.Run(
                 n,
                 [&](int32_t index) {
-                    const int32_t shown = AppendToShown(index) + 1;
+                    if (outOfMemory.load(std::memory_order_relaxed)) return;
+                    int32_t shown;
+                    try {
+                        shown = AppendToShown(index) + 1;
+                    } catch (const std::bad_alloc&) {
+                        outOfMemory = true;
+                        return;
+                    }
                     // The first screenful appears match by match; later matches only
                     // with the final count.
                     if (int64_t(shown) * rowHeight <= listHeight) {
@@ -119,7 +131,7 @@ void LogEngine::RunPass() {
     // the capture follower must keep waiting for it.
     int32_t running = REFILTER_RUNNING;
     m_nRefilterState.compare_exchange_strong(running, REFILTER_DONE);
-    m_view.SetStatusText(CompleteText());
+    m_view.SetStatusText(outOfMemory ? TextCompleteOutOfMemory() : CompleteText());
     m_view.PostRedrawMarkers();
     m_view.PassFinished();
 }
@@ -215,6 +227,11 @@ void LogEngine::AppendLog(LogInfo record) {
     const std::shared_ptr<const FilterSnapshot> criteria = m_criteria.Prepared();
     if (criteria->IsFilterActive() && criteria->PassesFilter(m_allLogs.At(index)))
         AppendToShown(index);
+}
+
+void LogEngine::EndFollowShort(LoadEnd end) {
+    m_nLoadEnd = end;
+    m_view.SetStatusText(CompleteText());
 }
 
 LogEngine::LoadOutcome LogEngine::LoadLogFile(WStr path) {
