@@ -81,9 +81,7 @@ void LogEngine::RefilterThread() {
 
 void LogEngine::RunPass() {
     m_nRefilterState = REFILTER_RUNNING;
-    // The shown rows that cannot grow end the pass where they are, as a newer request does:
-    // the matcher's threads must end before the pass may.
-    std::atomic<bool> outOfMemory{false};
+    bool outOfMemory = false;
     {
         std::lock_guard lock(m_logLock);
         const int32_t n = m_allLogs.GetSize();
@@ -97,30 +95,27 @@ void LogEngine::RunPass() {
         if (filtered) {
             m_view.SetStatusText(TextParsing());
             // A newer request, or the worker being stopped, ends the pass where it is.
-            const PassMatcher matcher(m_allLogs, criteria, [this, &outOfMemory] {
+            const PassMatcher matcher(m_allLogs, criteria, [this] {
                 return m_nRefilterState.load(std::memory_order_relaxed) == REFILTER_REQUESTED ||
-                       !m_bRefilterRun.load(std::memory_order_relaxed) ||
-                       outOfMemory.load(std::memory_order_relaxed);
+                       !m_bRefilterRun.load(std::memory_order_relaxed);
             });
-            matcher.Run(
-                n,
-                [&](int32_t index) {
-                    if (outOfMemory.load(std::memory_order_relaxed)) return;
-                    int32_t shown;
-                    try {
-                        shown = AppendToShown(index) + 1;
-                    } catch (const std::bad_alloc&) {
-                        outOfMemory = true;
-                        return;
-                    }
-                    // The first screenful appears match by match; later matches only
-                    // with the final count.
-                    if (int64_t(shown) * rowHeight <= listHeight) {
-                        m_view.SetDisplayedLogs(&rows);
-                        m_view.SetItemCountEx(shown, kCountFlags);
-                    }
-                },
-                m_nHelperThreads);
+            try {
+                matcher.Run(
+                    n,
+                    [&](int32_t index) {
+                        const int32_t shown = AppendToShown(index) + 1;
+                        // The first screenful appears match by match; later matches only
+                        // with the final count.
+                        if (int64_t(shown) * rowHeight <= listHeight) {
+                            m_view.SetDisplayedLogs(&rows);
+                            m_view.SetItemCountEx(shown, kCountFlags);
+                        }
+                    },
+                    m_nHelperThreads);
+            } catch (const std::bad_alloc&) {
+                // The rows shown so far stay, and the status says they are not all.
+                outOfMemory = true;
+            }
         }
         m_view.SetDisplayedLogs(&rows);
         m_view.SetItemCountEx(rows.GetSize(), kCountFlags);
