@@ -11,6 +11,12 @@ namespace {
 // How long the shell's group has after SIGTERM before SIGKILL.
 constexpr std::chrono::seconds kStopGrace{2};
 
+// The title once a capture ended without STOP: its file, and why it ended.
+WStr EndCaption(const std::string& path, FollowFault fault) {
+    const char* reason = fault == FollowFault::None ? "capture ended" : FollowFaultText(fault);
+    return WStr(PathFromBytes(path).ToU16() + u" (" + WStr::FromUtf8(reason).ToU16() + u")");
+}
+
 }  // namespace
 
 AdbCapture::AdbCapture(LogEngine& engine, ILogView& view, std::function<void()> onCaptureEnded)
@@ -59,8 +65,12 @@ void AdbCapture::AdbCaptureThread(std::string command, std::string path) {
     }
     int exitCode = kNotStarted;
     if (started) {
-        m_follower.Start(path, m_bCapturing, m_bPaused);
-        m_captureProcess.WaitForExit();
+        FollowWatch watch;
+        // The shell's end wakes this thread, which ends what is left of the group.
+        watch.onFault = [this](FollowFault) { m_captureProcess.SignalGroup(SIGTERM); };
+        watch.hasRoom = m_hasRoom;
+        m_follower.Start(path, m_bCapturing, m_bPaused, std::move(watch));
+        WaitForShell();
         // What the shell left running, if anything, goes with it.
         exitCode = ExitCodeOf(m_captureProcess.EndGroup(kStopGrace));
         // The capture is over, so a pause no longer holds back its last lines.
@@ -73,13 +83,18 @@ void AdbCapture::AdbCaptureThread(std::string command, std::string path) {
     }
     m_nExitCode = exitCode;
     m_bEndedByItself = !stopped;
-    const WStr endCaption =
-        stopped ? WStr() : WStr(PathFromBytes(path).ToU16() + u" (capture ended)");
+    const WStr endCaption = stopped ? WStr() : EndCaption(path, m_follower.GetFault());
     if (started)
         m_follower.Finish(endCaption);
     else if (!stopped)
         m_view.SetCaption(endCaption);
     OnCaptureEnded();
+}
+
+void AdbCapture::WaitForShell() {
+    // A shell that ignores the fault's SIGTERM is ended here all the same, as STOP would.
+    while (!m_captureProcess.WaitForExit(ChildProcess::Clock::now() + kStopGrace))
+        if (m_follower.GetFault() != FollowFault::None) return;
 }
 
 void AdbCapture::OnCaptureEnded() {

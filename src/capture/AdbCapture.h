@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "capture/FreeSpace.h"
 #include "capture/LogFollower.h"
 #include "platform/ChildProcess.h"
 #include "platform/WStr.h"
@@ -65,6 +66,10 @@ public:
     std::atomic<bool> m_bEndedByItself{false};
     std::atomic<int> m_nExitCode{0};
 
+    // Why the last capture's follower stopped on its own (the capture then ended for it);
+    // None when it did not.
+    FollowFault GetFault() const { return m_follower.GetFault(); }
+
     // Where capture files go; empty: ChooseCaptureDir().
     std::string m_strCaptureDir;
     // The clock that names capture files.
@@ -73,10 +78,14 @@ public:
     ChildOutput m_childMessages = ChildOutput::Discard;
     // The shell that runs the command.
     const char* m_pszInterpreter = "/bin/sh";
+    // Whether the capture file's file system has room left for it to grow.
+    std::function<bool(const std::string&)> m_hasRoom = HasRoomToGrow;
 
 private:
     void AdbCaptureThread(std::string command, std::string path);
     void OnCaptureEnded();
+    // Waits for the shell to end by itself, or for a fault of the follower to end it.
+    void WaitForShell();
 
     LogEngine& m_engine;
     ILogView& m_view;

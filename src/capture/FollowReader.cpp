@@ -1,5 +1,7 @@
 #include "capture/FollowReader.h"
 
+#include <sys/stat.h>
+
 bool FollowReader::Open(const std::string& path, int codePage) {
     Close();
     if (!m_file.Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return false;
@@ -16,6 +18,13 @@ void FollowReader::Close() {
     m_bGiven = false;
     m_wrapped = {};
     m_previous = {};
+}
+
+FileChange FollowReader::CheckFile(const std::string& path) const {
+    struct stat open, named;
+    if (!m_file.StatOpenFile(open) || ::stat(path.c_str(), &named) != 0) return FileChange::None;
+    if (named.st_dev != open.st_dev || named.st_ino != open.st_ino) return FileChange::Replaced;
+    return uint64_t(open.st_size) < m_file.GetPosition() ? FileChange::Truncated : FileChange::None;
 }
 
 bool FollowReader::ReadLine(std::string_view& piece, bool bDrain) {

@@ -12,6 +12,13 @@
 #include "log/LogBytes.h"
 #include "platform/StrArena.h"
 
+// What became of a followed file since it was opened.
+enum class FileChange {
+    None,
+    Truncated,  // it is shorter than what was read of it
+    Replaced,   // its path names another file now
+};
+
 class FollowReader {
 public:
     // Opens `path` for reading while it is written; files without the UTF-16 mark are
@@ -27,6 +34,11 @@ public:
     bool ReadLine(std::string_view& piece, bool bDrain);
     // The same line parsed into a record.
     bool ReadRecord(LogInfo& record, bool bDrain);
+    // The error that ended reading, or 0.
+    int GetReadError() const { return m_file.GetReadError(); }
+    // Whether the open file was cut short or `path` now names another; None when no file is
+    // open or `path` names none.
+    FileChange CheckFile(const std::string& path) const;
     // How the open file's lines are decoded.
     LineDecoder& Decoder() { return *m_decoder; }
 

@@ -1,5 +1,7 @@
 #include "capture/LogFollowPass.h"
 
+#include <new>
+
 #include "filter/LogEngine.h"
 #include "platform/PathText.h"
 
@@ -20,7 +22,7 @@ bool LogFollowPass::OpenCaptureFile() {
 
 int32_t LogFollowPass::FollowPass(bool bLastPass) {
     m_bCutShort = false;
-    if (!m_captureFile.IsOpen()) return 0;
+    if (!m_captureFile.IsOpen() || m_fault != FollowFault::None) return 0;
     if (!bLastPass && (m_engine.DeferFollowToPass() || m_bPaused)) return 0;
     if (m_bFirstBatch && !m_bParsingShown) {
         m_view.SetCaption(u"parsing...");
@@ -29,19 +31,31 @@ int32_t LogFollowPass::FollowPass(bool bLastPass) {
     int32_t added = 0;
     LogInfo record;
     const auto deadline = std::chrono::steady_clock::now() + m_maxPassReading;
-    while ((bLastPass || m_bCapturing) && !m_bPaused && !m_bStopped &&
-           m_captureFile.ReadRecord(record, bLastPass)) {
-        AppendLine(std::move(record));
-        // The clock is read once per 256 lines, which costs nothing beside parsing them.
-        if (++added % 256 == 0 && std::chrono::steady_clock::now() >= deadline) {
-            m_bCutShort = true;
-            break;
+    try {
+        while ((bLastPass || m_bCapturing) && !m_bPaused && !m_bStopped &&
+               m_captureFile.ReadRecord(record, bLastPass)) {
+            AppendLine(std::move(record));
+            // The clock is read once per 256 lines, which costs nothing beside parsing them.
+            if (++added % 256 == 0 && std::chrono::steady_clock::now() >= deadline) {
+                m_bCutShort = true;
+                break;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        m_fault = FollowFault::OutOfMemory;
+    }
+    if (m_fault == FollowFault::None && m_captureFile.GetReadError() != 0)
+        m_fault = FollowFault::ReadError;
+    if (m_fault != FollowFault::None) {
+        m_bCutShort = false;
+        m_engine.EndFollowShort(m_fault == FollowFault::OutOfMemory ? LoadEnd::OutOfMemory
+                                                                    : LoadEnd::ReadError);
     }
     m_bUnpublished = m_bUnpublished || added > 0;
     // Rows read in the pass that "Pause" cut short wait for the next pass that reads any;
-    // the last pass shows them in any case.
-    if (bLastPass ? !m_bUnpublished : added == 0 || m_bPaused) return added;
+    // the last pass, and the one no pass follows, show them in any case.
+    const bool bShowAll = bLastPass || m_fault != FollowFault::None;
+    if (bShowAll ? !m_bUnpublished : added == 0 || m_bPaused) return added;
     m_engine.PublishFollowedRows();
     m_bUnpublished = false;
     if (m_bFirstBatch) {
@@ -49,6 +63,22 @@ int32_t LogFollowPass::FollowPass(bool bLastPass) {
         m_bFirstBatch = false;
     }
     return added;
+}
+
+FileChange LogFollowPass::ReopenIfChanged() {
+    // A path that named no file when it was opened again is tried until it does.
+    if (!m_captureFile.IsOpen()) {
+        OpenCaptureFile();
+        return FileChange::None;
+    }
+    const FileChange change = m_captureFile.CheckFile(m_strPath);
+    if (change == FileChange::Replaced) {
+        do FollowPass(true);
+        while (m_bCutShort && !m_bStopped);
+    }
+    if (change != FileChange::None && m_fault == FollowFault::None)
+        m_captureFile.Open(m_strPath, m_engine.m_nCodePage);
+    return change;
 }
 
 void LogFollowPass::AppendLine(LogInfo&& record) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "capture/FollowFault.h"
 #include "capture/FollowReader.h"
 #include "platform/WStr.h"
 
@@ -34,6 +35,11 @@ public:
     // waiting.
     int32_t FollowPass(bool bLastPass);
     bool CutShort() const { return m_bCutShort; }
+    // Set by the pass that ran out of memory or met a read error; no pass reads after it.
+    FollowFault Fault() const { return m_fault; }
+    // When the file was cut short or its path names another file now, reads the old one to
+    // its end in the latter case, then opens the path again from its start.
+    FileChange ReopenIfChanged();
     void SetMaxPassReading(std::chrono::milliseconds limit) { m_maxPassReading = limit; }
 
 private:
@@ -51,5 +57,6 @@ private:
     bool m_bParsingShown = false;
     bool m_bUnpublished = false;  // rows appended that the list's count does not show yet
     bool m_bCutShort = false;
+    FollowFault m_fault = FollowFault::None;
     std::chrono::milliseconds m_maxPassReading{50};
 };

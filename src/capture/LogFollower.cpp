@@ -17,10 +17,14 @@ LogFollower::~LogFollower() {
 }
 
 void LogFollower::Start(const std::string& path, const std::atomic<bool>& bCapturing,
-                        const std::atomic<bool>& bPaused) {
+                        const std::atomic<bool>& bPaused, FollowWatch watch) {
     Stop();
     m_pass = std::make_unique<LogFollowPass>(m_engine, m_view, path, bCapturing, bPaused, m_bStop);
     m_pCapturing = &bCapturing;
+    m_strPath = path;
+    m_watch = std::move(watch);
+    m_lastRoomCheck = std::chrono::steady_clock::now();
+    m_nFault = FollowFault::None;
     m_bStop = false;
     m_bFinish = false;
     m_strEndCaption = WStr();
@@ -58,15 +62,17 @@ bool LogFollower::WaitOrFinish(int ms) {
 void LogFollower::LogFollowThread() {
     if (OpenCaptureFile()) {
         // A pass cut short by its time limit goes on at once: lines are waiting.
+        // After a fault no pass runs: the writer is being ended, and Finish comes.
         while (!WaitOrFinish(m_pass->CutShort() ? 0 : kPassIntervalMs))
-            if (*m_pCapturing) m_pass->FollowPass(false);
+            if (*m_pCapturing && m_nFault == FollowFault::None) FollowOnce();
     }
     // The writer has ended: its last lines are in the file by now, and may have come
     // before the file could even be opened. They are read a batch at a time, so that a
-    // stop need not wait for a long backlog.
-    if (!m_bStop && m_pass->OpenCaptureFile()) {
+    // stop need not wait for a long backlog. A full disk stops nothing being read.
+    if (!m_bStop && m_pass->Fault() == FollowFault::None && m_pass->OpenCaptureFile()) {
         do m_pass->FollowPass(true);
         while (m_pass->CutShort() && !m_bStop);
+        if (m_pass->Fault() != FollowFault::None) ReportFault(m_pass->Fault());
     }
     WStr endCaption;
     {
@@ -75,6 +81,30 @@ void LogFollower::LogFollowThread() {
     }
     if (!m_bStop && !endCaption.empty()) m_view.SetCaption(endCaption);
     m_pass.reset();
+}
+
+void LogFollower::FollowOnce() {
+    const int32_t added = m_pass->FollowPass(false);
+    if (m_pass->Fault() != FollowFault::None)
+        ReportFault(m_pass->Fault());
+    else if (added == 0 && !m_pass->CutShort())
+        WatchFile();
+}
+
+void LogFollower::WatchFile() {
+    if (m_watch.onFileChange)
+        if (const FileChange change = m_pass->ReopenIfChanged(); change != FileChange::None)
+            m_watch.onFileChange(change);
+    if (m_pass->Fault() != FollowFault::None) return ReportFault(m_pass->Fault());
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_watch.hasRoom || now - m_lastRoomCheck < std::chrono::seconds(1)) return;
+    m_lastRoomCheck = now;
+    if (!m_watch.hasRoom(m_strPath)) ReportFault(FollowFault::DiskFull);
+}
+
+void LogFollower::ReportFault(FollowFault fault) {
+    FollowFault none = FollowFault::None;
+    if (m_nFault.compare_exchange_strong(none, fault) && m_watch.onFault) m_watch.onFault(fault);
 }
 
 bool LogFollower::OpenCaptureFile() {

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "capture/AdbCapture.h"
@@ -23,9 +25,10 @@
 namespace {
 
 // Turns SIGINT, SIGTERM and SIGHUP (the terminal closed) into the end of following, as STOP
-// does. Made before any other thread, so that every thread inherits the blocked signals and
-// only this one takes them. SIGPIPE is ignored: a reader that went away shows as a failed
-// write, which ends following too.
+// does; a later one also ends the reading of what is left (see LaterSignals). Made before any
+// other thread, so that every thread inherits the blocked signals and only this one takes
+// them. SIGPIPE is ignored: a reader that went away shows as a failed write, which ends
+// following too.
 class StopSignals {
 public:
     explicit StopSignals(HeadlessView& view) {
@@ -36,9 +39,15 @@ public:
         sigaddset(&m_signals, SIGHUP);
         pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
         m_thread = std::thread([this, &view] {
-            int signal = 0;
-            sigwait(&m_signals, &signal);
-            if (!m_bDone) view.EndFollowing();
+            for (bool first = true;; first = false) {
+                int signal = 0;
+                sigwait(&m_signals, &signal);
+                if (m_bDone) return;
+                view.EndFollowing();
+                std::lock_guard lock(m_laterLock);
+                m_bLater = !first;
+                if (m_bLater && m_onLater) m_onLater();
+            }
         });
     }
     ~StopSignals() {
@@ -47,10 +56,36 @@ public:
         m_thread.join();
     }
 
+    // What a signal after the first does, from now on; null: nothing more. Run at once when
+    // one came already.
+    void OnLaterSignals(std::function<void()> onLater) {
+        std::lock_guard lock(m_laterLock);
+        m_onLater = std::move(onLater);
+        if (m_bLater && m_onLater) m_onLater();
+    }
+
 private:
     sigset_t m_signals;
     std::atomic<bool> m_bDone{false};
+    std::mutex m_laterLock;
+    std::function<void()> m_onLater;
+    bool m_bLater = false;  // guarded by m_laterLock
     std::thread m_thread;
+};
+
+// Makes signals after the first run `onLater` for the scope, which must end before what
+// `onLater` uses does.
+class LaterSignals {
+public:
+    LaterSignals(StopSignals& signals, std::function<void()> onLater) : m_signals(signals) {
+        m_signals.OnLaterSignals(std::move(onLater));
+    }
+    ~LaterSignals() { m_signals.OnLaterSignals(nullptr); }
+    LaterSignals(const LaterSignals&) = delete;
+    LaterSignals& operator=(const LaterSignals&) = delete;
+
+private:
+    StopSignals& m_signals;
 };
 
 // Prints the rows the follower shows beyond the first `printed`.
@@ -89,6 +124,13 @@ private:
     bool m_bFailed = false;
 };
 
+// Prints why following `path` stopped on its own, if it did; true then.
+bool ReportedFault(const std::string& path, FollowFault fault) {
+    const char* why = FollowFaultText(fault);
+    if (why) std::fprintf(stderr, "pellucor-cli: %s: %s\n", path.c_str(), why);
+    return why != nullptr;
+}
+
 // Why `path` cannot be followed; null when it can.
 const char* WhyNotFollowable(const std::string& path) {
     struct stat status;
@@ -115,8 +157,10 @@ int RunDevices() {
 }
 
 int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial) {
-    const StopSignals stopSignals(view);
+    StopSignals stopSignals(view);
     AdbCapture capture(engine, view, [&view] { view.EndFollowing(); });
+    // The first signal stops adb; another stops the reading of the lines it wrote last.
+    const LaterSignals laterSignals(stopSignals, [&capture] { capture.RequestStopFollowing(); });
     capture.m_childMessages = ChildOutput::ErrorsToMine;
     const int error = capture.StartCapture(PathFromBytes(serial));
     const std::string path = PathToBytes(capture.m_strCaptureFile.ToU16());
@@ -133,6 +177,7 @@ int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial)
     capture.WaitForFollower();
     printer.PrintRest(view);
     if (printer.Failed()) return 1;
+    if (ReportedFault(path, capture.GetFault())) return 1;
     if (!capture.m_bEndedByItself) return 0;
     const int exitCode = capture.m_nExitCode;
     if (exitCode == 0) {
@@ -153,12 +198,22 @@ int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path) {
     std::atomic<bool> bFollowing{true};
     const std::atomic<bool> bPaused{false};
     LogFollower follower(engine, view);
-    follower.Start(path, bFollowing, bPaused);
+    FollowWatch watch;
+    watch.onFault = [&view](FollowFault) { view.EndFollowing(); };
+    // As `tail -F` does: a file cut short is read again from its start, and a file renamed
+    // and replaced (rotated) is read to its end before the new one is followed.
+    watch.onFileChange = [&path](FileChange change) {
+        std::fprintf(stderr, "pellucor-cli: %s: %s\n", path.c_str(),
+                     change == FileChange::Truncated ? "file truncated"
+                                                     : "file replaced; following the new file");
+    };
+    follower.Start(path, bFollowing, bPaused, std::move(watch));
     RowPrinter printer(engine);
     printer.PrintUntilEnded(view);
     // The file has no end to wait for: a signal stops following after the batch in hand.
     bFollowing = false;
     follower.Stop();
     printer.PrintRest(view);
-    return printer.Failed() ? 1 : 0;
+    if (printer.Failed()) return 1;
+    return ReportedFault(path, follower.GetFault()) ? 1 : 0;
 }

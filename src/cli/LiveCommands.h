@@ -12,7 +12,11 @@ class HeadlessView;
 // when adb failed: then adb's message goes to standard error.
 int RunDevices();
 // Prints the capture file's path on standard error, then the records. 1 when the capture
-// file cannot be created; adb's exit status when the capture ended by itself with adb
+// file cannot be created, or when memory, a read or the disk failed the capture (one line
+// on standard error says which); adb's exit status when the capture ended by itself with adb
 // failing (adb's messages are records like its log's lines).
 int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial);
+// Prints the records of `path` as it grows; a file truncated, or renamed and replaced, is
+// followed on from its start, with a notice on standard error. 1 when memory or a read
+// failed (one line on standard error says which).
 int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path);

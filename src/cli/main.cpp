@@ -45,7 +45,8 @@ constexpr const char* kOptionHelp =
     "  --devices          print the serials of the devices adb lists, one a line\n"
     "  --capture          capture the log of a device through adb until interrupted\n"
     "  --serial SERIAL    with --capture: the device to capture from\n"
-    "  --follow FILE      follow a growing log file until interrupted\n"
+    "  --follow FILE      follow a growing log file until interrupted; one truncated\n"
+    "                     or renamed and replaced is read again from its start\n"
     "  --help             print this help and exit\n"
     "  --version          print the version and exit\n"
     "\n"
@@ -134,17 +135,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return false;
 }
 
-const char* LoadEndError(LoadEnd end) {
-    switch (end) {
-        case LoadEnd::OutOfMemory:
-            return "out of memory";
-        case LoadEnd::ReadError:
-            return "read error";
-        default:
-            return nullptr;
-    }
-}
-
 // Prints the records of the file that pass the filter as they are parsed, keeping none.
 int PrintFiltered(const Options& options, const FilterSnapshot& criteria) {
     RecordWriter writer;
@@ -155,7 +145,7 @@ int PrintFiltered(const Options& options, const FilterSnapshot& criteria) {
         std::fprintf(stderr, "pellucor-cli: cannot open %s\n", options.file.c_str());
         return 1;
     }
-    if (const char* error = LoadEndError(outcome.end)) {
+    if (const char* error = LoadEndText(outcome.end)) {
         std::fprintf(stderr, "pellucor-cli: %s: %s\n", options.file.c_str(), error);
         return 1;
     }
@@ -206,7 +196,7 @@ int main(int argc, char** argv) {
     }
     const LogRows* rows = view.WaitForPass();
     engine.StopRefilterThread();
-    if (const char* error = LoadEndError(outcome.end)) {
+    if (const char* error = LoadEndText(outcome.end)) {
         std::fprintf(stderr, "pellucor-cli: %s: %s\n", options.file.c_str(), error);
         return 1;
     }

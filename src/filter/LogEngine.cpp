@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <new>
 #include <string>
 
 #include "filter/PassMatcher.h"
@@ -80,6 +81,7 @@ void LogEngine::RefilterThread() {
 
 void LogEngine::RunPass() {
     m_nRefilterState = REFILTER_RUNNING;
+    bool outOfMemory = false;
     {
         std::lock_guard lock(m_logLock);
         const int32_t n = m_allLogs.GetSize();
@@ -97,18 +99,23 @@ void LogEngine::RunPass() {
                 return m_nRefilterState.load(std::memory_order_relaxed) == REFILTER_REQUESTED ||
                        !m_bRefilterRun.load(std::memory_order_relaxed);
             });
-            matcher.Run(
-                n,
-                [&](int32_t index) {
-                    const int32_t shown = AppendToShown(index) + 1;
-                    // The first screenful appears match by match; later matches only
-                    // with the final count.
-                    if (int64_t(shown) * rowHeight <= listHeight) {
-                        m_view.SetDisplayedLogs(&rows);
-                        m_view.SetItemCountEx(shown, kCountFlags);
-                    }
-                },
-                m_nHelperThreads);
+            try {
+                matcher.Run(
+                    n,
+                    [&](int32_t index) {
+                        const int32_t shown = AppendToShown(index) + 1;
+                        // The first screenful appears match by match; later matches only
+                        // with the final count.
+                        if (int64_t(shown) * rowHeight <= listHeight) {
+                            m_view.SetDisplayedLogs(&rows);
+                            m_view.SetItemCountEx(shown, kCountFlags);
+                        }
+                    },
+                    m_nHelperThreads);
+            } catch (const std::bad_alloc&) {
+                // The rows shown so far stay, and the status says they are not all.
+                outOfMemory = true;
+            }
         }
         m_view.SetDisplayedLogs(&rows);
         m_view.SetItemCountEx(rows.GetSize(), kCountFlags);
@@ -119,7 +126,7 @@ void LogEngine::RunPass() {
     // the capture follower must keep waiting for it.
     int32_t running = REFILTER_RUNNING;
     m_nRefilterState.compare_exchange_strong(running, REFILTER_DONE);
-    m_view.SetStatusText(CompleteText());
+    m_view.SetStatusText(outOfMemory ? TextCompleteOutOfMemory() : CompleteText());
     m_view.PostRedrawMarkers();
     m_view.PassFinished();
 }
@@ -215,6 +222,11 @@ void LogEngine::AppendLog(LogInfo record) {
     const std::shared_ptr<const FilterSnapshot> criteria = m_criteria.Prepared();
     if (criteria->IsFilterActive() && criteria->PassesFilter(m_allLogs.At(index)))
         AppendToShown(index);
+}
+
+void LogEngine::EndFollowShort(LoadEnd end) {
+    m_nLoadEnd = end;
+    m_view.SetStatusText(CompleteText());
 }
 
 LogEngine::LoadOutcome LogEngine::LoadLogFile(WStr path) {

@@ -75,6 +75,9 @@ public:
     // After it appended rows: points the view at DisplayedRows() and brings its count up to
     // date (SetItemCountFollow), excluding a pass that starts meanwhile.
     void PublishFollowedRows();
+    // The follower lost lines (`end` OutOfMemory or ReadError): the status text says so now,
+    // and every pass's last one until the store is emptied, as after a load that lost lines.
+    void EndFollowShort(LoadEnd end);
 
     FilterCriteria m_criteria;
     std::atomic<bool> m_bRefilterRun{false};

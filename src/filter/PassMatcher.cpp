@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,9 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
     const int32_t blockCount = (count + kBlockRecords - 1) / kBlockRecords;
     auto blocks = std::make_unique<Block[]>(static_cast<size_t>(blockCount));
     std::atomic<int32_t> nextBlock{0};
+    // Memory running out on any thread cuts the pass short as a newer request would.
+    std::atomic<bool> outOfMemory{false};
+    auto stop = [&] { return outOfMemory.load(std::memory_order_relaxed) || m_cancelled(); };
 
     // Matches the next block nobody took yet; false when none is left or it was cut short.
     // Blocks are taken in order, so every block before a taken one is taken too.
@@ -37,16 +41,21 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
         const int32_t end = std::min(count, (b + 1) * kBlockRecords);
         int state = kDone;
         const bool prefetch = m_criteria.ReadsMessages();
-        for (int32_t i = b * kBlockRecords; i < end; ++i) {
-            // The records lie in line order, which the cache follows by itself; their
-            // messages lie in the arenas' chunks, which it does not.
-            if (prefetch && i + kFetchAhead < end)
-                m_all.At(i + kFetchAhead).m_strMessage.Prefetch();
-            if (i % kRecordsPerLook == 0 && m_cancelled()) {
-                state = kCut;
-                break;
+        try {
+            for (int32_t i = b * kBlockRecords; i < end; ++i) {
+                // The records lie in line order, which the cache follows by itself; their
+                // messages lie in the arenas' chunks, which it does not.
+                if (prefetch && i + kFetchAhead < end)
+                    m_all.At(i + kFetchAhead).m_strMessage.Prefetch();
+                if (i % kRecordsPerLook == 0 && stop()) {
+                    state = kCut;
+                    break;
+                }
+                if (m_criteria.PassesFilter(m_all.At(i))) block.matches.push_back(i);
             }
-            if (m_criteria.PassesFilter(m_all.At(i))) block.matches.push_back(i);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            state = kCut;
         }
         block.state.store(state, std::memory_order_release);
         block.state.notify_all();
@@ -73,11 +82,17 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
             // A dense block holds thousands of matches: a newer request stops the hand-over
             // too, leaving a prefix of the matches as a walk stopped there would.
             for (size_t k = 0; k < block.matches.size(); ++k) {
-                if (k % kRecordsPerLook == 0 && m_cancelled()) {
+                if (k % kRecordsPerLook == 0 && stop()) {
                     whole = false;
                     return;
                 }
-                onMatch(block.matches[k]);
+                try {
+                    onMatch(block.matches[k]);
+                } catch (const std::bad_alloc&) {
+                    outOfMemory = true;
+                    whole = false;
+                    return;
+                }
             }
             whole = state == kDone;
             ++handed;
@@ -88,5 +103,6 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
     while (matchNextBlock()) handOver(false);
     handOver(true);
     for (auto& helper : helpers) helper.join();
+    if (outOfMemory) throw std::bad_alloc();
     return whole;
 }

@@ -21,7 +21,8 @@ public:
         : m_all(all), m_criteria(criteria), m_cancelled(std::move(cancelled)) {}
 
     // Calls `onMatch` with the index of each passing record among the first `count`, in
-    // increasing order; false when the pass was cut short.
+    // increasing order; false when the pass was cut short. Memory running out while matching
+    // or in `onMatch` cuts it short too, and throws std::bad_alloc once every thread ended.
     bool Run(int32_t count, const OnMatch& onMatch, int helperThreads) const;
 
     static constexpr int32_t kBlockRecords = 16384;

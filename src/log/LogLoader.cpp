@@ -291,6 +291,17 @@ private:
 
 }  // namespace
 
+const char* LoadEndText(LoadEnd end) {
+    switch (end) {
+        case LoadEnd::OutOfMemory:
+            return "out of memory";
+        case LoadEnd::ReadError:
+            return "read error";
+        default:
+            return nullptr;
+    }
+}
+
 int DefaultParseThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores > 1 ? static_cast<int>(cores) : 0;

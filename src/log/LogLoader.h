@@ -22,6 +22,10 @@ struct LoadResult {
     LoadEnd end = LoadEnd::Complete;
 };
 
+// What a load that lost lines tells its user ("out of memory", "read error"); null for a
+// load that kept every line it was asked for.
+const char* LoadEndText(LoadEnd end);
+
 // Asked once per batch; true ends the load after the batches already read, which are kept.
 using LoadStopCheck = std::function<bool()>;
 

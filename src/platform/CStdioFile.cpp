@@ -69,6 +69,10 @@ const std::string& CStdioFile::GetMemberName() const noexcept {
     return m_pArchive ? m_pArchive->MemberName() : none;
 }
 
+bool CStdioFile::StatOpenFile(struct stat& status) const noexcept {
+    return m_fd >= 0 && ::fstat(m_fd, &status) == 0;
+}
+
 ssize_t CStdioFile::ReadFromFile(int fd, void* buffer, size_t count) {
     return ::read(fd, buffer, count);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class ArchiveReader;
@@ -66,6 +67,10 @@ public:
     // the end of the data; no length limit, no folding. A lone last byte waits in the buffer
     // until its partner is written. False when not a single unit was there.
     bool ReadUtf16Line(std::u16string& line, PieceEnd* how = nullptr);
+
+    // The status of the open file itself, which may no longer be the one its path names;
+    // false when none is open.
+    bool StatOpenFile(struct stat& status) const noexcept;
 
     // The error of the read that failed, or 0. A failed read ends the data like its end.
     int GetReadError() const noexcept { return m_nReadError; }

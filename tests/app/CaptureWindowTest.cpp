@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -219,6 +220,23 @@ TEST_F(CaptureWindow, ACaptureThatEndsByItselfShowsAdbsMessageAndSaysSo) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }))
         << dlg.windowTitle().toStdString();
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+}
+
+TEST_F(CaptureWindow, AFullDiskEndsTheCaptureKeepsItsRowsAndSaysSo) {
+    StandInAdb adb(dir);
+    std::atomic<bool> room{true};
+    dlg.m_capture.m_hasRoom = [&](const std::string&) { return room.load(); };
+    Click(dlg.m_btnStartCapture);
+    adb.Feed(Line(1, "one"));
+    ASSERT_TRUE(WaitForRowCount(dlg, 1));
+    room = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }, 20000));
+    ExpectButtons(dlg, false);
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+    const std::string title = dlg.m_capture.m_strCaptureFile.ToUtf8() + " (disk full)";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }))
+        << dlg.windowTitle().toStdString();
+    EXPECT_EQ(ShownRows(dlg), Strings{"1|one"});
 }
 
 TEST(CaptureWindowClose, ClosingDuringACaptureLeavesNoProcessNoThreadAndKeepsTheFile) {

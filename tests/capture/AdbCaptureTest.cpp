@@ -141,6 +141,27 @@ TEST_F(AdbCaptureTest, AdbsMessagesAreRecordsAndAnEndByItselfIsShown) {
               (Strings{"", "Try open file", "parsing...", path, path + " (capture ended)"}));
 }
 
+TEST_F(AdbCaptureTest, AFullDiskEndsTheCaptureAndAdbWithItAndSaysSo) {
+    // "hang": adb ignores SIGTERM, as a stuck one would; the capture ends it all the same.
+    for (const std::string end : {"exit", "hang"}) {
+        SCOPED_TRACE(end);
+        StandInAdb adb(m_dir, end);
+        std::atomic<bool> room{true};
+        m_capture.m_hasRoom = [&](const std::string&) { return room.load(); };
+        Start(WStr());
+        adb.Feed(TimeLine(1, "one"));
+        ASSERT_TRUE(WaitForRows(m_view, 1));
+        room = false;
+        const int ended = m_nEnded + 1;
+        ASSERT_TRUE(WaitForEnd(ended));
+        ExpectIdle(ended);
+        EXPECT_EQ(m_capture.GetFault(), FollowFault::DiskFull);
+        EXPECT_EQ(Records(m_engine), Strings{"1|Tag1|one"});
+        EXPECT_EQ(Captions(m_view).back(), m_capture.m_strCaptureFile.ToUtf8() + " (disk full)");
+        EXPECT_EQ(ReadFile(m_capture.m_strCaptureFile.ToUtf8()), TimeLine(1, "one"));
+    }
+}
+
 // A window whose list takes new rows only once the test opens the gate, as a busy window
 // would after a long flood.
 class GatedView : public RecordingView {

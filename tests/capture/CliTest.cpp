@@ -185,6 +185,42 @@ TEST(Cli, FollowStopsAtTheNextBatchOnSigintWhateverIsLeftToRead) {
     EXPECT_LT(std::count(printed.begin(), printed.end(), '\n'), kLines);
 }
 
+TEST(Cli, FollowReportsAReadErrorAsALoadDoes) {
+    const TempDir dir;
+    // Its first bytes are no memory of the tool: reading them fails with EIO.
+    CliRun cli(dir, "--follow /proc/self/mem");
+    EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
+    EXPECT_EQ(cli.Output(), "");
+    EXPECT_EQ(cli.Errors(), "pellucor-cli: /proc/self/mem: read error\n");
+}
+
+TEST(Cli, FollowReadsATruncatedFileAgainAndARotatedOneToItsEnd) {
+    const TempDir dir;
+    const std::string log = dir.Write("log.txt", TimeLine(1, "one") + TimeLine(2, "two"));
+    CliRun cli(dir, "--follow " + ShellQuote(log));
+    ASSERT_TRUE(cli.ReadUntil(Printed(2, 2, "two")));
+    TempDir::Append(log, "12-15 08:00:13.000 I/Tag( 1): cut");
+    // Rewritten shorter, as `>` over a log does: the cut line is not shown.
+    dir.Write("log.txt", TimeLine(3, "three"));
+    ASSERT_TRUE(cli.ReadUntil(Printed(3, 3, "three")));
+    const std::string truncated = "pellucor-cli: " + log + ": file truncated\n";
+    EXPECT_EQ(cli.Errors(), truncated);
+    // Rotated: the old file's last line, then the new file's.
+    TempDir::Append(log, TimeLine(4, "four"));
+    ASSERT_EQ(std::rename(log.c_str(), dir.Path("log.txt.1").c_str()), 0);
+    dir.Write("log.txt", TimeLine(5, "five"));
+    ASSERT_TRUE(cli.ReadUntil(Printed(5, 5, "five")));
+    TempDir::Append(log, TimeLine(6, "six"));
+    ASSERT_TRUE(cli.ReadUntil(Printed(6, 6, "six")));
+    cli.Signal(SIGTERM);
+    EXPECT_EQ(cli.Finish(), 0);
+    EXPECT_EQ(cli.Output(), Printed(1, 1, "one") + Printed(2, 2, "two") + Printed(3, 3, "three") +
+                                Printed(4, 4, "four") + Printed(5, 5, "five") +
+                                Printed(6, 6, "six"));
+    EXPECT_EQ(cli.Errors(),
+              truncated + "pellucor-cli: " + log + ": file replaced; following the new file\n");
+}
+
 TEST(Cli, FollowRefusesWhatCannotGrowByAppending) {
     const TempDir dir;
     const std::string fifo = dir.Path("fifo"), loop = dir.Path("loop");
@@ -226,6 +262,89 @@ TEST(Cli, CaptureLeavesNoAdbHoweverTheToolEnds) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
         ExpectNoneLeft(tag);
     }
+}
+
+TEST(Cli, ASecondSignalStopsTheReadingOfWhatAdbWroteLast) {
+    const TempDir dir;
+    const ProcessTag tag;
+    StandInAdb adb(dir);
+    const std::string out = dir.Path("out");
+    CliRun cli(dir, "--capture >" + ShellQuote(out));
+    // More than the tool reads in the time the test needs for both signals.
+    constexpr int kLines = 1'500'000;
+    const std::string line = TimeLine(1, "flood");
+    std::string lines;
+    lines.reserve(line.size() * kLines);
+    for (int i = 0; i < kLines; ++i) lines += line;
+    adb.Feed(lines);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return std::filesystem::exists(out) && std::filesystem::file_size(out) > 0; }));
+    const pid_t adbPid = adb.Runs().back().pid;
+    cli.Signal(SIGINT);
+    // The first one has ended adb; the tool goes on reading what adb wrote.
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<pid_t> living = tag.Living();
+        return std::find(living.begin(), living.end(), adbPid) == living.end();
+    }));
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.Finish(), 0);
+    ExpectNoneLeft(tag);
+    const std::string errors = cli.Errors();
+    const std::string captured = ReadFile(errors.substr(0, errors.find('\n')));
+    const std::string printed = ReadFile(out);
+    const auto printedLines = std::count(printed.begin(), printed.end(), '\n');
+    EXPECT_GT(printedLines, 0);
+    EXPECT_LT(printedLines, std::count(captured.begin(), captured.end(), '\n'));
+    EXPECT_TRUE(printed.ends_with(Printed(int(printedLines), 1, "flood")));
+    EXPECT_TRUE(lines.starts_with(captured)) << "the file keeps what adb wrote";
+}
+
+// Sanitizers reserve far more address space than any limit that would bite here.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+TEST(Cli, RunningOutOfMemoryEndsTheCaptureAndAdbAndSaysSo) {
+    const TempDir dir;
+    const ProcessTag tag;
+    // adb writes its lines and goes on running, deaf to SIGTERM; blank lines cost the store
+    // most per byte: 20 MB of them need far more than the limit.
+    StandInAdb adb(dir, "hang");
+    const std::string blank = dir.Write("blank", std::string(20'000'000, '\n'));
+    const ScopedEnv feed("PELLUCOR_ADB_FEED", blank);
+    CliRun cli(dir, "--capture >/dev/null", "prlimit --as=700000000 ");
+    EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
+    ExpectNoneLeft(tag);
+    const std::string errors = cli.Errors();
+    const std::string path = errors.substr(0, errors.find('\n'));
+    EXPECT_EQ(errors, path + "\npellucor-cli: " + path + ": out of memory\n");
+    EXPECT_EQ(std::filesystem::file_size(path), 20'000'000u) << "the file keeps every line";
+}
+#endif
+
+TEST(Cli, AFullDiskEndsTheCaptureAndSaysSo) {
+    const TempDir dir;
+    const ProcessTag tag;
+    StandInAdb adb(dir);
+    const ScopedEnv flood("PELLUCOR_ADB_FLOOD", "1");
+    // The capture file goes beside the program, on a file system of its own with little room
+    // beside it, in a mount namespace of the tool's own.
+    const std::string small = dir.Path("small");
+    std::filesystem::create_directory(small);
+    const auto room = std::filesystem::file_size(PELLUCOR_CLI) + 256 * 1024;
+    const std::string mount = "mount -t tmpfs -o size=" + std::to_string(room) + " tmpfs " +
+                              ShellQuote(small) + " && cp \"$0\" " + ShellQuote(small) +
+                              " && exec " + ShellQuote(small + "/pellucor-cli") + " \"$@\"";
+    {
+        CliRun probe(dir, "", "unshare -m sh -c " + ShellQuote(mount + " --version") + " ");
+        if (ExitCodeOf(probe.Finish()) != 0) GTEST_SKIP() << "no mount namespace here";
+    }
+    CliRun cli(dir, "--capture >/dev/null", "unshare -m sh -c " + ShellQuote(mount) + " ");
+    EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
+    ExpectNoneLeft(tag);
+    const std::string errors = cli.Errors();
+    const std::string path = small + "/Nimbrel_ADB_";
+    EXPECT_TRUE(errors.starts_with(path)) << errors;
+    const std::string last = errors.substr(errors.rfind('\n', errors.size() - 2) + 1);
+    EXPECT_TRUE(last.starts_with("pellucor-cli: " + path) && last.ends_with(".txt: disk full\n"))
+        << last;
 }
 
 TEST(Cli, AReaderThatGoesAwayEndsTheCapture) {

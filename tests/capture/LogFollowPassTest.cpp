@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,84 @@ TEST_F(LogFollowPassTest, TheLastPassReadsEverythingThereIs) {
     EXPECT_EQ(m_pass.FollowPass(true), 3);
     EXPECT_EQ(Records(m_engine).back(), "3|Tag|no end");
     EXPECT_EQ(Values(m_view, "follow"), Values64{3});
+}
+
+TEST_F(LogFollowPassTest, AReadErrorEndsTheReadingAndSaysSo) {
+    // Its first bytes are no memory of the process: reading them fails with EIO.
+    LogFollowPass pass(m_engine, m_view, "/proc/self/mem", m_bCapturing, m_bPaused, m_bStopped);
+    ASSERT_TRUE(pass.OpenCaptureFile());
+    EXPECT_EQ(pass.FollowPass(false), 0);
+    EXPECT_EQ(pass.Fault(), FollowFault::ReadError);
+    EXPECT_EQ(m_view.Calls().back().what, "status:Complete (read error)");
+    const size_t calls = m_view.Calls().size();
+    EXPECT_EQ(pass.FollowPass(true), 0);
+    EXPECT_EQ(m_view.Calls().size(), calls) << "no pass reads after a fault";
+    // Every later refilter pass still says so, until the store is emptied.
+    m_engine.StartRefilterThread();
+    m_engine.RequestRefilter();
+    ASSERT_TRUE(m_view.WaitForPassAfter(0, m_engine));
+    EXPECT_EQ(m_view.Calls()[m_view.Calls().size() - 3].what, "status:Complete (read error)");
+}
+
+TEST_F(LogFollowPassTest, AFileCutShortOrReplacedIsReadAgainFromItsStart) {
+    Write(TimeLine(1, "one") + TimeLine(2, "two") + "12-15 08:00:03.000 I/Tag( 1): cut");
+    ASSERT_TRUE(m_pass.OpenCaptureFile());
+    EXPECT_EQ(m_pass.FollowPass(false), 2);
+    EXPECT_EQ(m_pass.ReopenIfChanged(), FileChange::None);
+    // Rewritten shorter: the held piece of the old text is dropped.
+    m_dir.Write("Nimbrel_ADB_20110923_141502.txt", TimeLine(3, "x"));
+    EXPECT_EQ(m_pass.ReopenIfChanged(), FileChange::Truncated);
+    EXPECT_EQ(m_pass.FollowPass(false), 1);
+    // Renamed and replaced: what the old file got last comes before the new file's lines.
+    Write("12-15 08:00:04.000 I/Tag( 1): old last");
+    ASSERT_EQ(std::rename(m_path.c_str(), m_dir.Path("old.txt").c_str()), 0);
+    Write(TimeLine(5, "new"));
+    EXPECT_EQ(m_pass.ReopenIfChanged(), FileChange::Replaced);
+    EXPECT_EQ(m_pass.FollowPass(false), 1);
+    EXPECT_EQ(Records(m_engine),
+              (Strings{"1|Tag1|one", "2|Tag2|two", "3|Tag0|x", "4|Tag|old last", "5|Tag2|new"}));
+    EXPECT_EQ(m_pass.ReopenIfChanged(), FileChange::None);
+}
+
+// Runs a follower on `path` with `watch` until it stopped by itself.
+void FollowUntilFault(LogEngine& engine, ILogView& view, const std::string& path,
+                      FollowWatch watch) {
+    const std::atomic<bool> bCapturing{true}, bPaused{false};
+    LogFollower follower(engine, view);
+    std::atomic<int> faults{0};
+    auto onFault = std::move(watch.onFault);
+    watch.onFault = [&](FollowFault fault) {
+        ++faults;
+        onFault(fault);
+    };
+    follower.Start(path, bCapturing, bPaused, std::move(watch));
+    ASSERT_TRUE(WaitUntil([&] { return faults > 0; }));
+    follower.Finish();
+    follower.WaitUntilEnded();
+    EXPECT_EQ(faults, 1);
+}
+
+TEST(LogFollower, StopsOnAReadErrorOrAFullDiskAndSaysWhy) {
+    const TempDir dir;
+    RecordingView view;
+    LogEngine engine(view);
+    FollowWatch watch;
+    std::vector<FollowFault> faults;
+    watch.onFault = [&](FollowFault fault) { faults.push_back(fault); };
+    FollowUntilFault(engine, view, "/proc/self/mem", watch);
+    const std::string path = dir.Write("capture.txt", TimeLine(1, "one"));
+    std::atomic<int> asked{0};
+    std::string askedPath;
+    watch.hasRoom = [&](const std::string& file) {
+        askedPath = file;
+        // Room at first, none from the second question on.
+        return ++asked == 1;
+    };
+    FollowUntilFault(engine, view, path, watch);
+    EXPECT_EQ(faults, (std::vector<FollowFault>{FollowFault::ReadError, FollowFault::DiskFull}));
+    EXPECT_EQ(askedPath, path);
+    EXPECT_EQ(asked, 2) << "asked again only after a second, and never after the fault";
+    EXPECT_EQ(Records(engine), Strings{"1|Tag1|one"}) << "the lines read before stay";
 }
 
 TEST(LogFollower, OpensTheFileWhenItAppearsAndShowsItsLastLinesAtTheEnd) {

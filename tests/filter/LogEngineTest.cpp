@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "filter/LogEngine.h"
@@ -158,5 +162,46 @@ TEST_F(EngineTest, ClearEmptiesViewAndStore) {
     EXPECT_TRUE(engine.m_allErrors.IsEmpty());
     EXPECT_EQ(view.Calls().front().what, "delete");
 }
+
+// Sanitizers reserve far more address space than any limit that would bite here.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The address space the process has taken, in bytes.
+uint64_t AddressSpace() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+// Runs a pass whose shown rows need more room than is left; 0 when the pass ended, kept
+// the rows before and said so.
+int PassUnderMemoryLimit() {
+    RecordingView view;
+    LogEngine engine(view);
+    engine.m_nHelperThreads = 0;
+    engine.StartRefilterThread();
+    // 16 MB of shown rows, where 8 MB are left.
+    constexpr int kRecords = 4'000'000;
+    FillStore(engine, kRecords, u"");
+    engine.m_criteria.SetWordFind(u"plain");
+    const rlimit limit{AddressSpace() + (8 << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    engine.RequestRefilter();
+    const bool passed = view.WaitForPassAfter(0, engine);
+    const int32_t shown = engine.m_shownLogs.GetSize();
+    std::string last;
+    for (const auto& call : view.Calls())
+        if (call.what.starts_with("status:")) last = call.what;
+    engine.StopRefilterThread();
+    const bool sound = passed && shown > 0 && shown < kRecords * 9 / 10 &&
+                       last == "status:Complete (out of memory)";
+    return sound ? 0 : 1;
+}
+
+TEST(EngineMemory, APassThatRunsOutOfMemoryKeepsTheRowsBeforeAndSaysSo) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(std::exit(PassUnderMemoryLimit()), testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace
