@@ -66,7 +66,11 @@ LogInfo ParseLogBytes(std::string_view bytes, LineDecoder& decoder, StrArena& ar
         if (IsPlainAsciiText(line))
             return ParseLogLine(WithoutColour(line, decoder.m_plainBytes), arena, facts);
     }
-    return ParseLogLine(WithoutColour(decoder.Decode(bytes), decoder.m_plainUnits), arena, facts);
+    std::u16string_view units = decoder.Decode(bytes);
+    // Editors save UTF-8 logs with a byte-order mark, and joined files carry one at each
+    // join: it is no text of the line, and would hide the line's fields from the parser.
+    if (!units.empty() && units.front() == u'\uFEFF') units.remove_prefix(1);
+    return ParseLogLine(WithoutColour(units, decoder.m_plainUnits), arena, facts);
 }
 
 bool IsWrappedLine(const LogInfo& record) {

@@ -60,6 +60,26 @@ TEST(ColourEscapes, AreRemovedFromALineThatBeginsWithOne) {
     }
 }
 
+TEST(ByteOrderMarks, AreNoTextOfTheLineTheyBegin) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        std::string line;
+        const char* level;
+        const char* message;
+    } cases[] = {
+        {mark + "02-28 00:12:16.507  3290  3290 D Tag: started", "D", "started"},
+        {mark + "\x1b[33mW/Tag( 1): warm\x1b[0m", "W", "warm"},
+        {mark + "--------- beginning of main", "", "--------- beginning of main"},
+        // only a mark that begins the line goes
+        {"I/Tag( 1): a" + mark + "b", "I", "a\xEF\xBB\xBF" "b"},
+    };
+    for (const auto& c : cases) {
+        const LogInfo r = Parse(c.line);
+        EXPECT_EQ(r.m_strLevel.ToUtf8(), c.level) << c.line;
+        EXPECT_EQ(r.m_strMessage.ToUtf8(), c.message) << c.line;
+    }
+}
+
 TEST(ProcessNames, ComeFromTheIdeLinesThatNameThem) {
     StrArena arena;
     LineDecoder decoder(kCodePageUtf8, false);
