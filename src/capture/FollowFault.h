@@ -12,7 +12,7 @@ enum class FollowFault : int32_t {
     DiskFull,     // no room is left where the file lies, so nothing more can reach it
 };
 
-// The fault as a title and the command-line tool name it ("disk full"); null for None.
+// How the title and the command-line tool name the fault ("disk full"); null for None.
 inline const char* FollowFaultText(FollowFault fault) {
     switch (fault) {
         case FollowFault::OutOfMemory:

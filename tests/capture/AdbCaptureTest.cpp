@@ -130,6 +130,8 @@ TEST_F(AdbCaptureTest, AdbsMessagesAreRecordsAndAnEndByItselfIsShown) {
     StandInAdb adb(m_dir, "fail");
     Start(WStr());
     adb.Feed(TimeLine(1, "one"));
+    // A follower slower to start than adb to end would first show the path while it waits.
+    ASSERT_TRUE(WaitForRows(m_view, 1));
     adb.CloseFeed();
     ASSERT_TRUE(WaitForEnd());
     ExpectIdle();
