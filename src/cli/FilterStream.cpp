@@ -142,7 +142,7 @@ private:
     size_t m_nAt = 0;
 };
 
-// Turns the lines of a batch into records where they may pass, exactly as the loader's
+// Turns the lines of a batch into records where they may pass, in the pieces the loader's
 // reader cuts them: a line end CR LF folds into LF, and a longer line comes in pieces.
 class BatchScanner {
 public:

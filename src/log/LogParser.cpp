@@ -121,7 +121,8 @@ LineFormat FormatOf(Text<Unit> line) {
 //   spaces, pid digits, spaces, tid digits, one space, level, one space, tag ": " message.
 // The thread id has no field of its own and is dropped.
 template <class Unit>
-bool ParseThreadTimeTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
+[[gnu::always_inline]] inline bool ParseThreadTimeTail(ParsedFields<Unit>& record, Text<Unit> line,
+                                                       size_t pos) {
     auto isSpace = [](Unit c) { return c == Unit(' '); };
     auto isDigit = [](Unit c) { return IsDigit(c); };
     if (SkipRun(line, pos, isSpace) == 0) return false;
@@ -362,17 +363,25 @@ void ParseTail(ParsedFields<Unit>& record, Text<Unit> line, int32_t p, bool time
         rest[0] == Unit(':') ? rest.substr(std::min<size_t>(2, rest.size())) : rest;
 }
 
-// Where a uid header's "(" would be: the first one after the tag's start. The plain header
-// parse cut its tag there when the tag began right after the level, which spares a search on
-// nearly every line.
+// A uid header in place of what the plain header parse found. Its "(" is the first one after
+// the tag's start; the plain parse cut its tag there when the tag began right after the level,
+// and its PID then begins with the uid, so a ":" in the PID or right after it must follow the
+// uid. Nearly every line is so told apart without a search.
 template <class Unit>
-size_t UidOpenAfter(const ParsedFields<Unit>& record, Text<Unit> line, size_t start) {
+bool ParseUidHeaderAfterPlain(ParsedFields<Unit>& record, Text<Unit> line, size_t start) {
     const Text<Unit> tag = record.m_strTag;
     const size_t tagEnd = start + 2 + tag.size();
-    if (!tag.empty() && tag.data() == line.data() + start + 2 && tagEnd < line.size() &&
-        line[tagEnd] == Unit('('))
-        return tagEnd;
-    return start + 2 < line.size() ? line.find(Unit('('), start + 2) : Text<Unit>::npos;
+    if (tag.empty() || tag.data() != line.data() + start + 2 || tagEnd >= line.size() ||
+        line[tagEnd] != Unit('('))
+        return ParseUidHeader(
+            record, line, start,
+            start + 2 < line.size() ? line.find(Unit('('), start + 2) : Text<Unit>::npos);
+    const Text<Unit> pid = record.m_strPid;
+    if (!pid.empty() && pid.find(Unit(':')) == Text<Unit>::npos) {
+        const size_t pidEnd = static_cast<size_t>(pid.data() - line.data()) + pid.size();
+        if (pidEnd >= line.size() || line[pidEnd] != Unit(':')) return false;
+    }
+    return ParseUidHeader(record, line, start, tagEnd);
 }
 
 // The header from `p` on and the message after it. A header with a uid before the PID would
@@ -384,7 +393,7 @@ void ParseHeaderAndTail(ParsedFields<Unit>& record, Text<Unit> line, int32_t p, 
     ParseTail(record, line, p, timeFormat);
     if (header.empty()) return;
     const size_t start = static_cast<size_t>(header.data() - line.data());
-    ParseUidHeader(record, line, start, UidOpenAfter(record, line, start));
+    ParseUidHeaderAfterPlain(record, line, start);
 }
 
 // "level/" right after the time is the time format itself, by far the commonest line.
@@ -394,23 +403,20 @@ bool IsTimeHeaderAt(Text<Unit> line, size_t pos) {
            line[pos + 2] == Unit('/');
 }
 
-// The commonest line of all: the time format with its usual date and time and a plain header,
-//   MM-DD HH:MM:SS.mmm L/tag( pid): message
+// The usual header at `start`, as nearly every time and brief line has it:
+//   L/tag( pid): message
 // the tag perhaps padded with spaces, the PID perhaps not. Read in one pass to the fields the
 // general parse gives it, since that parse tries its shapes token by token; false leaves
 // the line to it.
 template <class Unit>
-bool ParseCommonTimeLine(ParsedFields<Unit>& record, Text<Unit> line) {
-    constexpr size_t kDateEnd = 5, kTimeEnd = 18, kLevel = 19, kTag = 21;
+bool ParseCommonHeader(ParsedFields<Unit>& record, Text<Unit> line, size_t start) {
     constexpr DelimiterSet kTagEnd{u" /()"};
     auto isSpace = [](Unit c) { return c == Unit(' '); };
-    if (line.size() <= kTag || line[kDateEnd] != Unit(' ') || line[kTimeEnd] != Unit(' ') ||
-        !IsLevelLetter(line[kLevel]) || line[kLevel + 1] != Unit('/') ||
-        kTagEnd.Contains(line[kTag]))
+    const size_t tagStart = start + 2;
+    if (line.size() <= tagStart || !IsLevelLetter(line[start]) || line[start + 1] != Unit('/') ||
+        kTagEnd.Contains(line[tagStart]))
         return false;
-    for (size_t i = 0; i < kTimeEnd; ++i)
-        if (i != kDateEnd && line[i] == Unit(' ')) return false;
-    const size_t tagEnd = FindDelimiter(line, kTag, kTagEnd);
+    const size_t tagEnd = FindDelimiter(line, tagStart, kTagEnd);
     size_t pos = tagEnd;
     SkipRun(line, pos, isSpace);
     if (pos >= line.size() || line[pos] != Unit('(')) return false;
@@ -430,10 +436,8 @@ bool ParseCommonTimeLine(ParsedFields<Unit>& record, Text<Unit> line) {
             return false;
         rest += 2;
     }
-    record.m_strDate = line.substr(0, kDateEnd);
-    record.m_strTime = line.substr(kDateEnd + 1, kTimeEnd - kDateEnd - 1);
-    record.m_strLevel = line.substr(kLevel, 1);
-    record.m_strTag = line.substr(kTag, tagEnd - kTag);
+    record.m_strLevel = line.substr(start, 1);
+    record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
     record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
     if (rest < line.size()) {
         const Text<Unit> text = line.substr(rest);
@@ -443,13 +447,44 @@ bool ParseCommonTimeLine(ParsedFields<Unit>& record, Text<Unit> line) {
     return true;
 }
 
+// The usual date and time of the time format, "MM-DD HH:MM:SS.mmm ", which the date and time
+// tokens would cut where they stand.
+constexpr size_t kUsualDateEnd = 5, kUsualTimeEnd = 18;
+template <class Unit>
+bool HasUsualDateTime(Text<Unit> line) {
+    if (line.size() <= kUsualTimeEnd || line[kUsualDateEnd] != Unit(' ') ||
+        line[kUsualTimeEnd] != Unit(' '))
+        return false;
+    if constexpr (sizeof(Unit) == 1) {
+        // The first sixteen bytes at once: only the one after the date is a space.
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_set1_epi8(' '))) == 1 << kUsualDateEnd &&
+               line[16] != Unit(' ') && line[17] != Unit(' ');
+    }
+    for (size_t i = 0; i < kUsualTimeEnd; ++i)
+        if (i != kUsualDateEnd && line[i] == Unit(' ')) return false;
+    return true;
+}
+
 template <class Unit>
 void ParseTimeFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
-    if (ParseCommonTimeLine(record, line)) return;
     int32_t p = 0;
-    const auto date = Token(line, delim::kSpace, p);
+    Text<Unit> date, time;
+    if (HasUsualDateTime(line)) {
+        date = line.substr(0, kUsualDateEnd);
+        time = line.substr(kUsualDateEnd + 1, kUsualTimeEnd - kUsualDateEnd - 1);
+        p = static_cast<int32_t>(kUsualTimeEnd + 1);
+        // The commonest line of all, "MM-DD HH:MM:SS.mmm L/tag( pid): message".
+        if (ParseCommonHeader(record, line, kUsualTimeEnd + 1)) {
+            record.m_strDate = date;
+            record.m_strTime = time;
+            return;
+        }
+    } else {
+        date = Token(line, delim::kSpace, p);
+        time = Token(line, delim::kSpace, p);
+    }
     if (!date.empty()) record.m_strDate = date;
-    const auto time = Token(line, delim::kSpace, p);
     if (!time.empty()) {
         record.m_strTime = time;
         const size_t timeStart = static_cast<size_t>(time.data() - line.data());
@@ -471,7 +506,7 @@ void ParseTimeFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
 
 template <class Unit>
 void ParseBriefFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
-    ParseHeaderAndTail(record, line, 0, false);
+    if (!ParseCommonHeader(record, line, 0)) ParseHeaderAndTail(record, line, 0, false);
 }
 
 template <class Unit>

@@ -75,6 +75,10 @@ const Expected kCases[] = {
      u" ): x"},
     {u"04-14 05:50:41.0190 I/tag( 12): x", T, u"04-14", u"05:50:41.0190", u"I", u"12", u"tag",
      u"x"},
+    {u"I/chatty(12345):hello world", B, u"", u"", u"I", u"12345", u"chatty", u"world"},
+    {u"I/chatty( 1234)x y", B, u"", u"", u"I", u"1234", u"chatty", u"x y"},
+    {u"I/QTI PowerHAL(  727): hint", B, u"", u"", u"I", u"PowerHAL", u"QTI", u"  727): hint"},
+    {u"I/tag  (  12  ): x", B, u"", u"", u"I", u"12", u"tag", u" ): x"},
     // threadtime: pid and tag padded, thread id dropped (the line the old rules misread)
     {u"01-02 03:04:05.678  1234  5678 D Tag: msg", T, u"01-02", u"03:04:05.678", u"D", u"1234",
      u"Tag", u"msg"},
