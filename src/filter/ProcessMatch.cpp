@@ -69,7 +69,10 @@ bool ProcessMatch::InRanges(int32_t pid, int32_t line) const {
     const auto found = std::lower_bound(m_pids.begin(), m_pids.end(), pid);
     if (found == m_pids.end() || *found != pid) return false;
     const size_t k = static_cast<size_t>(found - m_pids.begin());
-    for (uint32_t r = m_rangeStarts[k]; r < m_rangeStarts[k + 1]; ++r)
-        if (line >= m_ranges[r].first && line < m_ranges[r].end) return true;
-    return false;
+    // A busy PID's lives run to thousands in a long log; its ranges lie in line order.
+    const auto first = m_ranges.begin() + m_rangeStarts[k];
+    const auto end = m_ranges.begin() + m_rangeStarts[k + 1];
+    const auto after = std::upper_bound(
+        first, end, line, [](int32_t at, const Range& range) { return at < range.first; });
+    return after != first && line < std::prev(after)->end;
 }
