@@ -39,6 +39,8 @@ public:
     // Whether the open file was cut short or `path` now names another; None when no file is
     // open or `path` names none.
     FileChange CheckFile(const std::string& path) const;
+    // What the line of the last record told besides its fields.
+    const LineFacts& Facts() const { return m_facts; }
     // How the open file's lines are decoded.
     LineDecoder& Decoder() { return *m_decoder; }
 

@@ -83,5 +83,5 @@ FileChange LogFollowPass::ReopenIfChanged() {
 
 void LogFollowPass::AppendLine(LogInfo&& record) {
     record.m_bBookmark = false;
-    m_engine.AppendLog(std::move(record));
+    m_engine.AppendLog(std::move(record), &m_captureFile.Facts());
 }

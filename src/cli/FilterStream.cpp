@@ -228,7 +228,7 @@ private:
                 else
                     wrapped.Take(record, facts, *previous);
                 leading = false;
-                const bool passes = PassesFilter(record);
+                const bool passes = PassesFilter(record, static_cast<int32_t>(batch.records));
                 batch.passed += passes ? 1 : 0;
                 if (passes && m_bKeepRows) {
                     batch.rows.emplace_back(batch.records, std::move(record));
@@ -316,11 +316,11 @@ private:
         return records;
     }
 
-    bool PassesFilter(const LogInfo& record) const {
-        return !m_bActive || m_criteria.PassesFilter(record);
+    bool PassesFilter(const LogInfo& record, int32_t index) const {
+        return !m_bActive || m_criteria.PassesFilter(record, index);
     }
     void Take(Batch& batch, LogInfo&& record) {
-        if (!PassesFilter(record)) return;
+        if (!PassesFilter(record, static_cast<int32_t>(batch.records))) return;
         ++batch.passed;
         if (m_bKeepRows) batch.rows.emplace_back(batch.records, std::move(record));
     }
@@ -422,7 +422,9 @@ public:
         if (m_outcome.end != LoadEnd::Complete) return;
         for (auto& [index, record] : batch.leading) {
             if (m_wrapped.Continues()) ContinueRecord(record, m_last);
-            if (m_bActive && !m_criteria.PassesFilter(record)) continue;
+            if (m_bActive &&
+                !m_criteria.PassesFilter(record, static_cast<int32_t>(m_nFirstIndex + index)))
+                continue;
             Write(index, record);
             ++m_outcome.rows;
         }
@@ -510,7 +512,7 @@ StreamOutcome StreamUnicodeFile(const std::string& path, const FilterSnapshot& c
             wrapped.Take(record, facts, previous);
         else
             wrapped.SetContinues(facts.m_bIdeLine);
-        if (!active || criteria.PassesFilter(record)) {
+        if (!active || criteria.PassesFilter(record, index)) {
             ++outcome.rows;
             if (writer) writer->Write(record, LineIndex(index));
         }
