@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
     int32_t passing = 0;
     for (int32_t i = 0; i < expected; ++i) {
         const LogInfo& want = loaded.m_allLogs.At(i);
-        if (criteria.PassesFilter(want)) ++passing;
+        if (criteria.PassesFilter(want, i)) ++passing;
         if (i < got && !SameRecord(want, dlg.m_engine.m_allLogs.At(i))) ++differing;
     }
     double lagMs = -1;

@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "filter/LogEngine.h"
 
@@ -98,6 +100,7 @@ struct Filter {
     const char16_t* tagShow;
     const char16_t* tagRemove;
     const char16_t* find;
+    std::u16string process = {};
 };
 
 double RunPass(LogEngine& engine, TimingView& view, const Filter& f) {
@@ -105,17 +108,52 @@ double RunPass(LogEngine& engine, TimingView& view, const Filter& f) {
     engine.m_criteria.SetTagShow(WStr(f.tagShow));
     engine.m_criteria.SetTagRemove(WStr(f.tagRemove));
     engine.m_criteria.SetWordFind(WStr(f.find));
+    engine.m_criteria.SetProcess(WStr(f.process));
     view.Reset();
     const int passes = view.Passes();
     const auto start = Clock::now();
     engine.RequestRefilter();
     view.WaitPasses(passes + 1);
     const double total = Ms(view.PassEnd() - start);
-    std::printf("pass %-40s %8.1f ms, %d rows", f.name, total, view.Count());
+    std::printf("pass %-44s %8.1f ms, %d rows", f.name, total, view.Count());
     if (view.FirstRows() != Clock::time_point{})
         std::printf(", first screenful after %.2f ms", Ms(view.FirstRows() - start));
     std::printf("\n");
     return total;
+}
+
+// Passes with the Process box set, beside the Find pass of one word that they should cost
+// about as much as: one app's name (the log's own start, death and kill lines name its
+// PIDs' lives), every app of a common prefix, and a PID.
+void RunProcessPasses(LogEngine& engine, TimingView& view, const Filter& find) {
+    const std::vector<std::u16string> names = engine.KnownProcessNames();
+    std::printf("process table: %zu names, %zu bytes\n", names.size(),
+                engine.m_processNames.TableBytes());
+    if (names.empty()) return;
+    const std::u16string app = names[names.size() / 2];
+    LogInfo row;
+    engine.GetRow(engine.m_allLogs, engine.m_allLogs.GetSize() / 2, row);
+    std::u16string buffer;
+    const std::u16string pid(row.m_strPid.View(buffer));
+    const std::string appName = WStr(app).ToUtf8(), pidText = row.m_strPid.ToUtf8();
+    const std::string oneApp = "Process \"" + appName + "\"";
+    const std::string prefix = "Process \"" + appName.substr(0, 4) + "\" (many apps)";
+    const std::string onePid = "Process \"" + pidText + "\" (a PID)";
+    const Filter passes[] = {
+        find,
+        {oneApp.c_str(), kAllLevels, u"", u"", u"", app},
+        {prefix.c_str(), kAllLevels, u"", u"", u"", app.substr(0, 4)},
+        {onePid.c_str(), kAllLevels, u"", u"", u"", pid},
+    };
+    double findMs = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const Filter& f : passes) {
+            const double ms = RunPass(engine, view, f);
+            if (&f == &passes[0])
+                findMs = ms;
+            else if (round == 1)
+                std::printf("  %.2f x the Find pass\n", ms / findMs);
+        }
 }
 
 }  // namespace
@@ -141,6 +179,7 @@ int main(int argc, char** argv) {
     };
     for (const Filter& f : filters) RunPass(engine, view, f);
     RunPass(engine, view, filters[0]);  // again, with the page cache and store warm
+    RunProcessPasses(engine, view, filters[0]);
 
     // A newer request during a dense pass: how long until the running pass gives up.
     for (int round = 0; round < 3; ++round) {

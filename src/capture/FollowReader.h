@@ -27,6 +27,8 @@ public:
     bool ReadLine(std::string_view& piece, bool bDrain);
     // The same line parsed into a record.
     bool ReadRecord(LogInfo& record, bool bDrain);
+    // What the line of the last record told besides its fields.
+    const LineFacts& Facts() const { return m_facts; }
     // How the open file's lines are decoded.
     LineDecoder& Decoder() { return *m_decoder; }
 

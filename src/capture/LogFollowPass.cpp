@@ -53,5 +53,5 @@ int32_t LogFollowPass::FollowPass(bool bLastPass) {
 
 void LogFollowPass::AppendLine(LogInfo&& record) {
     record.m_bBookmark = false;
-    m_engine.AppendLog(std::move(record));
+    m_engine.AppendLog(std::move(record), &m_captureFile.Facts());
 }

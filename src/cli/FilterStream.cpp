@@ -197,7 +197,8 @@ private:
     }
 
     void Take(Batch& batch, LogInfo&& record) {
-        if (m_bActive && !m_criteria.PassesFilter(record)) return;
+        if (m_bActive && !m_criteria.PassesFilter(record, static_cast<int32_t>(batch.records)))
+            return;
         ++batch.passed;
         if (m_bKeepRows) batch.rows.emplace_back(batch.records, std::move(record));
     }
@@ -439,7 +440,7 @@ StreamOutcome StreamUnicodeFile(const std::string& path, const FilterSnapshot& c
     std::u16string units;
     for (int32_t index = 0; file.ReadUnicodeLine(units); ++index) {
         const LogInfo record = ParseLogBytes(BytesOfUnits(units), decoder, arena);
-        if (active && !criteria.PassesFilter(record)) continue;
+        if (active && !criteria.PassesFilter(record, index)) continue;
         ++outcome.rows;
         if (writer) writer->Write(record, LineIndex(index));
     }

@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "       pellucor-cli --devices\n"
     "       pellucor-cli --help | --version\n"
     "FILTER: [--codepage N] [--levels MASK] [--tag-show TEXT] [--tag-remove TEXT]\n"
-    "        [--find TEXT] [--remove TEXT]\n";
+    "        [--find TEXT] [--remove TEXT] [--process TEXT]\n";
 
 constexpr const char* kOptionHelp =
     "Prints the rows of FILE that pass the filter, one record a line, fields separated by tabs;\n"
@@ -41,6 +41,8 @@ constexpr const char* kOptionHelp =
     "  --tag-remove TEXT  hide records whose tag is exactly a term\n"
     "  --find TEXT        show only records whose message contains a term\n"
     "  --remove TEXT      hide records whose message contains a term\n"
+    "  --process TEXT     show only records of a process whose name, as the log knows it at\n"
+    "                     the record, contains a term; a term of digits is a PID\n"
     "  --count            print the number of rows instead of the rows\n"
     "  --devices          print the serials of the devices adb lists, one a line\n"
     "  --capture          capture the log of a device through adb until interrupted\n"
@@ -70,7 +72,7 @@ struct Options {
     Mode mode = Mode::Load;
     int codePage = kCodePageUtf8;
     int levels = kAllLevels;
-    std::string tagShow, tagRemove, find, remove, file, serial;
+    std::string tagShow, tagRemove, find, remove, process, file, serial;
     bool count = false;
 };
 
@@ -114,6 +116,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--remove") {
             if (!(v = value())) return false;
             options.remove = v;
+        } else if (arg == "--process") {
+            if (!(v = value())) return false;
+            options.process = v;
         } else if (arg.size() > 1 && arg[0] == '-')
             return false;
         else if (options.file.empty())
@@ -194,9 +199,13 @@ int main(int argc, char** argv) {
     engine.m_criteria.SetTagRemove(WStr::FromUtf8(options.tagRemove));
     engine.m_criteria.SetWordFind(WStr::FromUtf8(options.find));
     engine.m_criteria.SetWordRemove(WStr::FromUtf8(options.remove));
+    engine.m_criteria.SetProcess(WStr::FromUtf8(options.process));
     if (options.mode == Mode::Capture) return RunCapture(engine, view, options.serial);
     if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file);
-    if (const FilterSnapshot criteria = engine.m_criteria.Snapshot(); criteria.IsFilterActive())
+    // A process may be named only by a later line, so the Process terms need the whole log
+    // in the store; every other filter streams.
+    if (const FilterSnapshot criteria = engine.m_criteria.Snapshot();
+        criteria.IsFilterActive() && !criteria.HasProcessTerms())
         return PrintFiltered(options, criteria);
     engine.StartRefilterThread();
     const LogEngine::LoadOutcome outcome = engine.LoadLogFile(PathFromBytes(options.file));

@@ -23,7 +23,23 @@ void FilterSnapshot::Terms::Assign(const WStr& source) {
 
 bool FilterSnapshot::IsFilterActive() const {
     return m_bBookmarkOnly || m_nLevelMask != kAllLevels || !m_tagShow.text.empty() ||
-           !m_tagRemove.text.empty() || !m_wordFind.text.empty() || !m_wordRemove.text.empty();
+           !m_tagRemove.text.empty() || !m_wordFind.text.empty() || !m_wordRemove.text.empty() ||
+           !m_process.text.empty();
+}
+
+void FilterSnapshot::ResolveProcesses(const ProcessNames& names) {
+    m_processMatch =
+        m_process.text.empty() ? nullptr : std::make_shared<ProcessMatch>(m_process.terms, names);
+}
+
+bool FilterSnapshot::NamesProcess(std::u16string_view name) const {
+    for (const SearchTerm& term : m_process.terms)
+        if (!IsPidTerm(term.wide) && ContainsText(name, term.wide)) return true;
+    return false;
+}
+
+bool FilterSnapshot::FindsNoProcess() const {
+    return m_processMatch && m_processMatch->HasNameTerms() && !m_processMatch->NamedAny();
 }
 
 bool FilterSnapshot::ReadsMessages() const {
@@ -55,6 +71,9 @@ WStr FilterCriteria::GetTagShow() const {
 WStr FilterCriteria::GetTagRemove() const {
     return Get(&FilterSnapshot::m_tagRemove);
 }
+WStr FilterCriteria::GetProcess() const {
+    return Get(&FilterSnapshot::m_process);
+}
 void FilterCriteria::SetWordFind(const WStr& text) {
     Set(&FilterSnapshot::m_wordFind, text);
 }
@@ -80,4 +99,7 @@ std::shared_ptr<const FilterSnapshot> FilterCriteria::Prepared() const {
         m_prepared = std::move(next);
     }
     return m_prepared;
+}
+void FilterCriteria::SetProcess(const WStr& text) {
+    Set(&FilterSnapshot::m_process, text);
 }

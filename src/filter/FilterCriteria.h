@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filter/ProcessMatch.h"
 #include "filter/TextSearch.h"
 #include "log/LogInfo.h"
 #include "log/LogLevel.h"
@@ -28,8 +29,19 @@ public:
     bool MatchTagRemove(const LogInfo& record) const;
     bool MatchWordFind(const LogInfo& record) const;
     bool MatchWordRemove(const LogInfo& record) const;
-    bool PassesFilter(const LogInfo& record) const;
+    // Whether the record at `line` belongs to a process of the Process terms, as the names
+    // resolved last know it; nothing matches a name before they are resolved.
+    bool MatchProcess(const LogInfo& record, int32_t line) const;
+    // `record` is the one at `line` of m_allLogs.
+    bool PassesFilter(const LogInfo& record, int32_t line) const;
     bool IsFilterActive() const;
+    // Resolves the Process terms against the names known now.
+    void ResolveProcesses(const ProcessNames& names);
+    // Whether Process terms other than digits are set and no known name matched one.
+    bool FindsNoProcess() const;
+    bool HasProcessTerms() const { return !m_process.text.empty(); }
+    // Whether a Process term other than digits occurs in `name`.
+    bool NamesProcess(std::u16string_view name) const;
     // Whether a record's message may decide it: only then is it worth fetching ahead.
     bool ReadsMessages() const;
 
@@ -44,7 +56,8 @@ private:
     };
     int32_t m_nLevelMask = kAllLevels;
     bool m_bBookmarkOnly = false;
-    Terms m_tagShow, m_tagRemove, m_wordFind, m_wordRemove;
+    Terms m_tagShow, m_tagRemove, m_wordFind, m_wordRemove, m_process;
+    std::shared_ptr<const ProcessMatch> m_processMatch;
 };
 
 // Inline, as a pass applies them to each of millions of records.
@@ -80,10 +93,15 @@ inline bool FilterSnapshot::MatchWordRemove(const LogInfo& record) const {
     return m_wordRemove.text.empty() || !m_wordRemove.AnyIn(record.m_strMessage);
 }
 
-inline bool FilterSnapshot::PassesFilter(const LogInfo& record) const {
+inline bool FilterSnapshot::MatchProcess(const LogInfo& record, int32_t line) const {
+    return m_process.text.empty() ||
+           (m_processMatch && m_processMatch->Matches(record.m_strPid, line));
+}
+
+inline bool FilterSnapshot::PassesFilter(const LogInfo& record, int32_t line) const {
     if (m_bBookmarkOnly) return record.m_bBookmark;
     return MatchLevel(record) && MatchTagShow(record) && MatchTagRemove(record) &&
-           MatchWordFind(record) && MatchWordRemove(record);
+           MatchProcess(record, line) && MatchWordFind(record) && MatchWordRemove(record);
 }
 
 class FilterCriteria {
@@ -94,10 +112,12 @@ public:
     WStr GetWordRemove() const;
     WStr GetTagShow() const;
     WStr GetTagRemove() const;
+    WStr GetProcess() const;
     void SetWordFind(const WStr& text);
     void SetWordRemove(const WStr& text);
     void SetTagShow(const WStr& text);
     void SetTagRemove(const WStr& text);
+    void SetProcess(const WStr& text);
 
     // Mirrors the check state of the bookmarked-lines-only box.
     bool IsBookmarkOnly() const { return m_bBookmarkOnly.load(std::memory_order_acquire); }

@@ -8,6 +8,7 @@
 #include "filter/PassMatcher.h"
 #include "log/CStdioFileEx.h"
 #include "log/LogLoader.h"
+#include "log/LogParser.h"
 #include "platform/PathText.h"
 
 namespace {
@@ -22,6 +23,10 @@ const WStr& TextComplete() {
 }
 const WStr& TextCompleteOutOfMemory() {
     static const WStr text(u"Complete (out of memory)");
+    return text;
+}
+const WStr& TextCompleteNoSuchProcess() {
+    static const WStr text(u"Complete (no such process)");
     return text;
 }
 const WStr& TextCompleteReadError() {
@@ -80,6 +85,7 @@ void LogEngine::RefilterThread() {
 
 void LogEngine::RunPass() {
     m_nRefilterState = REFILTER_RUNNING;
+    bool noSuchProcess = false;
     {
         std::lock_guard lock(m_logLock);
         const int32_t n = m_allLogs.GetSize();
@@ -87,7 +93,9 @@ void LogEngine::RunPass() {
         const int listHeight = m_view.GetListHeight();
         m_view.DeleteAllItems();
         ResetShown();
-        const FilterSnapshot criteria = m_criteria.Snapshot();
+        FilterSnapshot criteria = m_criteria.Snapshot();
+        criteria.ResolveProcesses(m_processNames);
+        noSuchProcess = criteria.FindsNoProcess();
         const bool filtered = criteria.IsFilterActive();
         const LogRows& rows = DisplayedRows(filtered);
         if (filtered) {
@@ -119,7 +127,7 @@ void LogEngine::RunPass() {
     // the capture follower must keep waiting for it.
     int32_t running = REFILTER_RUNNING;
     m_nRefilterState.compare_exchange_strong(running, REFILTER_DONE);
-    m_view.SetStatusText(CompleteText());
+    m_view.SetStatusText(CompleteText(noSuchProcess));
     m_view.PostRedrawMarkers();
     m_view.PassFinished();
 }
@@ -198,23 +206,55 @@ private:
 
 }  // namespace
 
-const WStr& LogEngine::CompleteText() const {
+const WStr& LogEngine::CompleteText(bool bNoSuchProcess) const {
     switch (m_nLoadEnd.load()) {
         case LoadEnd::OutOfMemory:
             return TextCompleteOutOfMemory();
         case LoadEnd::ReadError:
             return TextCompleteReadError();
         default:
-            return TextComplete();
+            return bNoSuchProcess ? TextCompleteNoSuchProcess() : TextComplete();
     }
 }
 
-void LogEngine::AppendLog(LogInfo record) {
+void LogEngine::AppendLog(LogInfo record, const LineFacts* facts) {
     std::lock_guard lock(m_logLock);
     const int32_t index = AppendToAll(std::move(record));
-    const std::shared_ptr<const FilterSnapshot> criteria = m_criteria.Prepared();
-    if (criteria->IsFilterActive() && criteria->PassesFilter(m_allLogs.At(index)))
+    if (facts && facts->m_nProcessEvent != ProcessEvent::None)
+        m_processNames.Tell({index, facts->m_nPid, facts->m_nProcessEvent, facts->m_strProcess});
+    const std::shared_ptr<const FilterSnapshot> criteria = AppendCriteria();
+    if (criteria->IsFilterActive() && criteria->PassesFilter(m_allLogs.At(index), index))
         AppendToShown(index);
+}
+
+std::shared_ptr<const FilterSnapshot> LogEngine::AppendCriteria() {
+    std::shared_ptr<const FilterSnapshot> prepared = m_criteria.Prepared();
+    if (!prepared->HasProcessTerms()) return prepared;
+    // Names change seldom beside the lines that arrive, so the terms are resolved again only
+    // when they or the names did.
+    const uint64_t version = m_processNames.Version();
+    if (prepared != m_appendSource || version != m_nAppendNamesVersion || !m_appendCriteria) {
+        auto resolved = std::make_shared<FilterSnapshot>(*prepared);
+        resolved->ResolveProcesses(m_processNames);
+        m_appendCriteria = std::move(resolved);
+        m_appendSource = std::move(prepared);
+        m_nAppendNamesVersion = version;
+    }
+    return m_appendCriteria;
+}
+
+void LogEngine::TellDeviceProcesses(
+    const std::vector<std::pair<int32_t, std::u16string>>& pidNames) {
+    // The device tells what runs now: its names belong at the store's present end.
+    const int32_t end = m_allLogs.GetSize();
+    const std::shared_ptr<const FilterSnapshot> criteria = m_criteria.Prepared();
+    bool namedShown = false;
+    for (const auto& [pid, name] : pidNames)
+        if (m_processNames.Tell({end, pid, ProcessEvent::Mention, name}) &&
+            criteria->NamesProcess(name))
+            namedShown = true;
+    // The lines that life already has matched no name when they came; a pass shows them.
+    if (namedShown) RequestRefilter();
 }
 
 LogEngine::LoadOutcome LogEngine::LoadLogFile(WStr path) {
@@ -258,7 +298,7 @@ LogEngine::LoadOutcome LogEngine::LoadLogFile(WStr path) {
         lock.unlock();
         m_view.SetWaitCursor(false);
         // The load's "Complete" goes before the pass it wakes, which shows its own texts.
-        m_view.SetStatusText(CompleteText());
+        m_view.SetStatusText(CompleteText(false));
         m_refilterEvent.Set();
     });
     return outcome;

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "filter/FilterCriteria.h"
 #include "filter/ILogView.h"
@@ -32,8 +35,21 @@ public:
     void StopRefilterThread();
     // Asks for a pass with the current criteria; a running pass is cut short.
     void RequestRefilter();
-    // Appends one record of a live capture, and shows it when it passes the filter.
-    void AppendLog(LogInfo record);
+    // Appends one record of a live capture, takes in what `facts` (what the line told, when
+    // known) tell of its process, and shows the record when it passes the filter as the
+    // names known now have it.
+    void AppendLog(LogInfo record, const LineFacts* facts = nullptr);
+    // Any thread: names the device gave for PIDs, as it says they are now; each names the
+    // present life of its PID when that has no name yet.
+    void TellDeviceProcesses(const std::vector<std::pair<int32_t, std::u16string>>& pidNames);
+    // Any thread, without waiting for a pass or a load: every process name known, sorted,
+    // each once; the name of `pid` at line index `line` (empty when none is known); whether
+    // the present life of `pid` has a name.
+    std::vector<std::u16string> KnownProcessNames() const { return m_processNames.KnownNames(); }
+    std::u16string ProcessNameAt(int32_t line, int32_t pid) const {
+        return m_processNames.NameAt(line, pid);
+    }
+    bool IsProcessNamed(int32_t pid) const { return m_processNames.IsNamed(pid); }
     struct LoadOutcome {
         bool opened = false;
         LoadEnd end = LoadEnd::Complete;
@@ -100,7 +116,10 @@ private:
     void RefilterThread();
     void RunPass();
     const LogRows& DisplayedRows(bool filtered) const;
-    const WStr& CompleteText() const;
+    const WStr& CompleteText(bool bNoSuchProcess) const;
+    // The criteria AppendLog applies: the prepared ones, with the Process terms resolved
+    // against the names known now. Under m_logLock.
+    std::shared_ptr<const FilterSnapshot> AppendCriteria();
 
     ILogView& m_view;
     // Excludes the writers of the store from each other: a refilter pass holds it for its
@@ -117,6 +136,10 @@ private:
     // Why the records in the store are fewer than the file's lines; every pass says so in
     // its last status text until the store is emptied.
     std::atomic<LoadEnd> m_nLoadEnd{LoadEnd::Complete};
+    // AppendLog's criteria, the prepared ones they were made from and the version of the
+    // process names they resolved. Guarded by m_logLock.
+    std::shared_ptr<const FilterSnapshot> m_appendCriteria, m_appendSource;
+    uint64_t m_nAppendNamesVersion = 0;
     AutoResetEvent m_refilterEvent;
     std::thread m_hRefilterThread;
 };

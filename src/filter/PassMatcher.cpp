@@ -46,7 +46,7 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
                 state = kCut;
                 break;
             }
-            if (m_criteria.PassesFilter(m_all.At(i))) block.matches.push_back(i);
+            if (m_criteria.PassesFilter(m_all.At(i), i)) block.matches.push_back(i);
         }
         block.state.store(state, std::memory_order_release);
         block.state.notify_all();

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -38,8 +39,8 @@ struct Batch {
     // read, and whether a wrapped line after the batch continues its last record.
     int32_t leadingWrapped = 0;
     bool continues = false;
-    // What the batch's lines tell of their processes' names, at each change.
-    ProcessNames processNames;
+    // What the batch's lines tell of their processes, at each change.
+    ProcessMentions processMentions;
     // The records made, all of them unless memory ran out.
     int32_t made = 0;
     bool outOfMemory = false;
@@ -127,7 +128,7 @@ private:
         const size_t unit = batch.byteCount > 0 ? 1 : sizeof(char16_t);
         uint32_t start = 0;
         batch.leadingWrapped = 0;
-        batch.processNames.Clear();
+        batch.processMentions.Clear();
         WrappedLines wrapped;
         LineFacts facts;
         for (int32_t k = 0; k < batch.Count(); ++k) {
@@ -142,8 +143,7 @@ private:
                 wrapped.Take(record, facts, *m_store.AllSlot(index - 1));
             else
                 wrapped.SetContinues(facts.m_bIdeLine);
-            if (!facts.m_strProcess.empty())
-                batch.processNames.Tell(index, facts.m_nPid, facts.m_strProcess);
+            batch.processMentions.Tell(index, facts);
             if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
                 std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
@@ -326,9 +326,13 @@ private:
         int32_t keep = m_bShort ? 0 : batch.made;
         if (keep > 0) {
             ContinueLeadingLines(batch, keep);
-            for (const ProcessName& told : batch.processNames.Entries())
-                if (told.line < batch.firstIndex + keep)
-                    m_store.m_processNames.Tell(told.line, told.pid, told.name);
+            const auto& mentions = batch.processMentions.Entries();
+            m_store.m_processNames.TellAll(
+                std::span(mentions.begin(), std::partition_point(mentions.begin(), mentions.end(),
+                                                                 [&](const ProcessMention& told) {
+                                                                     return told.line <
+                                                                            batch.firstIndex + keep;
+                                                                 })));
             try {
                 m_store.PublishAll(batch.firstIndex + keep, batch.errorLines, batch.maxTagLength);
             } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "log/ProcessMentionForms.h"
 #include "platform/StrArena.h"
 
 namespace {
@@ -21,6 +22,8 @@ struct ParsedFields {
     Text<Unit> m_strDate, m_strTime, m_strLevel, m_strPid, m_strTag, m_strMessage;
     // The process or package the line names for its PID, where it names one; no column.
     Text<Unit> m_strProcess, m_strProcessPid;
+    // Only an IDE banner starts or ends a process; a package column names one.
+    ProcessEvent m_nProcessEvent = ProcessEvent::Mention;
     bool m_bIdeLine = false;
 };
 
@@ -310,9 +313,12 @@ bool MatchesAscii(Text<Unit> line, size_t& pos, std::string_view ascii) {
 template <class Unit>
 void ParseProcessBanner(ParsedFields<Unit>& record, Text<Unit> line) {
     size_t pos = 0;
-    if (SkipRun(line, pos, [](Unit c) { return c == Unit('-'); }) < 4 ||
-        !(MatchesAscii(line, pos, " PROCESS STARTED (") ||
-          MatchesAscii(line, pos, " PROCESS ENDED (")))
+    if (SkipRun(line, pos, [](Unit c) { return c == Unit('-'); }) < 4) return;
+    if (MatchesAscii(line, pos, " PROCESS STARTED ("))
+        record.m_nProcessEvent = ProcessEvent::Start;
+    else if (MatchesAscii(line, pos, " PROCESS ENDED ("))
+        record.m_nProcessEvent = ProcessEvent::End;
+    else
         return;
     const size_t pidStart = pos;
     if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) == 0) return;
@@ -516,10 +522,18 @@ template <class Unit>
 void TellFacts(const ParsedFields<Unit>& fields, LineFacts* facts) {
     if (!facts) return;
     facts->m_bIdeLine = fields.m_bIdeLine;
-    facts->m_strProcess.assign(fields.m_strProcess.begin(), fields.m_strProcess.end());
     facts->m_nPid = 0;
-    for (const Unit c : fields.m_strProcessPid)
-        facts->m_nPid = std::min(facts->m_nPid * 10 + (c - Unit('0')), int32_t(99999999));
+    if (!fields.m_strProcess.empty()) {
+        facts->m_strProcess.assign(fields.m_strProcess.begin(), fields.m_strProcess.end());
+        facts->m_nProcessEvent = fields.m_nProcessEvent;
+        for (const Unit c : fields.m_strProcessPid)
+            facts->m_nPid = std::min(facts->m_nPid * 10 + (c - Unit('0')), int32_t(99999999));
+        return;
+    }
+    const auto mention = ReadProcessMention(fields.m_strTag, fields.m_strMessage);
+    facts->m_strProcess.assign(mention.name.begin(), mention.name.end());
+    facts->m_nProcessEvent = mention.event;
+    facts->m_nPid = mention.pid;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "log/LogFields.h"
+#include "log/ProcessEvent.h"
 
 class StrArena;
 
@@ -55,6 +56,8 @@ struct LineFacts {
     // The process or package the line names for PID m_nPid; empty where it names none.
     std::u16string m_strProcess;
     int32_t m_nPid = 0;
+    // What the line tells of that process; None where it names none.
+    ProcessEvent m_nProcessEvent = ProcessEvent::None;
 };
 
 // The record of a line whose characters are copied once into `arena`; with `facts`, what

@@ -133,7 +133,8 @@ public:
     IntMap m_allErrors;
     IntMap m_shownBookmarks;
     IntMap m_shownErrors;
-    // Its writers hold the engine's writers' lock, as the records' do.
+    // What the lines tell of their processes; it has a lock of its own, and its writers tell
+    // the lines in their order.
     ProcessNames m_processNames;
     // The longest tag ever appended, in UTF-16 units; never lowered.
     std::atomic<int32_t> m_nMaxTagLength{0};

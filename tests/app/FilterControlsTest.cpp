@@ -32,11 +32,13 @@ std::vector<std::string> ShownLines(const CNimbrelDlg& dlg) {
 
 // The lines that pass the current criteria, by the filter's own test.
 std::vector<std::string> PassingLines(CNimbrelDlg& dlg) {
-    const FilterSnapshot criteria = dlg.m_engine.m_criteria.Snapshot();
+    FilterSnapshot criteria = dlg.m_engine.m_criteria.Snapshot();
+    criteria.ResolveProcesses(dlg.m_engine.m_processNames);
     std::vector<std::string> lines;
     dlg.m_engine.ReadRows([&] {
         for (int32_t i = 0; i < dlg.m_engine.m_allLogs.GetSize(); ++i)
-            if (!criteria.IsFilterActive() || criteria.PassesFilter(dlg.m_engine.m_allLogs.At(i)))
+            if (!criteria.IsFilterActive() ||
+                criteria.PassesFilter(dlg.m_engine.m_allLogs.At(i), i))
                 lines.push_back(std::to_string(i + 1));
     });
     return lines;

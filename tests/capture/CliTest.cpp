@@ -11,10 +11,12 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CaptureFixture.h"
 #include "CaptureTestView.h"
 #include "FakeAdbServer.h"
+#include "ProcessFixture.h"
 #include "platform/ChildProcess.h"
 #include "platform/ShellQuote.h"
 
@@ -164,6 +166,32 @@ TEST(Cli, FollowPrintsWhatAGrowingFileGetsUntilSigterm) {
     cli.Signal(SIGTERM);
     EXPECT_EQ(cli.Finish(), 0);
     EXPECT_EQ(cli.Output(), Printed(1, 1, "one") + Printed(2, 2, "two"));
+}
+
+// The line numbers of the records the tool printed.
+std::vector<int> PrintedLines(const std::string& output) {
+    std::vector<int> lines;
+    for (size_t start = 0; start < output.size(); start = output.find('\n', start) + 1)
+        lines.push_back(std::stoi(output.substr(start, output.find('\t', start) - start)));
+    return lines;
+}
+
+TEST(Cli, ProcessShowsALogsLinesAsTheWindowDoesAndFollowsAGrowingFile) {
+    const TempDir dir;
+    const std::string log = dir.Write("app.log", kProcessLog);
+    for (const ProcessCase& c : kProcessCases) {
+        CliRun cli(dir, "--process " + ShellQuote(c.process) + " " + ShellQuote(log));
+        EXPECT_EQ(cli.Finish(), 0) << c.process;
+        EXPECT_EQ(PrintedLines(cli.Output()), c.lines) << c.process;
+    }
+    // A follower judges each line by what is known as it comes.
+    const std::string growing = dir.Write("growing.log", "");
+    CliRun cli(dir, "--process 'com.example.app|1800' --follow " + ShellQuote(growing));
+    TempDir::Append(growing, kProcessLog);
+    ASSERT_TRUE(cli.ReadUntil("remote line\n"));
+    cli.Signal(SIGTERM);
+    EXPECT_EQ(cli.Finish(), 0);
+    EXPECT_EQ(PrintedLines(cli.Output()), (std::vector<int>{3, 11, 14, 16}));
 }
 
 TEST(Cli, FollowStopsAtTheNextBatchOnSigintWhateverIsLeftToRead) {

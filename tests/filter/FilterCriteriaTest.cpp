@@ -111,7 +111,7 @@ TEST(Filter, EachCriterionKeepsOrDropsRecords) {
         record.m_strMessage = WStr(c.message);
         record.m_strLevel = WStr(c.level);
         record.m_bBookmark = c.criteria.bookmarkOnly;
-        EXPECT_EQ(criteria.Snapshot().PassesFilter(record), c.passes) << c.name;
+        EXPECT_EQ(criteria.Snapshot().PassesFilter(record, 0), c.passes) << c.name;
         EXPECT_TRUE(criteria.IsFilterActive() ||
                     (c.criteria.mask == kAllLevels && !*c.criteria.wordFind &&
                      !*c.criteria.tagShow && !*c.criteria.tagRemove && !*c.criteria.wordRemove))
@@ -123,9 +123,9 @@ TEST(Filter, BookmarkOnlyAdmitsExactlyBookmarks) {
     FilterCriteria criteria;
     criteria.SetBookmarkOnly(true);
     LogInfo record;
-    EXPECT_FALSE(criteria.Snapshot().PassesFilter(record));
+    EXPECT_FALSE(criteria.Snapshot().PassesFilter(record, 0));
     record.m_bBookmark = true;
-    EXPECT_TRUE(criteria.Snapshot().PassesFilter(record));
+    EXPECT_TRUE(criteria.Snapshot().PassesFilter(record, 0));
 }
 
 TEST(Filter, ActiveWhenAnyCriterionIsSet) {
@@ -151,18 +151,18 @@ TEST(Filter, PreparedCriteriaFollowEveryChangeAndAreKeptOtherwise) {
     EXPECT_EQ(criteria.Prepared(), initial) << "nothing changed, nothing rebuilt";
     criteria.SetWordFind(WStr(u"timeout|scan"));
     const auto found = criteria.Prepared();
-    EXPECT_TRUE(found->PassesFilter(record));
+    EXPECT_TRUE(found->PassesFilter(record, 0));
     criteria.SetWordFind(WStr(u"timeout"));
-    EXPECT_FALSE(criteria.Prepared()->PassesFilter(record));
-    EXPECT_TRUE(found->PassesFilter(record)) << "a snapshot handed out stays as it was";
+    EXPECT_FALSE(criteria.Prepared()->PassesFilter(record, 0));
+    EXPECT_TRUE(found->PassesFilter(record, 0)) << "a snapshot handed out stays as it was";
     criteria.SetWordFind(WStr());
     criteria.m_nLevelMask = 16;
-    EXPECT_FALSE(criteria.Prepared()->PassesFilter(record));
+    EXPECT_FALSE(criteria.Prepared()->PassesFilter(record, 0));
     criteria.m_nLevelMask = kAllLevels;
-    EXPECT_TRUE(criteria.Prepared()->PassesFilter(record));
+    EXPECT_TRUE(criteria.Prepared()->PassesFilter(record, 0));
     EXPECT_FALSE(criteria.IsFilterActive());
     criteria.SetBookmarkOnly(true);
-    EXPECT_FALSE(criteria.Prepared()->PassesFilter(record));
+    EXPECT_FALSE(criteria.Prepared()->PassesFilter(record, 0));
     EXPECT_EQ(criteria.GetWordFind(), WStr());
 }
 

@@ -39,7 +39,7 @@ void ExpectInvariants(LogEngine& engine) {
         const LogInfo& r = engine.m_allLogs.At(i);
         ASSERT_EQ(r.m_strPid.ToUtf8(), std::to_string(i + 1));
         if (IsErrorLevel(r.m_strLevel)) errors.SetAt(LineIndex(i), RowIndex(i));
-        if (criteria.PassesFilter(r)) passing.push_back(i);
+        if (criteria.PassesFilter(r, i)) passing.push_back(i);
     }
     EXPECT_EQ(engine.m_allErrors, errors);
     if (!criteria.IsFilterActive()) return;

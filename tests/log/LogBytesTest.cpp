@@ -145,35 +145,4 @@ TEST(WrappedLines, ContinueTheIdesRecordWhereverTheBatchesAreCut) {
     }
 }
 
-TEST(ProcessNames, TheStoreKeepsAnEntryForEachChangeOfAPidsName) {
-    const std::string text =
-        "--------- beginning of main\n"
-        "---------------------------- PROCESS STARTED (2155) for package br.com.app "
-        "----------------------------\n"
-        "2025-01-24 11:39:19.128  2155-2201  Tag  br.com.app      D  a\n"
-        "2025-01-24 11:39:19.128  1249-1321  Tag  surfaceflinger  E  b\n"
-        "2025-01-24 11:39:19.129  2155-2155  Tag  br.com.app      I  c\n"
-        "---------------------------- PROCESS ENDED (2155) for package br.com.app "
-        "----------------------------\n"
-        "05-07 14:53:01.090 2155-2155/? E/Tag: d\n"
-        "05-07 14:53:01.090 2155-2155/com.other W/Tag: e\n"
-        "01-02 03:04:05.678  2155  2 E Tag: f\n";
-    const TempDir dir;
-    CStdioFileEx file;
-    ASSERT_TRUE(
-        file.Open(dir.Write("names.log", text), CStdioFile::modeRead | CStdioFile::typeText));
-    LogStore store;
-    LoadRecords(file, store, 2);
-    ASSERT_EQ(store.m_allLogs.GetSize(), 9);
-    EXPECT_TRUE(store.m_allLogs.At(1).m_strLevel.empty());
-    std::vector<std::string> told;
-    for (const ProcessName& entry : store.m_processNames.Entries())
-        told.push_back(std::to_string(entry.line) + " " + std::to_string(entry.pid) + " " +
-                       WStr(entry.name).ToUtf8());
-    EXPECT_EQ(told, (std::vector<std::string>{"1 2155 br.com.app", "3 1249 surfaceflinger",
-                                              "7 2155 com.other"}));
-    store.ResetLogStore();
-    EXPECT_TRUE(store.m_processNames.Entries().empty());
-}
-
 }  // namespace

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ProcessFixture.h"
+#include "TestSupport.h"
+#include "filter/LogEngine.h"
+#include "filter/RecordingView.h"
+#include "log/LogBytes.h"
+#include "platform/CodePage.h"
+#include "platform/StrArena.h"
+
+namespace {
+
+class ProcessFilterTest : public testing::Test {
+protected:
+    void SetUp() override { engine.StartRefilterThread(); }
+    void Pass() {
+        const size_t before = view.Passes();
+        engine.RequestRefilter();
+        ASSERT_TRUE(view.WaitForPassAfter(before, engine));
+    }
+    // The line numbers of the rows the list shows.
+    std::vector<int> Shown() {
+        std::vector<int> lines;
+        const LogRows& rows = engine.DisplayedRows();
+        engine.ReadRows([&] {
+            for (int32_t i = 0; i < rows.GetSize(); ++i) lines.push_back(rows.LineIndexAt(i) + 1);
+        });
+        return lines;
+    }
+    std::string LastStatus() {
+        std::string status;
+        for (const auto& c : view.Calls())
+            if (c.what.rfind("status:", 0) == 0) status = c.what.substr(7);
+        return status;
+    }
+
+    RecordingView view;
+    LogEngine engine{view};
+    TempDir dir;
+};
+
+TEST_F(ProcessFilterTest, EachProcessTextShowsTheLinesOfTheLivesItNames) {
+    engine.LoadLogFile(WStr::FromUtf8(dir.Write("app.log", kProcessLog)));
+    ASSERT_EQ(engine.m_allLogs.GetSize(), 20);
+    for (const ProcessCase& c : kProcessCases) {
+        engine.m_criteria.SetProcess(WStr::FromUtf8(c.process));
+        view.Forget();
+        Pass();
+        EXPECT_EQ(Shown(), c.lines) << c.process;
+        EXPECT_EQ(LastStatus(), c.noSuchProcess ? "Complete (no such process)" : "Complete")
+            << c.process;
+    }
+    // Beside the other criteria, as one more that a record must pass.
+    engine.m_criteria.SetProcess(WStr(u"com.example.app|org.old.app"));
+    engine.m_criteria.SetTagShow(WStr(u"App"));
+    Pass();
+    EXPECT_EQ(Shown(), (std::vector<int>{3, 11}));
+    engine.m_criteria.SetTagShow(WStr());
+    engine.m_criteria.SetProcess(WStr());
+    EXPECT_FALSE(engine.m_criteria.IsFilterActive());
+    Pass();
+    EXPECT_EQ(Shown().size(), 20u);
+    EXPECT_EQ(LastStatus(), "Complete");
+}
+
+TEST_F(ProcessFilterTest, NamesAreAskedByLineAndPidAndListedOnce) {
+    engine.LoadLogFile(WStr::FromUtf8(dir.Write("app.log", kProcessLog)));
+    EXPECT_EQ(engine.KnownProcessNames(),
+              (std::vector<std::u16string>{u"br.com.example", u"com.example.app",
+                                           u"com.example.app:remote", u"net.other.tool",
+                                           u"org.old.app"}));
+    EXPECT_EQ(engine.ProcessNameAt(0, 1500), u"");
+    EXPECT_EQ(engine.ProcessNameAt(2, 1500), u"com.example.app");
+    EXPECT_EQ(engine.ProcessNameAt(12, 1500), u"net.other.tool");
+    EXPECT_EQ(engine.ProcessNameAt(3, 1600), u"org.old.app");
+    EXPECT_TRUE(engine.IsProcessNamed(1500));
+    EXPECT_FALSE(engine.IsProcessNamed(1600)) << "its life after the death has no name";
+    EXPECT_FALSE(engine.IsProcessNamed(1800));
+}
+
+// A capture judges each line by what is known as it arrives; the next pass judges every
+// line with all that is known, as a load of the same file does.
+TEST_F(ProcessFilterTest, ACaptureJudgesALineAsItArrivesAndAPassAsALoadDoes) {
+    engine.m_criteria.SetProcess(WStr(u"org.old.app|com.example.app"));
+    StrArena arena;
+    LineDecoder decoder(kCodePageUtf8, false);
+    const std::string_view text = kProcessLog;
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        LineFacts facts;
+        engine.AppendLog(ParseLogBytes(text.substr(start, end - start), decoder, arena, &facts),
+                         &facts);
+    }
+    // The crash line names its app from itself on; the lines before it waited.
+    EXPECT_EQ(Shown(), (std::vector<int>{3, 6, 11, 16}));
+    Pass();
+    EXPECT_EQ(Shown(), (std::vector<int>{3, 4, 5, 6, 11, 16}));
+}
+
+TEST_F(ProcessFilterTest, TheDevicesNamesNameThePresentLivesAndShowTheirLines) {
+    engine.m_criteria.SetProcess(WStr(u"com.device"));
+    auto line = [](const char* pid, const char* text) {
+        LogInfo r;
+        r.m_strPid = WStr::FromUtf8(pid);
+        r.m_strMessage = WStr::FromUtf8(text);
+        return r;
+    };
+    engine.AppendLog(line(" 42", "first"));
+    engine.AppendLog(line("43", "other"));
+    EXPECT_TRUE(Shown().empty());
+    const size_t before = view.Passes();
+    engine.TellDeviceProcesses({{42, u"com.device.app"}, {43, u"sys.thing"}});
+    // The lines the named life already had are shown by the pass that naming asks for.
+    ASSERT_TRUE(view.WaitForPassAfter(before, engine));
+    EXPECT_EQ(Shown(), (std::vector<int>{1}));
+    EXPECT_TRUE(engine.IsProcessNamed(42));
+    engine.AppendLog(line("42", "then"));
+    EXPECT_EQ(Shown(), (std::vector<int>{1, 3}));
+    // A name the device gives for a named life changes nothing.
+    engine.TellDeviceProcesses({{43, u"com.device.late"}});
+    EXPECT_EQ(engine.ProcessNameAt(1, 43), u"sys.thing");
+}
+
+}  // namespace
