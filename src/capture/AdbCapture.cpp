@@ -14,7 +14,8 @@ constexpr std::chrono::seconds kStopGrace{2};
 }  // namespace
 
 AdbCapture::AdbCapture(LogEngine& engine, ILogView& view, std::function<void()> onCaptureEnded)
-    : m_engine(engine),
+    : m_deviceProcesses(engine),
+      m_engine(engine),
       m_view(view),
       m_onCaptureEnded(std::move(onCaptureEnded)),
       m_follower(engine, view) {}
@@ -43,13 +44,14 @@ int AdbCapture::StartCapture(const WStr& serial) {
     }
     m_bPaused = false;
     m_bCaptureActive = true;
+    const std::string serialBytes = PathToBytes(serial.ToU16());
     m_hCaptureThread =
-        std::thread(&AdbCapture::AdbCaptureThread, this,
-                    MakeCaptureCommand(file.path, PathToBytes(serial.ToU16())), file.path);
+        std::thread(&AdbCapture::AdbCaptureThread, this, MakeCaptureCommand(file.path, serialBytes),
+                    file.path, serialBytes);
     return 0;
 }
 
-void AdbCapture::AdbCaptureThread(std::string command, std::string path) {
+void AdbCapture::AdbCaptureThread(std::string command, std::string path, std::string serial) {
     bool started;
     {
         std::lock_guard lock(m_startLock);
@@ -60,7 +62,9 @@ void AdbCapture::AdbCaptureThread(std::string command, std::string path) {
     int exitCode = kNotStarted;
     if (started) {
         m_follower.Start(path, m_bCapturing, m_bPaused);
+        m_deviceProcesses.Start(serial);
         m_captureProcess.WaitForExit();
+        m_deviceProcesses.Stop();
         // What the shell left running, if anything, goes with it.
         exitCode = ExitCodeOf(m_captureProcess.EndGroup(kStopGrace));
         // The capture is over, so a pause no longer holds back its last lines.

@@ -4,9 +4,10 @@
 // command-line tool; both drive it the same way.
 //
 // Threads: the caller's (the window's) starts and stops captures; AdbCaptureThread lives for
-// one capture, starts the shell and the follower, waits for the shell to end, and runs the
-// ending steps; LogFollowThread lives while the capture does, and after it as long as it
-// takes to read the lines adb wrote last.
+// one capture, starts the shell, the follower and the questions about the device's
+// processes, waits for the shell to end, and runs the ending steps; LogFollowThread lives
+// while the capture does, and after it as long as it takes to read the lines adb wrote
+// last; DeviceProcessesThread lives while the shell runs.
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
@@ -15,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "capture/DeviceProcesses.h"
 #include "capture/LogFollower.h"
 #include "platform/ChildProcess.h"
 #include "platform/WStr.h"
@@ -73,9 +75,11 @@ public:
     ChildOutput m_childMessages = ChildOutput::Discard;
     // The shell that runs the command.
     const char* m_pszInterpreter = "/bin/sh";
+    // Names the device's processes while the shell runs.
+    DeviceProcesses m_deviceProcesses;
 
 private:
-    void AdbCaptureThread(std::string command, std::string path);
+    void AdbCaptureThread(std::string command, std::string path, std::string serial);
     void OnCaptureEnded();
 
     LogEngine& m_engine;
