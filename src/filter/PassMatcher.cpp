@@ -37,11 +37,16 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
         const int32_t end = std::min(count, (b + 1) * kBlockRecords);
         int state = kDone;
         const bool prefetch = m_criteria.ReadsMessages();
+        const bool prefetchPids = !prefetch && m_criteria.HasProcessTerms();
         for (int32_t i = b * kBlockRecords; i < end; ++i) {
             // The records lie in line order, which the cache follows by itself; their
             // messages lie in the arenas' chunks, which it does not.
             if (prefetch && i + kFetchAhead < end)
                 m_all.At(i + kFetchAhead).m_strMessage.Prefetch();
+            // A Process pass reads only the PID of most records, which lies in the same
+            // chunk as the message and no nearer to the cache.
+            else if (prefetchPids && i + kFetchAhead < end)
+                m_all.At(i + kFetchAhead).m_strPid.Prefetch();
             if (i % kRecordsPerLook == 0 && m_cancelled()) {
                 state = kCut;
                 break;

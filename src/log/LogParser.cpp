@@ -531,9 +531,13 @@ void TellFacts(const ParsedFields<Unit>& fields, LineFacts* facts) {
         return;
     }
     const auto mention = ReadProcessMention(fields.m_strTag, fields.m_strMessage);
-    facts->m_strProcess.assign(mention.name.begin(), mention.name.end());
     facts->m_nProcessEvent = mention.event;
     facts->m_nPid = mention.pid;
+    // Nearly every line names no process, and clearing costs less than an empty assign.
+    if (mention.name.empty())
+        facts->m_strProcess.clear();
+    else
+        facts->m_strProcess.assign(mention.name.begin(), mention.name.end());
 }
 
 }  // namespace

@@ -125,3 +125,51 @@ TEST_F(ProcessFilterTest, TheDevicesNamesNameThePresentLivesAndShowTheirLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProcessMatch, ReadsAPidFieldAsTheParserCutsIt) {
+    const struct {
+        const char16_t* field;
+        int32_t pid;
+    } cases[] = {
+        {u"264", 264},       {u"  264", 264},       {u"264 ", 264}, {u"", -1},
+        {u"  ", -1},         {u"12a", -1},          {u"1 2", -1},   {u"123456789", 123456789},
+        {u"1234567890", -1}, {u"\u0661\u0662", -1}, {u"0", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProcessMatch::PidOf(WStr(c.field)), c.pid) << WStr(c.field).ToUtf8();
+}
+
+// PIDs past the bit map, neighbouring lives of one name and a digits term over a named PID.
+TEST(ProcessMatch, JoinsTheRangesOfEachPidWhereverItLies) {
+    ProcessNames names;
+    const int32_t far = 5000000;
+    for (const ProcessMention& m : std::vector<ProcessMention>{
+             {10, far, ProcessEvent::Start, u"a.app"},
+             {20, far, ProcessEvent::Start, u"a.app"},
+             {30, far, ProcessEvent::End, u"a.app"},
+             {40, 7, ProcessEvent::Start, u"b.app"},
+         })
+        names.Tell(m);
+    std::vector<SearchTerm> terms;
+    terms.emplace_back(u"a.app");
+    terms.emplace_back(u"7");
+    const ProcessMatch match(terms, names);
+    const struct {
+        const char16_t* pid;
+        int32_t line;
+        bool matches;
+    } cases[] = {
+        {u"5000000", 9, false}, {u"5000000", 10, true},  {u"5000000", 25, true},
+        {u"5000000", 30, true}, {u"5000000", 31, false}, {u"7", 0, true},
+        {u"7", 99, true},       {u"8", 50, false},       {u"4999999", 15, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(match.Matches(WStr(c.pid), c.line), c.matches)
+            << WStr(c.pid).ToUtf8() << " " << c.line;
+    EXPECT_TRUE(match.HasNameTerms());
+    EXPECT_TRUE(match.NamedAny());
+}
+
+}  // namespace
