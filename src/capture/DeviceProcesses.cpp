@@ -13,6 +13,9 @@ using Clock = std::chrono::steady_clock;
 
 // How often the lines that came are looked at for PIDs without a name.
 constexpr std::chrono::milliseconds kLookInterval{200};
+// The first question waits this long, so that the capture's own adb, which starts adb's
+// server when none runs, and the follower go first.
+constexpr std::chrono::milliseconds kFirstAskDelay{300};
 // Lines looked at under one read of the store.
 constexpr int32_t kLookBatch = 4096;
 // A device has a few hundred processes, a line of the table each; more is not a table.
@@ -50,6 +53,7 @@ void DeviceProcesses::DeviceProcessesThread(std::string serial) {
     m_nLooked = 0;
     m_nResets = m_engine.GetResetCount(m_engine.m_allLogs);
     m_unnamed.clear();
+    if (WaitForStop(kFirstAskDelay)) return;
     Ask(serial);
     auto lastAsked = Clock::now();
     while (!WaitForStop(kLookInterval)) {

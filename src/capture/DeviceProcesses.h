@@ -2,8 +2,8 @@
 // The names of the device's processes, asked of the device during a live capture. The log
 // names an app only when it started, crashed or died while the log ran; an app that was
 // already running when the capture began is named by the device's own list of processes,
-// `adb shell ps`. It is asked at the start of the capture, and again whenever lines have come
-// from a PID that nothing has named yet, at most once every two seconds.
+// `adb shell ps`. It is asked as the capture starts, and again whenever lines have come from
+// a PID that nothing has named yet, at most once every two seconds.
 //
 // Its thread asks and waits for adb; it never waits for the window's thread, and reads the
 // store only as a reader, in short batches. A question that fails, or that adb does not
