@@ -200,6 +200,9 @@ int main(int argc, char** argv) {
     engine.m_criteria.SetWordFind(WStr::FromUtf8(options.find));
     engine.m_criteria.SetWordRemove(WStr::FromUtf8(options.remove));
     engine.m_criteria.SetProcess(WStr::FromUtf8(options.process));
+    // The capture's rows are printed as they come: a line that a name from the device shows
+    // later has been passed over for good.
+    engine.m_bRefilterOnNaming = false;
     if (options.mode == Mode::Capture) return RunCapture(engine, view, options.serial);
     if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file);
     // A process may be named only by a later line, so the Process terms need the whole log

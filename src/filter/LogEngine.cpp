@@ -254,7 +254,7 @@ void LogEngine::TellDeviceProcesses(
             criteria->NamesProcess(name))
             namedShown = true;
     // The lines that life already has matched no name when they came; a pass shows them.
-    if (namedShown) RequestRefilter();
+    if (namedShown && m_bRefilterOnNaming) RequestRefilter();
 }
 
 LogEngine::LoadOutcome LogEngine::LoadLogFile(WStr path) {

@@ -40,8 +40,13 @@ public:
     // names known now have it.
     void AppendLog(LogInfo record, const LineFacts* facts = nullptr);
     // Any thread: names the device gave for PIDs, as it says they are now; each names the
-    // present life of its PID when that has no name yet.
+    // present life of its PID when that has no name yet. When a life it names matches the
+    // Process terms, a pass shows the lines that life already had, unless
+    // m_bRefilterOnNaming is cleared.
     void TellDeviceProcesses(const std::vector<std::pair<int32_t, std::u16string>>& pidNames);
+    // Cleared by a caller that prints rows as they come, for which a pass cannot show an
+    // earlier line.
+    std::atomic<bool> m_bRefilterOnNaming{true};
     // Any thread, without waiting for a pass or a load: every process name known, sorted,
     // each once; the name of `pid` at line index `line` (empty when none is known); whether
     // the present life of `pid` has a name.

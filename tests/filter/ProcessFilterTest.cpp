@@ -122,6 +122,14 @@ TEST_F(ProcessFilterTest, TheDevicesNamesNameThePresentLivesAndShowTheirLines) {
     // A name the device gives for a named life changes nothing.
     engine.TellDeviceProcesses({{43, u"com.device.late"}});
     EXPECT_EQ(engine.ProcessNameAt(1, 43), u"sys.thing");
+    // A caller that prints rows as they come asks for no pass.
+    engine.m_bRefilterOnNaming = false;
+    engine.AppendLog(line("44", "unnamed yet"));
+    engine.TellDeviceProcesses({{44, u"com.device.two"}});
+    EXPECT_TRUE(engine.IsProcessNamed(44));
+    EXPECT_FALSE(engine.IsPassPending());
+    engine.AppendLog(line("44", "named"));
+    EXPECT_EQ(Shown(), (std::vector<int>{1, 3, 5}));
 }
 
 }  // namespace
