@@ -77,11 +77,6 @@ void CNimbrelDlg::OnProcessChange() {
     OnTermChange(*this, *m_editProcess, &FilterCriteria::GetProcess, &FilterCriteria::SetProcess);
 }
 
-void CNimbrelDlg::OnProcessesNamed() {
-    // Those lines were judged without the names; only the Process box reads names.
-    if (!m_engine.m_criteria.GetProcess().empty()) RequestRefilter();
-}
-
 void CNimbrelDlg::OnBookmarkOnly() {
     // The workers read the box through this copy, never the widget itself.
     m_engine.m_criteria.SetBookmarkOnly(m_chkBookmarkOnly->isChecked());

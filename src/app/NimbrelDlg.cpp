@@ -62,10 +62,6 @@ CNimbrelDlg::CNimbrelDlg(QWidget* parent)
       m_sysMenu(*this, [this](int nId) {
           DispatchWindowMessage(*this, DlgEvent::SysCommand, {nullptr, nId});
       }) {
-    m_capture.m_deviceProcesses.m_onLinesNamed = [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { OnProcessesNamed(); }, Qt::QueuedConnection);
-    };
     // Esc stops a load and keeps what it read.
     m_engine.SetLoadRunner([this](const std::function<void()>& load) {
         RunLoadWhilePainting(load, [this] { m_engine.StopLoad(); });

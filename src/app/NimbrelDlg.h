@@ -106,8 +106,6 @@ private:
     void OnTagShowChange();
     void OnTagRemoveChange();
     void OnProcessChange();
-    // The device named the process of lines that came before it did.
-    void OnProcessesNamed();
     void OnBookmarkOnly();
     void OnClearLogs();
     void OnCodePageChange();

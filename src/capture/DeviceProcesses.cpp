@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "filter/LogEngine.h"
 #include "platform/WToI.h"
@@ -72,17 +73,12 @@ void DeviceProcesses::Ask(const std::string& serial) {
         const ProcessList processes = ParseProcessList(*answer);
         if (processes.empty()) continue;
         m_form = form;
-        // The lines that came while adb answered were judged without these names.
-        LookAtNewLines();
         m_engine.TellDeviceProcesses(processes);
         break;
     }
     // A PID the device did not name has ended since its lines came, and stays unnamed:
     // only lines that come later from an unnamed PID bring another question.
-    const bool bNamedAny = std::any_of(m_unnamed.begin(), m_unnamed.end(),
-                                       [&](int32_t pid) { return m_engine.IsProcessNamed(pid); });
     m_unnamed.clear();
-    if (bNamedAny && m_onLinesNamed) m_onLinesNamed();
 }
 
 std::optional<std::string> DeviceProcesses::ReadAnswer(const std::string& command) {

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,10 +40,6 @@ public:
     std::chrono::milliseconds m_answerLimit{5000};
     // The least time between the end of one question and the start of the next.
     std::chrono::milliseconds m_askInterval{2000};
-    // Runs on the asking thread when an answer named the process of lines that came before
-    // it: those lines pass a Process filter only once a pass judges them again. It must not
-    // wait for the window's thread.
-    std::function<void()> m_onLinesNamed;
 
 private:
     void DeviceProcessesThread(std::string serial);

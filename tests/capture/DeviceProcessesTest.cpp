@@ -47,8 +47,6 @@ protected:
         m_capture.m_strCaptureDir = m_dir.Path("");
         // A test need not wait seconds for the next question.
         m_capture.m_deviceProcesses.m_askInterval = 0ms;
-        // As the window does, which shows the rows of the pass.
-        m_capture.m_deviceProcesses.m_onLinesNamed = [this] { m_engine.RequestRefilter(); };
         m_engine.StartRefilterThread();
     }
     ~DeviceProcessesTest() override {
