@@ -23,6 +23,7 @@ class Owner final : public IListOwner {
 public:
     const LogStore& GetLogStore() const override { return m_store; }
     WStr GetWordFind() const override { return u"timeout|Wifi"; }
+    std::u16string GetProcessNameAt(LineIndex, int32_t) const override { return {}; }
     void ToggleBookmarks(const LogRows&, std::span<const RowRange>) override {}
     void SetBookmarkMemo(LineIndex, const WStr&) override {}
     void RedrawMarkerBars() override {}

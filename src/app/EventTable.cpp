@@ -93,6 +93,8 @@ const EventEntry DlgEventTable::kEntries[] = {
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnTagShowChange(); }},
     {DlgEvent::TextChange, IDC_EDIT_TAG_REMOVE,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnTagRemoveChange(); }},
+    {DlgEvent::TextChange, IDC_EDIT_PROCESS,
+     [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnProcessChange(); }},
     {DlgEvent::Click, IDC_CHK_BOOKMARK_ONLY,
      [](CNimbrelDlg& dlg, const DlgMessage&) { dlg.OnBookmarkOnly(); }},
     {DlgEvent::Click, IDC_BTN_CLEAR,

@@ -73,6 +73,10 @@ void CNimbrelDlg::OnTagRemoveChange() {
                  &FilterCriteria::SetTagRemove);
 }
 
+void CNimbrelDlg::OnProcessChange() {
+    OnTermChange(*this, *m_editProcess, &FilterCriteria::GetProcess, &FilterCriteria::SetProcess);
+}
+
 void CNimbrelDlg::OnBookmarkOnly() {
     // The workers read the box through this copy, never the widget itself.
     m_engine.m_criteria.SetBookmarkOnly(m_chkBookmarkOnly->isChecked());

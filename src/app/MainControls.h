@@ -48,4 +48,5 @@ struct MainControls {
     QComboBox* m_comboCodePage = nullptr;
     QLineEdit* m_editFontSize = nullptr;
     QTreeWidget* m_listDevices = nullptr;
+    QLineEdit* m_editProcess = nullptr;
 };

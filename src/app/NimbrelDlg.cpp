@@ -19,6 +19,7 @@
 #include "app/EventTable.h"
 #include "app/HelpText.h"
 #include "app/LoadWaitLoop.h"
+#include "app/ProcessCompleter.h"
 #include "list/NimbrelList.h"
 #include "platform/qt/DialogBuilder.h"
 #include "res/Resource.h"
@@ -127,6 +128,7 @@ void CNimbrelDlg::DoDataExchange() {
     DDX_Control(*this, IDC_COMBO_CODE_PAGE, m_comboCodePage);
     DDX_Control(*this, IDC_EDIT_FONT_SIZE, m_editFontSize);
     DDX_Control(*this, IDC_LIST_DEVICES, m_listDevices);
+    DDX_Control(*this, IDC_EDIT_PROCESS, m_editProcess);
 }
 
 bool CNimbrelDlg::OnInitDialog() {
@@ -152,6 +154,7 @@ bool CNimbrelDlg::OnInitDialog() {
 
     m_engine.StartRefilterThread();
 
+    new ProcessCompleter(*m_editProcess, [this] { return m_engine.KnownProcessNames(); });
     m_editFontSize->setText(QStringLiteral("8"));
     m_tab->insertTab(0, QStringLiteral("Log"));
     SetupListColumns();

@@ -105,6 +105,7 @@ private:
     void OnWordRemoveChange();
     void OnTagShowChange();
     void OnTagRemoveChange();
+    void OnProcessChange();
     void OnBookmarkOnly();
     void OnClearLogs();
     void OnCodePageChange();
@@ -128,6 +129,9 @@ private:
     // What the list asks of its owner, besides the redraws of the bars.
     const LogStore& GetLogStore() const override { return m_engine; }
     WStr GetWordFind() const override { return m_engine.m_criteria.GetWordFind(); }
+    std::u16string GetProcessNameAt(LineIndex line, int32_t pid) const override {
+        return m_engine.ProcessNameAt(line.value, pid);
+    }
     void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) override {
         m_engine.ToggleBookmarks(rows, ranges);
     }

@@ -20,7 +20,8 @@ WStr EndCaption(const std::string& path, FollowFault fault) {
 }  // namespace
 
 AdbCapture::AdbCapture(LogEngine& engine, ILogView& view, std::function<void()> onCaptureEnded)
-    : m_engine(engine),
+    : m_deviceProcesses(engine),
+      m_engine(engine),
       m_view(view),
       m_onCaptureEnded(std::move(onCaptureEnded)),
       m_follower(engine, view) {}
@@ -49,13 +50,14 @@ int AdbCapture::StartCapture(const WStr& serial) {
     }
     m_bPaused = false;
     m_bCaptureActive = true;
+    const std::string serialBytes = PathToBytes(serial.ToU16());
     m_hCaptureThread =
-        std::thread(&AdbCapture::AdbCaptureThread, this,
-                    MakeCaptureCommand(file.path, PathToBytes(serial.ToU16())), file.path);
+        std::thread(&AdbCapture::AdbCaptureThread, this, MakeCaptureCommand(file.path, serialBytes),
+                    file.path, serialBytes);
     return 0;
 }
 
-void AdbCapture::AdbCaptureThread(std::string command, std::string path) {
+void AdbCapture::AdbCaptureThread(std::string command, std::string path, std::string serial) {
     bool started;
     {
         std::lock_guard lock(m_startLock);
@@ -70,7 +72,9 @@ void AdbCapture::AdbCaptureThread(std::string command, std::string path) {
         watch.onFault = [this](FollowFault) { m_captureProcess.SignalGroup(SIGTERM); };
         watch.hasRoom = m_hasRoom;
         m_follower.Start(path, m_bCapturing, m_bPaused, std::move(watch));
+        m_deviceProcesses.Start(serial);
         WaitForShell();
+        m_deviceProcesses.Stop();
         // What the shell left running, if anything, goes with it.
         exitCode = ExitCodeOf(m_captureProcess.EndGroup(kStopGrace));
         // The capture is over, so a pause no longer holds back its last lines.

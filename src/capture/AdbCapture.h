@@ -4,9 +4,10 @@
 // command-line tool; both drive it the same way.
 //
 // Threads: the caller's (the window's) starts and stops captures; AdbCaptureThread lives for
-// one capture, starts the shell and the follower, waits for the shell to end, and runs the
-// ending steps; LogFollowThread lives while the capture does, and after it as long as it
-// takes to read the lines adb wrote last.
+// one capture, starts the shell, the follower and the questions about the device's
+// processes, waits for the shell to end, and runs the ending steps; LogFollowThread lives
+// while the capture does, and after it as long as it takes to read the lines adb wrote
+// last; DeviceProcessesThread lives while the shell runs.
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
@@ -15,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "capture/DeviceProcesses.h"
 #include "capture/FreeSpace.h"
 #include "capture/LogFollower.h"
 #include "platform/ChildProcess.h"
@@ -80,9 +82,11 @@ public:
     const char* m_pszInterpreter = "/bin/sh";
     // Whether the capture file's file system has room left for it to grow.
     std::function<bool(const std::string&)> m_hasRoom = HasRoomToGrow;
+    // Names the device's processes while the shell runs.
+    DeviceProcesses m_deviceProcesses;
 
 private:
-    void AdbCaptureThread(std::string command, std::string path);
+    void AdbCaptureThread(std::string command, std::string path, std::string serial);
     void OnCaptureEnded();
     // Waits for the shell to end by itself, or for a fault of the follower to end it.
     void WaitForShell();

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <span>
+#include <string>
 
 #include "log/LogIndex.h"
 #include "platform/WStr.h"
@@ -8,13 +10,16 @@ class LogStore;
 class LogRows;
 
 // What the list needs of the window that owns it: the store its rows are read from, the
-// word Find terms whose occurrences the Message column shows highlighted, and the bookmark
-// changes, which the window makes in the store and shows on its marker bars.
+// word Find terms whose occurrences the Message column shows highlighted, the process names
+// its Pid cells tell, and the bookmark changes, which the window makes in the store and
+// shows on its marker bars.
 class IListOwner {
 public:
     virtual const LogStore& GetLogStore() const = 0;
     // A copy of the Find text, terms separated by "|".
     virtual WStr GetWordFind() const = 0;
+    // The name of process `pid` as known at the record of `line`; empty when none is.
+    virtual std::u16string GetProcessNameAt(LineIndex line, int32_t pid) const = 0;
     // Flips the bookmarks of the rows of `rows` in `ranges`.
     virtual void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) = 0;
     virtual void SetBookmarkMemo(LineIndex line, const WStr& memo) = 0;

@@ -1,11 +1,13 @@
 #include "list/NimbrelList.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QToolTip>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "list/render/RowPainter.h"
 #include "list/render/SurfaceQt.h"
 #include "log/LogStore.h"
+#include "platform/WToI.h"
 
 NimbrelList::NimbrelList(QWidget* parent)
     : QAbstractScrollArea(parent),
@@ -288,6 +291,36 @@ void NimbrelList::DefRButtonDown(const QPoint& point) {
     m_cursor.RightClick(nItem);
     emit itemsChanged();
     viewport()->update();
+}
+
+bool NimbrelList::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    QRect cell;
+    const QString tip = ProcessTipAt(help->pos() + QPoint(0, HeaderHeight()), cell);
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        // Another cell may name another process: the tip goes as the pointer leaves this one.
+        QToolTip::showText(help->globalPos(), tip, viewport(), cell.translated(0, -HeaderHeight()));
+    }
+    return true;
+}
+
+QString NimbrelList::ProcessTipAt(const QPoint& point, QRect& cell) const {
+    LVHITTESTINFO hit{point};
+    const int nItem = SubItemHitTest(hit);
+    if (nItem < 0 || hit.iSubItem != kColumnPid || !m_pMainDlg || !m_pDisplayedLogs) return {};
+    LogInfo row;
+    LineIndex line(0);
+    if (!m_pMainDlg->GetLogStore().GetRow(*m_pDisplayedLogs, nItem, row, line)) return {};
+    std::u16string buffer;
+    const int pid = WToI(row.m_strPid.View(buffer));
+    if (pid <= 0) return {};
+    GetSubItemRect(nItem, kColumnPid, LVIR_LABEL, cell);
+    const std::u16string name = m_pMainDlg->GetProcessNameAt(line, pid);
+    return QString::fromUtf16(name.data(), qsizetype(name.size()));
 }
 
 // Painting

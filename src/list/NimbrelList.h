@@ -144,6 +144,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A tooltip over a Pid cell names the row's process.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // A left click: nothing at all where there is no row; elsewhere select, extend with
@@ -195,6 +197,9 @@ private:
     int HeaderDividerAt(int x) const;
     void OnSectionMoved(int nCol, int nOldOrder, int nNewOrder);
     void DefRButtonDown(const QPoint& point);
+    // The tooltip for client point `point`: the process of the Pid cell there, whose
+    // rectangle goes to `cell`; empty elsewhere, or when its name is not known.
+    QString ProcessTipAt(const QPoint& point, QRect& cell) const;
     void MeasureItem();
     // After the font changed: rows and header follow at once.
     void OnSetFont();

@@ -51,6 +51,9 @@ constexpr DlgItem kMainItems[] = {
     {IDC_BTN_ADB, CtlKind::PushButton, "ADB", 523, 91, 22, 14, 0, 0},
     {IDC_LIST_DEVICES, CtlKind::ListView, "", 9, 32, 109, 56, LVS_REPORT | LVS_EX_FULLROWSELECT, 0},
     {IDC_BTN_UPDATE_DEVICES, CtlKind::PushButton, "OK", 62, 14, 50, 14, 0, 0},
+    // Under the tag filter's edits, in the free stretch of the row before the capture's
+    // buttons, so that nothing else moves.
+    {IDC_EDIT_PROCESS, CtlKind::Edit, "", 427, 91, 70, 14, kEditStyle, 0},
 
     {IDC_STATIC, CtlKind::GroupBox, "Tag Filter", 123, 7, 72, 29, 0, 0},
     {IDC_STATIC, CtlKind::GroupBox, "Log Filter", 197, 7, 183, 29, 0, 0},
@@ -66,6 +69,7 @@ constexpr DlgItem kMainItems[] = {
     {IDC_STATIC, CtlKind::Static, "Font Size :", 121, 94, 34, 10, SS_RIGHT, 0},
     {IDC_STATIC, CtlKind::GroupBox, "Device select", 7, 7, 114, 84, 0, 0},
     {IDC_STATIC, CtlKind::Static, "Update : ", 14, 17, 33, 8, 0, 0},
+    {IDC_STATIC, CtlKind::Static, "Process : ", 390, 94, 34, 10, SS_RIGHT, 0},
 };
 
 constexpr DlgItem kAboutItems[] = {

@@ -55,3 +55,4 @@ inline constexpr int IDC_EDIT_FONT_SIZE = 1038;
 inline constexpr int IDC_BTN_ADB = 1039;
 inline constexpr int IDC_LIST_DEVICES = 1040;
 inline constexpr int IDC_BTN_UPDATE_DEVICES = 1041;
+inline constexpr int IDC_EDIT_PROCESS = 1042;

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -158,6 +159,27 @@ TEST_F(CaptureWindow, ButtonsFollowTheCaptureAndRowsArriveFiltered) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
     ExpectButtons(dlg, false);
     EXPECT_FALSE(dlg.m_capture.m_bPaused);
+}
+
+TEST_F(CaptureWindow, TheProcessBoxShowsTheAppFromItsFirstLineOnceTheDeviceNamesIt) {
+    StandInAdb adb(dir);
+    dlg.m_capture.m_deviceProcesses.m_askInterval = std::chrono::milliseconds(0);
+    const PassWatch filtered(dlg);
+    QTest::keyClicks(dlg.m_editProcess, "com.example");
+    ASSERT_TRUE(filtered.Wait());
+    Click(dlg.m_btnStartCapture);
+    const auto pidLine = [](int pid, const std::string& message) {
+        return "12-15 08:00:10.000 I/App( " + std::to_string(pid) + "): " + message + "\n";
+    };
+    adb.Feed(pidLine(2155, "one") + pidLine(612, "zygote"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_engine.m_allLogs.GetSize() == 2; }));
+    EXPECT_EQ(dlg.m_list->GetItemCount(), 0);
+    adb.SetProcessList("  PID NAME\n  612 zygote64\n 2155 com.example.app\n");
+    adb.Feed(pidLine(2155, "two"));
+    ASSERT_TRUE(WaitForRowCount(dlg, 2));
+    EXPECT_EQ(ShownRows(dlg), (Strings{"1|one", "3|two"}));
+    Click(dlg.m_btnStopCapture);
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
 }
 
 TEST_F(CaptureWindow, StopThenDropShowsOnlyTheDroppedFile) {

@@ -23,6 +23,7 @@
 #include "app/AboutDlg.h"
 #include "app/HelpText.h"
 #include "app/PassWatch.h"
+#include "app/WindowLayout.h"
 #include "list/NimbrelList.h"
 #include "platform/qt/DialogBuilder.h"
 #include "platform/qt/DialogUnits.h"
@@ -126,13 +127,42 @@ TEST(MainWindow, EveryControlStandsWhereTheTemplatePutsIt) {
     }
 }
 
+// The Process box came after the others: it and its label fit in beside them, so that no
+// other control had to move, and above the list's fixed top.
+TEST(MainWindow, TheProcessBoxTakesARoomOfItsOwn) {
+    ShownDialog shown;
+    CNimbrelDlg& dlg = shown.dlg;
+    const QList<QLabel*> labels = dlg.findChildren<QLabel*>();
+    const auto label = std::find_if(labels.begin(), labels.end(),
+                                    [](const QLabel* l) { return l->text() == "Process : "; });
+    ASSERT_NE(label, labels.end());
+    const QRect tagRemove = dlg.m_editTagRemove->geometry();
+    EXPECT_EQ(dlg.m_editProcess->x(), tagRemove.x()) << "under the tag filter's edits";
+    EXPECT_EQ(dlg.m_editProcess->height(), tagRemove.height());
+    const QRect clientTemplate = DluToPixels(0, 0, MainTemplate().cx, MainTemplate().cy);
+    for (const QWidget* added :
+         {static_cast<QWidget*>(dlg.m_editProcess), static_cast<QWidget*>(*label)}) {
+        SCOPED_TRACE(added == dlg.m_editProcess ? "box" : "label");
+        EXPECT_TRUE(clientTemplate.contains(added->geometry()));
+        EXPECT_LT(added->geometry().bottom(), LogListRect(dlg.width(), dlg.height()).top);
+        for (const DlgItem& item : MainTemplate().items) {
+            if (item.kind == CtlKind::GroupBox || item.nId == IDC_LIST_LOG ||
+                item.nId == IDC_STATIC_STATUS)
+                continue;
+            const QRect other = DluToPixels(item.x, item.y, item.cx, item.cy);
+            if (other == added->geometry()) continue;
+            EXPECT_FALSE(other.intersects(added->geometry())) << item.nId << " " << item.caption;
+        }
+    }
+}
+
 TEST(MainWindow, ControlsStartInTheirStates) {
     ShownDialog shown;
     CNimbrelDlg& dlg = shown.dlg;
     const std::set<int> disabled = {1000, 1001, 1002, 1011, 1031, 1032, 1035};
     const std::set<int> checked = {1003, 1004, 1005, 1006, 1007, 1014, 1015, 1016, 1017,
                                    1018, 1019, 1023, 1024, 1025, 1026, 1027, 1028, 1029};
-    for (int nId = 1000; nId <= 1041; ++nId) {
+    for (int nId = 1000; nId <= IDC_EDIT_PROCESS; ++nId) {
         SCOPED_TRACE(nId);
         QWidget* control = GetDlgItem(dlg, nId);
         ASSERT_NE(control, nullptr);

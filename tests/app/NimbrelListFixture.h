@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "filter/ILogView.h"
@@ -44,6 +47,10 @@ class StoreOwner final : public IListOwner {
 public:
     const LogStore& GetLogStore() const override { return m_store; }
     WStr GetWordFind() const override { return m_strWordFind; }
+    std::u16string GetProcessNameAt(LineIndex line, int32_t pid) const override {
+        const auto name = m_processNames.find({line.value, pid});
+        return name == m_processNames.end() ? std::u16string() : name->second;
+    }
     void ToggleBookmarks(const LogRows& rows, std::span<const RowRange> ranges) override {
         m_store.ToggleRecordBookmarks(rows, ranges, &rows != &m_store.m_allLogs);
     }
@@ -56,6 +63,8 @@ public:
     LogStore m_store;
     int m_nMarkerRedraws = 0;
     WStr m_strWordFind;
+    // By line index and PID.
+    std::map<std::pair<int32_t, int32_t>, std::u16string> m_processNames;
 };
 
 // Eight columns of 60 pixels, all shown, in a 600 x 300 list.

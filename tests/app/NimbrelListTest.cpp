@@ -1,5 +1,9 @@
 // The log list's rows: counts, scrolling, cell texts, rectangles, hit tests and selection.
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <set>
+#include <utility>
 
 #include "NimbrelListFixture.h"
 
@@ -135,6 +139,33 @@ TEST_F(ListFixture, CellTextsComeFromTheirFields) {
     }
     EXPECT_FALSE(list.OnGetDispInfo(4, 8, text));
     EXPECT_FALSE(list.OnGetDispInfo(1000000, 0, text));  // beyond the array
+}
+
+TEST_F(ListFixture, APidCellsTipNamesItsProcessAsKnownAtItsLine) {
+    rows.m_records.resize(3);
+    rows.m_records[0].m_strPid = u"1234";
+    rows.m_records[1].m_strPid = u" 1234";
+    rows.m_records[2].m_strPid = u"pid";
+    list.SetItemCountEx(6, LVSICF_NOINVALIDATEALL);
+    // The same PID names another process after a restart; line 3 was never named.
+    owner.m_processNames[{0, 1234}] = u"com.example";
+    owner.m_processNames[{1, 1234}] = u"com.example:remote";
+    owner.m_processNames[{2, 0}] = u"nobody";
+    const auto tipAt = [&](int nItem, int nCol) {
+        const QPoint point = RowPoint(nItem, nCol * kColumnWidth + kColumnWidth / 2);
+        QHelpEvent help(QEvent::ToolTip, point, list.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(list.viewport(), &help);
+        return QToolTip::text().toStdString();
+    };
+    EXPECT_EQ(tipAt(0, kColumnPid), "com.example");
+    EXPECT_EQ(tipAt(1, kColumnPid), "com.example:remote");
+    for (const auto& [nItem, nCol] : {std::pair{0, kColumnTag}, std::pair{2, kColumnPid},
+                                      std::pair{3, kColumnPid}, std::pair{7, kColumnPid}}) {
+        SCOPED_TRACE(testing::Message() << "row " << nItem << ", column " << nCol);
+        tipAt(0, kColumnPid);
+        tipAt(nItem, nCol);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    }
 }
 
 TEST_F(ListFixture, CountChangesKeepTheScrollPositionOrShowTheFocusedRow) {

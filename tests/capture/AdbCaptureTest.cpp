@@ -293,14 +293,20 @@ TEST_F(AdbCaptureTest, ASerialRunsNothingOfItsOwn) {
         "a\\\"b$HOME",
     };
     size_t runs = 0;
+    size_t shellRuns = 0;
     for (const std::string& serial : serials) {
         SCOPED_TRACE(serial);
         Start(WStr::FromUtf8(serial));
         ASSERT_TRUE(WaitUntil(
             [&] { return adb.Runs().size() > runs && adb.Runs().back().args.size() == 5; }));
+        // The question about the device's processes names the device too.
+        ASSERT_TRUE(WaitUntil([&] { return adb.ShellRuns().size() > shellRuns; }));
         m_capture.StopCapture();
         ++runs;
         EXPECT_EQ(adb.Runs().back().args, (Strings{"-s", serial, "logcat", "-v", "time"}));
+        EXPECT_EQ(adb.ShellRuns()[shellRuns].args,
+                  (Strings{"-s", serial, "shell", "ps", "-A", "-o", "PID,NAME"}));
+        shellRuns = adb.ShellRuns().size();
         EXPECT_FALSE(std::filesystem::exists(pwned));
     }
     EXPECT_EQ(m_tag.Living(), std::vector<pid_t>{});

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -77,19 +78,25 @@ private:
     std::optional<ScopedEnv> m_env;
 };
 
-// The scripted stand-in for adb, first on PATH: it answers "adb devices" from a file and
-// streams "adb logcat" from a named pipe that the test writes.
+// The scripted stand-in for adb, first on PATH: it answers "adb devices" and "adb shell ps"
+// from files and streams "adb logcat" from a named pipe that the test writes.
 class StandInAdb {
 public:
     explicit StandInAdb(const TempDir& dir, const std::string& end = "exit")
         : m_feedPath(dir.Path("feed")),
           m_argsPath(dir.Path("args")),
           m_devicesPath(dir.Path("devices")),
+          m_psPath(dir.Path("ps")),
+          m_psOldPath(dir.Path("ps-old")),
+          m_psArgsPath(dir.Path("ps-args")),
           m_path("PATH", std::string(PELLUCOR_STAND_IN_DIR) + ":" + std::getenv("PATH")),
           m_feedEnv("PELLUCOR_ADB_FEED", m_feedPath),
           m_argsEnv("PELLUCOR_ADB_ARGS", m_argsPath),
           m_devicesEnv("PELLUCOR_ADB_DEVICES", m_devicesPath),
-          m_endEnv("PELLUCOR_ADB_END", end) {
+          m_endEnv("PELLUCOR_ADB_END", end),
+          m_psEnv("PELLUCOR_ADB_PS", m_psPath),
+          m_psOldEnv("PELLUCOR_ADB_PS_OLD", m_psOldPath),
+          m_psArgsEnv("PELLUCOR_ADB_PS_ARGS", m_psArgsPath) {
         ::mkfifo(m_feedPath.c_str(), 0600);
         // Read and write, so opening never waits for the stand-in and a stand-in that went
         // away leaves the writes nowhere to block.
@@ -98,10 +105,10 @@ public:
     }
     ~StandInAdb() { CloseFeed(); }
 
-    void SetDevices(std::string_view answer) const {
-        std::ofstream(m_devicesPath, std::ios::binary)
-            .write(answer.data(), std::streamsize(answer.size()));
-    }
+    void SetDevices(std::string_view answer) const { WriteFile(m_devicesPath, answer); }
+    // What "adb shell ps -A -o PID,NAME" and a plain "adb shell ps" answer; nothing at first.
+    void SetProcessList(std::string_view answer) const { WriteFile(m_psPath, answer); }
+    void SetOldProcessList(std::string_view answer) const { WriteFile(m_psOldPath, answer); }
     // Bytes that "adb logcat" writes out in one write.
     void Feed(std::string_view bytes) const {
         for (size_t done = 0; done < bytes.size();) {
@@ -126,9 +133,19 @@ public:
         pid_t pid;
         std::vector<std::string> args;
     };
-    // Every run so far, in order.
-    std::vector<Run> Runs() const {
-        std::ifstream file(m_argsPath, std::ios::binary);
+    // Every run so far, in order; the "shell" runs apart from the others.
+    std::vector<Run> Runs() const { return ReadRuns(m_argsPath); }
+    std::vector<Run> ShellRuns() const { return ReadRuns(m_psArgsPath); }
+
+private:
+    // Whole or not at all, for a stand-in that may be reading it at that moment.
+    static void WriteFile(const std::string& path, std::string_view bytes) {
+        std::ofstream(path + ".new", std::ios::binary)
+            .write(bytes.data(), std::streamsize(bytes.size()));
+        std::filesystem::rename(path + ".new", path);
+    }
+    static std::vector<Run> ReadRuns(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
         std::vector<std::string> words;
         for (std::string word; std::getline(file, word, '\0');) words.push_back(word);
         std::vector<Run> runs;
@@ -143,8 +160,8 @@ public:
         return runs;
     }
 
-private:
-    std::string m_feedPath, m_argsPath, m_devicesPath;
-    ScopedEnv m_path, m_feedEnv, m_argsEnv, m_devicesEnv, m_endEnv;
+    std::string m_feedPath, m_argsPath, m_devicesPath, m_psPath, m_psOldPath, m_psArgsPath;
+    ScopedEnv m_path, m_feedEnv, m_argsEnv, m_devicesEnv, m_endEnv, m_psEnv, m_psOldEnv,
+        m_psArgsEnv;
     int m_feed = -1;
 };

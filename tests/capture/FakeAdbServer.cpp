@@ -75,6 +75,11 @@ void FakeAdbServer::EndStream() {
     Signal(m_streamFd);
 }
 
+void FakeAdbServer::SetProcessList(std::string answer) {
+    std::lock_guard lock(m_lock);
+    m_processList = std::move(answer);
+}
+
 std::vector<std::string> FakeAdbServer::Requests() {
     std::lock_guard lock(m_lock);
     return m_requests;
@@ -157,9 +162,15 @@ void FakeAdbServer::Serve(int connection) {
             SendAll(connection, std::string("OKAY\x01\0\0\0\0\0\0\0", 12));
             continue;
         }
-        if (request.starts_with("shell:")) {
+        if (request.starts_with("shell:") && request.find("logcat") != std::string::npos) {
             SendAll(connection, "OKAY");
             StreamLog(connection);
+            return;
+        }
+        // Any other command is a question about the device's processes.
+        if (request.starts_with("shell:")) {
+            std::lock_guard lock(m_lock);
+            SendAll(connection, "OKAY" + m_processList);
             return;
         }
         const std::string failure = "unknown request";

@@ -1,7 +1,8 @@
 #pragma once
 // A small adb server for Debian's real adb client: it speaks the host protocol on a loopback
-// port of its own choosing, lists its devices, and serves "adb logcat" a log stream that the
-// test writes. While it lives, ANDROID_ADB_SERVER_PORT points the client at it.
+// port of its own choosing, lists its devices, serves "adb logcat" a log stream that the
+// test writes and answers other shell commands with a list of processes. While it lives,
+// ANDROID_ADB_SERVER_PORT points the client at it.
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -29,6 +30,8 @@ public:
     void Stream(std::string bytes);
     // Ends the log: the stream's connection closes after what was queued, ending adb.
     void EndStream();
+    // What a shell command other than logcat answers ("adb shell ps"); nothing at first.
+    void SetProcessList(std::string answer);
     // The requests received so far, in order.
     std::vector<std::string> Requests();
     // True once a client that was streaming the log has closed its end.
@@ -52,6 +55,7 @@ private:
     std::optional<ScopedEnv> m_port;
     std::mutex m_lock;
     std::deque<std::string> m_queue;
+    std::string m_processList;
     bool m_bStreamEnded = false;
     bool m_bLeftByClient = false;
     std::vector<std::string> m_requests;
