@@ -227,11 +227,19 @@ const WStr& LogEngine::CompleteText(bool bNoSuchProcess) const {
 void LogEngine::AppendLog(LogInfo record, const LineFacts* facts) {
     std::lock_guard lock(m_logLock);
     const int32_t index = AppendToAll(std::move(record));
+    bool named = false;
     if (facts && facts->m_nProcessEvent != ProcessEvent::None)
-        m_processNames.Tell({index, facts->m_nPid, facts->m_nProcessEvent, facts->m_strProcess});
+        named = m_processNames.Tell(
+            {index, facts->m_nPid, facts->m_nProcessEvent, facts->m_strProcess});
     const std::shared_ptr<const FilterSnapshot> criteria = AppendCriteria();
     if (criteria->IsFilterActive() && criteria->PassesFilter(m_allLogs.At(index), index))
         AppendToShown(index);
+    // A crash or death line names a life whose earlier lines matched no name when they came,
+    // the exception's first line among them; a pass shows them. A start line names a life
+    // that has no earlier lines.
+    if (named && facts->m_nProcessEvent != ProcessEvent::Start && m_bRefilterOnNaming &&
+        criteria->NamesProcess(facts->m_strProcess))
+        RequestRefilter();
 }
 
 void LogEngine::EndFollowShort(LoadEnd end) {

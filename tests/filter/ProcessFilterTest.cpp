@@ -85,19 +85,34 @@ TEST_F(ProcessFilterTest, NamesAreAskedByLineAndPidAndListedOnce) {
 // line with all that is known, as a load of the same file does.
 TEST_F(ProcessFilterTest, ACaptureJudgesALineAsItArrivesAndAPassAsALoadDoes) {
     engine.m_criteria.SetProcess(WStr(u"org.old.app|com.example.app"));
-    StrArena arena;
-    LineDecoder decoder(kCodePageUtf8, false);
-    const std::string_view text = kProcessLog;
-    for (size_t start = 0, end; start < text.size(); start = end + 1) {
-        end = text.find('\n', start);
-        LineFacts facts;
-        engine.AppendLog(ParseLogBytes(text.substr(start, end - start), decoder, arena, &facts),
-                         &facts);
-    }
-    // The crash line names its app from itself on; the lines before it waited.
+    auto follow = [&] {
+        StrArena arena;
+        LineDecoder decoder(kCodePageUtf8, false);
+        const std::string_view text = kProcessLog;
+        for (size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            LineFacts facts;
+            engine.AppendLog(ParseLogBytes(text.substr(start, end - start), decoder, arena, &facts),
+                             &facts);
+        }
+    };
+    // As the cli prints rows as they come: the crash line names its app from itself on, and
+    // the lines before it waited.
+    engine.m_bRefilterOnNaming = false;
+    follow();
+    EXPECT_FALSE(engine.IsPassPending());
     EXPECT_EQ(Shown(), (std::vector<int>{3, 6, 11, 16}));
     Pass();
-    EXPECT_EQ(Shown(), (std::vector<int>{3, 4, 5, 6, 11, 16}));
+    const std::vector<int> loaded{3, 4, 5, 6, 11, 16};
+    EXPECT_EQ(Shown(), loaded);
+    // In the window the naming line asks for the pass itself, so the exception's first line
+    // shows without a touch of the filter.
+    engine.m_bRefilterOnNaming = true;
+    engine.ClearLogs();
+    const size_t before = view.Passes();
+    follow();
+    ASSERT_TRUE(view.WaitForPassAfter(before, engine));
+    EXPECT_EQ(Shown(), loaded);
 }
 
 TEST_F(ProcessFilterTest, TheDevicesNamesNameThePresentLivesAndShowTheirLines) {
