@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CaptureFixture.h"
@@ -27,6 +28,13 @@ using namespace std::chrono_literals;
 std::string ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), {});
+}
+
+// The state letter of a process or thread, from its /proc stat file; 0 when it has none.
+char StateOf(const std::filesystem::path& stat) {
+    const std::string text = ReadFile(stat);
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
 }
 
 // pellucor-cli run from a copy in the test's folder, which is then the program's folder;
@@ -71,6 +79,19 @@ public:
         return m_process.Release();
     }
     void Signal(int signal) { m_process.SignalGroup(signal); }
+    // Stops every thread of the tool, as Ctrl+Z does; false when they did not all stop in
+    // time. Signals sent meanwhile wait for Continue.
+    bool Freeze() {
+        Signal(SIGSTOP);
+        const std::string tasks = "/proc/" + std::to_string(m_process.GetPid()) + "/task";
+        return WaitUntil([&] {
+            std::error_code error;
+            for (const auto& task : std::filesystem::directory_iterator(tasks, error))
+                if (StateOf(task.path() / "stat") != 'T') return false;
+            return !error;
+        });
+    }
+    void Continue() { Signal(SIGCONT); }
     const std::string& Output() const { return m_output; }
     std::string Errors() const { return ReadFile(m_errors); }
     // With a pipeline: the tool's exit status as the shell gives it, once it has ended.
@@ -292,39 +313,47 @@ TEST(Cli, CaptureLeavesNoAdbHoweverTheToolEnds) {
     }
 }
 
-TEST(Cli, ASecondSignalStopsTheReadingOfWhatAdbWroteLast) {
-    const TempDir dir;
-    const ProcessTag tag;
-    StandInAdb adb(dir);
-    const std::string out = dir.Path("out");
-    CliRun cli(dir, "--capture >" + ShellQuote(out));
-    // More than the tool reads in the time the test needs for both signals.
-    constexpr int kLines = 1'500'000;
+// The tool is held still while adb writes a backlog and the signals come, so that it has
+// read none of the backlog when they reach it. A signal that comes while the same one waits
+// is lost in it, so a second one is another of those that stop the tool.
+TEST(Cli, OneSignalPrintsWhatAdbWroteLastAndASecondStopsItsReading) {
+    const struct {
+        std::vector<int> signals;
+        int lines;  // with two signals, far more than the tool reads while it takes them
+        bool readToTheEnd;
+    } cases[] = {{{SIGINT}, 100'000, true}, {{SIGINT, SIGTERM}, 1'500'000, false}};
     const std::string line = TimeLine(1, "flood");
-    std::string lines;
-    lines.reserve(line.size() * kLines);
-    for (int i = 0; i < kLines; ++i) lines += line;
-    adb.Feed(lines);
-    ASSERT_TRUE(WaitUntil(
-        [&] { return std::filesystem::exists(out) && std::filesystem::file_size(out) > 0; }));
-    const pid_t adbPid = adb.Runs().back().pid;
-    cli.Signal(SIGINT);
-    // The first one has ended adb; the tool goes on reading what adb wrote.
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::vector<pid_t> living = tag.Living();
-        return std::find(living.begin(), living.end(), adbPid) == living.end();
-    }));
-    cli.Signal(SIGINT);
-    EXPECT_EQ(cli.Finish(), 0);
-    ExpectNoneLeft(tag);
-    const std::string errors = cli.Errors();
-    const std::string captured = ReadFile(errors.substr(0, errors.find('\n')));
-    const std::string printed = ReadFile(out);
-    const auto printedLines = std::count(printed.begin(), printed.end(), '\n');
-    EXPECT_GT(printedLines, 0);
-    EXPECT_LT(printedLines, std::count(captured.begin(), captured.end(), '\n'));
-    EXPECT_TRUE(printed.ends_with(Printed(int(printedLines), 1, "flood")));
-    EXPECT_TRUE(lines.starts_with(captured)) << "the file keeps what adb wrote";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signals.size());
+        const TempDir dir;
+        const ProcessTag tag;
+        StandInAdb adb(dir);
+        const std::string out = dir.Path("out");
+        CliRun cli(dir, "--capture >" + ShellQuote(out));
+        std::string lines;
+        lines.reserve(line.size() * size_t(c.lines));
+        for (int i = 0; i < c.lines; ++i) lines += line;
+        adb.Feed(line);
+        ASSERT_TRUE(WaitUntil([&] { return ReadFile(out) == Printed(1, 1, "flood"); }));
+        ASSERT_TRUE(cli.Freeze());
+        adb.Feed(std::string_view(lines).substr(line.size()));
+        const std::string errors = cli.Errors();
+        const std::string path = errors.substr(0, errors.find('\n'));
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::file_size(path) == lines.size(); }));
+        for (const int signal : c.signals) cli.Signal(signal);
+        cli.Continue();
+        EXPECT_EQ(cli.Finish(), 0);
+        ExpectNoneLeft(tag);
+        EXPECT_TRUE(ReadFile(path) == lines) << "the file keeps every line adb wrote";
+        const std::string printed = ReadFile(out);
+        const auto printedLines = std::count(printed.begin(), printed.end(), '\n');
+        EXPECT_TRUE(printed.starts_with(Printed(1, 1, "flood"))) << "what was printed stays";
+        EXPECT_TRUE(printed.ends_with(Printed(int(printedLines), 1, "flood")));
+        if (c.readToTheEnd)
+            EXPECT_EQ(printedLines, c.lines);
+        else
+            EXPECT_LT(printedLines, c.lines);
+    }
 }
 
 // Sanitizers reserve far more address space than any limit that would bite here.
