@@ -386,6 +386,8 @@ void NimbrelList::scrollContentsBy(int, int) {
     // The memo editor sits over its row's cell: once that row moves (a scroll, or a capture
     // following the end), the edit ends with its text kept rather than cover another row.
     m_memoEditor.Close(true);
+    // So does a process tip, which would name the process of whatever row came under it.
+    QToolTip::hideText();
     m_header->setOffset(horizontalScrollBar()->value());
     viewport()->update();
 }

@@ -166,6 +166,13 @@ TEST_F(ListFixture, APidCellsTipNamesItsProcessAsKnownAtItsLine) {
         tipAt(nItem, nCol);
         EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
     }
+    // Once the rows move under it (a capture following the end), the tip would name the
+    // process of whatever row came under the pointer.
+    list.SetItemCountEx(1000, LVSICF_NOINVALIDATEALL);
+    ASSERT_EQ(tipAt(0, kColumnPid), "com.example");
+    ASSERT_TRUE(QToolTip::isVisible());
+    list.EnsureVisible(900, false);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
 }
 
 TEST_F(ListFixture, CountChangesKeepTheScrollPositionOrShowTheFocusedRow) {
