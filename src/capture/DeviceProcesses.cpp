@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "filter/LogEngine.h"
-#include "platform/WToI.h"
+#include "filter/ProcessMatch.h"
 
 namespace {
 
@@ -118,9 +118,9 @@ void DeviceProcesses::LookAtNewLines() {
                 m_nLooked = 0;
             }
             const int32_t end = std::min(all.GetSize(), m_nLooked + kLookBatch);
-            std::u16string buffer;
+            // Read as the Process filter reads a record's PID.
             for (; m_nLooked < end; ++m_nLooked)
-                pids.insert(WToI(all.At(m_nLooked).m_strPid.View(buffer)));
+                pids.insert(ProcessMatch::PidOf(all.At(m_nLooked).m_strPid));
             bMore = end < all.GetSize();
         });
     }
