@@ -11,6 +11,7 @@
 #include "log/LogLoader.h"
 #include "log/LogParser.h"
 #include "platform/PathText.h"
+#include "platform/UsableCpus.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ WStr CaptionOf(const WStr& path, const std::string& member) {
 }  // namespace
 
 LogEngine::LogEngine(ILogView& view)
-    : m_nHelperThreads(std::max(0, static_cast<int>(std::thread::hardware_concurrency()) - 1)),
-      m_view(view) {}
+    : m_nHelperThreads(std::max(0, UsableCpus() - 1)), m_view(view) {}
 
 LogEngine::~LogEngine() {
     StopRefilterThread();

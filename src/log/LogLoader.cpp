@@ -14,6 +14,7 @@
 #include "log/LogStore.h"
 #include "log/OrderedBatchPool.h"
 #include "platform/StrArena.h"
+#include "platform/UsableCpus.h"
 
 namespace {
 
@@ -308,8 +309,8 @@ const char* LoadEndText(LoadEnd end) {
 }
 
 int DefaultParseThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? static_cast<int>(cores) : 0;
+    const int cores = UsableCpus();
+    return cores > 1 ? cores : 0;
 }
 
 LoadResult LoadRecords(CStdioFileEx& file, LogStore& store, int parseThreads,
