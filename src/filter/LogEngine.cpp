@@ -10,6 +10,7 @@
 #include "log/CStdioFileEx.h"
 #include "log/LogLoader.h"
 #include "log/LogParser.h"
+#include "platform/MallocArenas.h"
 #include "platform/PathText.h"
 #include "platform/UsableCpus.h"
 
@@ -51,7 +52,10 @@ WStr CaptionOf(const WStr& path, const std::string& member) {
 }  // namespace
 
 LogEngine::LogEngine(ILogView& view)
-    : m_nHelperThreads(std::max(0, UsableCpus() - 1)), m_view(view) {}
+    : m_nHelperThreads(std::max(0, UsableCpus() - 1)), m_view(view) {
+    // Before the pass helpers start, so that their arenas are bounded too.
+    BoundMallocArenas();
+}
 
 LogEngine::~LogEngine() {
     StopRefilterThread();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <new>
 #include <thread>
@@ -69,11 +70,18 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
 
     std::vector<std::thread> helpers;
     if (blockCount > 1)
-        for (int t = 0; t < helperThreads; ++t)
-            helpers.emplace_back([&] {
-                while (matchNextBlock()) {
-                }
-            });
+        for (int t = 0; t < helperThreads; ++t) {
+            try {
+                helpers.emplace_back([&] {
+                    while (matchNextBlock()) {
+                    }
+                });
+            } catch (const std::exception&) {
+                // No thread (system_error) or no room to hold one (bad_alloc): the helpers
+                // started so far will do.
+                break;
+            }
+        }
 
     // Hands over finished blocks in order, up to and including the first one cut short.
     int32_t handed = 0;

@@ -309,7 +309,10 @@ const char* LoadEndText(LoadEnd end) {
 }
 
 int DefaultParseThreads() {
-    const int cores = UsableCpus();
+    // One reader feeds the parsers, and a handful of them keep up with it (the load takes
+    // the same time from 4 threads up); more would only reserve stacks and batches.
+    constexpr int kMaxParseThreads = 8;
+    const int cores = std::min(UsableCpus(), kMaxParseThreads);
     return cores > 1 ? cores : 0;
 }
 

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/MallocArenas.h"
+
 // `Batch` has a `bool outOfMemory`; `Worker` a `void Work(Batch&) noexcept`. Each thread
 // makes a worker of its own, since a worker holds the room it parses in.
 template <class Batch, class Worker>
@@ -24,6 +26,7 @@ public:
     // As many batches as memory allows, up to `batches`, and at least one (else
     // std::bad_alloc); as many threads as start, up to `threads`.
     OrderedBatchPool(int threads, size_t batches, const MakeWorker& makeWorker) {
+        BoundMallocArenas();
         m_slots.reserve(batches);
         for (size_t i = 0; i < batches; ++i) {
             try {
