@@ -52,7 +52,8 @@ bool DeviceProcesses::WaitForStop(std::chrono::milliseconds time) {
 void DeviceProcesses::DeviceProcessesThread(std::string serial) {
     m_form = PsForm::PidAndName;
     m_nLooked = 0;
-    m_nResets = m_engine.GetResetCount(m_engine.m_allLogs);
+    // A Clear on the window's thread counts resets under the store's lock.
+    m_engine.ReadRows([this] { m_nResets = m_engine.GetResetCount(m_engine.m_allLogs); });
     m_unnamed.clear();
     if (WaitForStop(kFirstAskDelay)) return;
     Ask(serial);

@@ -136,6 +136,19 @@ TEST_F(DeviceProcessesTest, APsThatHangsOrFailsLeavesTheCaptureAsItWas) {
     }
 }
 
+TEST_F(DeviceProcessesTest, AClearDuringTheCaptureLooksAtTheLinesAfterItFromTheTop) {
+    StandInAdb adb(m_dir);
+    Start();
+    adb.Feed(PidLine(2155, "one") + PidLine(2156, "two"));
+    ASSERT_TRUE(WaitUntil([&] { return adb.ShellRuns().size() >= 2; }));
+    // The window's Clear, while the question thread looks at the capture's lines.
+    m_engine.ClearLogs();
+    adb.SetProcessList("  PID NAME\n 3004 com.example.app\n");
+    adb.Feed(PidLine(3004, "after the clear"));
+    EXPECT_TRUE(WaitUntil([&] { return m_engine.IsProcessNamed(3004); }));
+    m_capture.StopCapture();
+}
+
 TEST_F(DeviceProcessesTest, RealAdbAsksTheChosenDevice) {
     FakeAdbServer server({"R58M123", "emulator-5554"});
     server.SetProcessList("  PID NAME\n 2155 com.example.app\n");
