@@ -27,8 +27,8 @@ public:
     // the list keeps where the user stood, in lines, for RestorePlace.
     virtual void DeleteAllItemsKeepingPlace() = 0;
     // The pass has published its last row count and does not jump to the newest row: the
-    // list finds the place it kept among the new rows (see ListPlace.h). A user's own move
-    // since the rows were deleted takes precedence.
+    // list finds the place it kept (the focused line, the selected lines, the top line)
+    // among the new rows. A user's own move since the rows were deleted takes precedence.
     virtual void RestorePlace() = 0;
     virtual void SetItemCountEx(int32_t count, int flags) = 0;
     // Which array the list shows (m_pDisplayedLogs).

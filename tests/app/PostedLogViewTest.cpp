@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <future>
 
 #include "app/NimbrelDlg.h"
@@ -174,6 +175,36 @@ TEST(PostedLogView, AMoveOnRowsAlreadyGoneLeavesTheKeptPlaceAsItWas) {
     EXPECT_EQ(focus, 9);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 9);
     EXPECT_EQ(engine.m_shownLogs.LineIndexAt(focus), 19);
+    dlg.close();
+}
+
+TEST(PostedLogView, AMoveOfTheUsersDuringAPassWinsOverTheKeptPlace) {
+    CNimbrelDlg dlg;
+    dlg.Create();
+    ILogView& view = dlg.m_logView;
+    NimbrelList& list = *dlg.m_list;
+    LogEngine& engine = dlg.m_engine;
+    engine.WriteStore([](LogStore& store) {
+        store.ResetLogStore();
+        for (int i = 0; i < 100; ++i) store.AppendToAll(LogInfo());
+    });
+    list.SetDisplayedLogs(&engine.m_allLogs);
+    list.SetItemCountEx(100, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    list.SetItemState(50, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    // The pass has published its rows, not yet its end.
+    ASSERT_TRUE(RunOnWorker([&] {
+        view.DeleteAllItemsKeepingPlace();
+        view.SetDisplayedLogs(&engine.m_allLogs);
+        view.SetItemCountEx(100, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    }));
+    QApplication::sendPostedEvents();
+    QTest::keyClick(&list, Qt::Key_Down);
+    ASSERT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 0);
+    ASSERT_TRUE(RunOnWorker([&] { view.RestorePlace(); }));
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 0);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+    EXPECT_EQ(list.GetTopIndex(), 0);
     dlg.close();
 }
 
