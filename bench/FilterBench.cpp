@@ -24,6 +24,8 @@ double Ms(Clock::duration d) {
 class TimingView : public ILogView {
 public:
     void DeleteAllItems() override {}
+    void DeleteAllItemsKeepingPlace() override {}
+    void RestorePlace() override {}
     void SetItemCountEx(int32_t count, int) override {
         std::lock_guard lock(m_mutex);
         if (count > 0 && m_firstRows == Clock::time_point{}) m_firstRows = Clock::now();

@@ -21,15 +21,36 @@ void PostedLogView::Attach(NimbrelList& list, QLabel& status, MarkerBars& bars) 
     m_list = &list;
     m_status = &status;
     m_bars = &bars;
+    // The store takes its row lock to empty an array, after the deletion was counted: under
+    // that lock, no deletion pending means the rows the list shows are still the store's.
+    list.SetRowsGoing([this] { return m_nDeletionsPending.load() > 0; });
 }
 
 void PostedLogView::DeleteAllItems() {
+    PostDeletion(false);
+}
+
+void PostedLogView::DeleteAllItemsKeepingPlace() {
+    PostDeletion(true);
+}
+
+void PostedLogView::PostDeletion(bool bKeepPlace) {
+    // Counted before the caller empties the store, which it does next.
+    m_nDeletionsPending.fetch_add(1);
     // The store is being emptied: a load, Clear, a capture's start or a pass. The marks of
     // what it held go with it, even when no pass follows to draw the bars again.
-    Post([this] {
-        m_list->DeleteAllItems();
+    Post([this, bKeepPlace] {
+        if (bKeepPlace)
+            m_list->DeleteAllItemsKeepingPlace();
+        else
+            m_list->DeleteAllItems();
         m_bars->ForgetMarks();
+        m_nDeletionsPending.fetch_sub(1);
     });
+}
+
+void PostedLogView::RestorePlace() {
+    Post([this] { m_list->RestorePlace(); });
 }
 
 void PostedLogView::SetItemCountEx(int32_t count, int flags) {

@@ -22,6 +22,8 @@ public:
     void Attach(NimbrelList& list, QLabel& status, MarkerBars& bars);
 
     void DeleteAllItems() override;
+    void DeleteAllItemsKeepingPlace() override;
+    void RestorePlace() override;
     void SetItemCountEx(int32_t count, int flags) override;
     void SetDisplayedLogs(const LogRows* rows) override;
     void SelectLastRow() override;
@@ -45,6 +47,10 @@ public:
 private:
     template <typename Call>
     void Post(Call&& call);
+    // Posts the deletion of every row, keeping the list's place or not. From the moment it is
+    // posted until the list has carried it out, the store may already hold other rows than
+    // those the list shows.
+    void PostDeletion(bool bKeepPlace);
 
     QWidget& m_window;
     NimbrelList* m_list = nullptr;
@@ -52,6 +58,8 @@ private:
     MarkerBars* m_bars = nullptr;
     std::atomic<int> m_nRowHeight{1};
     std::atomic<int> m_nListHeight{0};
+    // Deletions posted and not yet carried out.
+    std::atomic<int> m_nDeletionsPending{0};
     bool m_bWaitCursor = false;    // user-interface thread only
     int m_nPassesFinished = 0;     // user-interface thread only
     bool m_bFollowingEnd = false;  // user-interface thread only

@@ -10,6 +10,8 @@
 class HeadlessView : public ILogView {
 public:
     void DeleteAllItems() override {}
+    void DeleteAllItemsKeepingPlace() override {}
+    void RestorePlace() override {}
     void SetItemCountEx(int32_t, int) override {}
     void SetDisplayedLogs(const LogRows* rows) override {
         std::lock_guard lock(m_mutex);

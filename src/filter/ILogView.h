@@ -20,8 +20,16 @@ class ILogView {
 public:
     virtual ~ILogView() = default;
 
-    // Deletes every row of the list and sets its row count to 0.
+    // Deletes every row of the list and sets its row count to 0. The store is being emptied:
+    // the list forgets where the user stood.
     virtual void DeleteAllItems() = 0;
+    // The same for a refilter pass, which is about to rebuild the rows from the same store:
+    // the list keeps where the user stood, in lines, for RestorePlace.
+    virtual void DeleteAllItemsKeepingPlace() = 0;
+    // The pass has published its last row count and does not jump to the newest row: the
+    // list finds the place it kept (the focused line, the selected lines, the top line)
+    // among the new rows. A user's own move since the rows were deleted takes precedence.
+    virtual void RestorePlace() = 0;
     virtual void SetItemCountEx(int32_t count, int flags) = 0;
     // Which array the list shows (m_pDisplayedLogs).
     virtual void SetDisplayedLogs(const LogRows* rows) = 0;

@@ -97,7 +97,7 @@ void LogEngine::RunPass() {
         const int32_t n = m_allLogs.GetSize();
         const int rowHeight = m_view.GetRowHeight();
         const int listHeight = m_view.GetListHeight();
-        m_view.DeleteAllItems();
+        m_view.DeleteAllItemsKeepingPlace();
         ResetShown();
         FilterSnapshot criteria = m_criteria.Snapshot();
         criteria.ResolveProcesses(m_processNames);
@@ -106,11 +106,7 @@ void LogEngine::RunPass() {
         const LogRows& rows = DisplayedRows(filtered);
         if (filtered) {
             m_view.SetStatusText(TextParsing());
-            // A newer request, or the worker being stopped, ends the pass where it is.
-            const PassMatcher matcher(m_allLogs, criteria, [this] {
-                return m_nRefilterState.load(std::memory_order_relaxed) == REFILTER_REQUESTED ||
-                       !m_bRefilterRun.load(std::memory_order_relaxed);
-            });
+            const PassMatcher matcher(m_allLogs, criteria, [this] { return IsSuperseded(); });
             try {
                 matcher.Run(
                     n,
@@ -131,7 +127,11 @@ void LogEngine::RunPass() {
         }
         m_view.SetDisplayedLogs(&rows);
         m_view.SetItemCountEx(rows.GetSize(), kCountFlags);
-        if (m_bJumpToEnd) m_view.SelectLastRow();
+        if (m_bJumpToEnd)
+            m_view.SelectLastRow();
+        else if (!IsSuperseded())
+            // A pass cut short holds only some of the rows: the place waits for the next.
+            m_view.RestorePlace();
         m_bJumpToEnd = false;
     }
     // A request that came during the pass keeps its state: its pass is still to come, and
@@ -141,6 +141,11 @@ void LogEngine::RunPass() {
     m_view.SetStatusText(outOfMemory ? TextCompleteOutOfMemory() : CompleteText(noSuchProcess));
     m_view.PostRedrawMarkers();
     m_view.PassFinished();
+}
+
+bool LogEngine::IsSuperseded() const {
+    return m_nRefilterState.load(std::memory_order_relaxed) == REFILTER_REQUESTED ||
+           !m_bRefilterRun.load(std::memory_order_relaxed);
 }
 
 const LogRows& LogEngine::DisplayedRows() const {

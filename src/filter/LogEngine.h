@@ -125,6 +125,8 @@ public:
 private:
     void RefilterThread();
     void RunPass();
+    // A newer request, or the worker being stopped, ends the running pass where it is.
+    bool IsSuperseded() const;
     const LogRows& DisplayedRows(bool filtered) const;
     const WStr& CompleteText(bool bNoSuchProcess) const;
     // The criteria AppendLog applies: the prepared ones, with the Process terms resolved

@@ -1,6 +1,7 @@
 #include "list/ListCursor.h"
 
 #include <algorithm>
+#include <utility>
 
 void ListCursor::SetCount(int32_t count) {
     count = std::max(count, 0);
@@ -35,6 +36,13 @@ bool ListCursor::SetSelected(int32_t row, bool bSelect) {
 
 void ListCursor::SetFocus(int32_t row) {
     m_nFocus = row >= 0 && row < m_nCount ? row : -1;
+}
+
+void ListCursor::Place(ListSelection selection, int32_t focus, int32_t mark) {
+    m_selection = std::move(selection);
+    m_selection.Truncate(m_nCount);
+    SetFocus(focus);
+    m_nMark = mark >= 0 && mark < m_nCount ? mark : -1;
 }
 
 void ListCursor::Click(int32_t row, bool bShift, bool bCtrl) {

@@ -31,6 +31,9 @@ public:
     bool SetSelected(int32_t row, bool bSelect);
     // -1 takes the focus away.
     void SetFocus(int32_t row);
+    // Puts the cursor where a place found among new rows says: the selection, the focused
+    // row and the mark (-1 for none). Rows outside the list are left out.
+    void Place(ListSelection selection, int32_t focus, int32_t mark);
 
     // A left click on `row`: it becomes the only selected row, or with Shift the rows from
     // the mark to it (added to the selection with Ctrl as well), or with Ctrl alone it goes

@@ -48,6 +48,7 @@ NimbrelList::NimbrelList(QWidget* parent)
         OnHeaderDividerDblClick(header, nResult);
     });
     connect(m_header, &QHeaderView::geometriesChanged, this, [this] { UpdateHeaderGeometry(); });
+    connect(this, &NimbrelList::itemsChanged, this, [this] { NotePlace(); });
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int nAction) {
         OnVScroll(nAction, verticalScrollBar()->sliderPosition(), verticalScrollBar());
     });
@@ -88,7 +89,7 @@ void NimbrelList::SetItemCountEx(int nCount, int nFlags) {
             static_cast<int>(std::min(last * m_nRowHeight, height) - first * m_nRowHeight));
 }
 
-void NimbrelList::DeleteAllItems() {
+void NimbrelList::DeleteRows() {
     // The store the edit belonged to is gone: its memo must not land in the new one.
     m_memoEditor.Close(false);
     m_cursor.Reset();
@@ -119,6 +120,8 @@ unsigned NimbrelList::GetItemState(int nItem, unsigned nMask) const {
 }
 
 bool NimbrelList::SetItemState(int nItem, unsigned nState, unsigned nMask) {
+    // Whoever sets a state moves the place: a jump to a row or to the newest row.
+    m_bPlaceKept = false;
     const bool bSelect = nState & nMask & LVIS_SELECTED;
     const bool bFocus = nState & nMask & LVIS_FOCUSED;
     if (nItem == -1) {
@@ -270,6 +273,7 @@ void NimbrelList::OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point
     setFocus(Qt::MouseFocusReason);
     m_cursor.Click(nItem, flags & Qt::ShiftModifier, flags & Qt::ControlModifier);
     ShowFocus(nItem);
+    OnUserMove();
     if (hit.iSubItem != kColumnBookmark || !(hit.flags & LVHT_ONITEM)) return;
     LogInfo row;
     if (!m_pMainDlg || !m_pDisplayedLogs ||
@@ -289,6 +293,7 @@ void NimbrelList::DefRButtonDown(const QPoint& point) {
     const int nItem = SubItemHitTest(hit);
     if (nItem < 0) return;
     m_cursor.RightClick(nItem);
+    OnUserMove();
     emit itemsChanged();
     viewport()->update();
 }
@@ -390,6 +395,7 @@ void NimbrelList::scrollContentsBy(int, int) {
     QToolTip::hideText();
     m_header->setOffset(horizontalScrollBar()->value());
     viewport()->update();
+    NotePlace();
 }
 
 void NimbrelList::MeasureItem() {

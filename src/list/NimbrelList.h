@@ -18,6 +18,7 @@
 
 #include "list/ColumnOrder.h"
 #include "list/ListCursor.h"
+#include "list/ListPlace.h"
 #include "list/ListViewDefs.h"
 #include "list/MemoEditor.h"
 #include "log/LogInfo.h"
@@ -64,7 +65,17 @@ public:
     // LVSICF_NOSCROLL keeps the scroll position, which otherwise moves to show the focused
     // row. The view never scrolls past the new end.
     void SetItemCountEx(int nCount, int nFlags);
+    // Deletes every row and forgets where the user stood, as the store is emptied.
     void DeleteAllItems();
+    // Deletes every row for a refilter pass, keeping where the user stood, in lines, until
+    // RestorePlace finds it among the new rows (see ListPlace.h). A move of the user's
+    // meanwhile, or a program's change of the item states, becomes the place instead.
+    void DeleteAllItemsKeepingPlace();
+    void RestorePlace();
+    // Tells whether the rows the list shows may be gone from the store already (a deletion
+    // is on its way); the list then notes no place from them. Asked under the store's row
+    // lock, so the answer holds while the list reads.
+    void SetRowsGoing(std::function<bool()> going) { m_rowsGoing = std::move(going); }
     // The text of cell (iItem, iSubItem) of the displayed array; false when there is none.
     bool OnGetDispInfo(int iItem, int iSubItem, WStr& text) const;
 
@@ -185,6 +196,16 @@ private:
 
     // After the cursor moved its focus to nItem: scrolls it into view and repaints.
     void ShowFocus(int nItem);
+    void DeleteRows();
+    // Notes where the user stands, unless the rows are a pass's that has not restored the
+    // place yet. Run after every change of the cursor and of the view.
+    void NotePlace();
+    // After the user moved the focus, the selection or the view: that is the place now, and
+    // a pass that deleted the rows meanwhile leaves the view alone.
+    void OnUserMove();
+    // Runs `read` on the displayed rows while they are still the store's; false when they
+    // may be gone, or there are none to read.
+    bool ReadPlaceRows(const std::function<void(const LogRows&)>& read) const;
     void RedrawViewportMarks();
     void GotoBookmark(bool forward);
     ColumnState& Column(int nCol);
@@ -215,6 +236,10 @@ private:
     QHeaderView* m_header;
     int m_nRowHeight = 1;
     ListCursor m_cursor;
+    ListPlace m_place;
+    // Set from a pass's deletion of the rows until the place is restored or the user moves.
+    bool m_bPlaceKept = false;
+    std::function<bool()> m_rowsGoing = [] { return false; };
     bool m_bWritingOrder = false;
     // Where the last left press fell, in client coordinates, until a double click takes it.
     std::optional<QPoint> m_lastLeftPress;

@@ -79,14 +79,18 @@ void NimbrelList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     ShowFocus(nItem);
+    OnUserMove();
 }
 
 void NimbrelList::OnVScroll(int /*nSBCode*/, int /*nPos*/, QScrollBar* /*pScrollBar*/) {
+    // The view the scroll bar's move leaves is noted as it scrolls.
+    OnUserMove();
     RedrawViewportMarks();
 }
 
 void NimbrelList::wheelEvent(QWheelEvent* event) {
     QAbstractScrollArea::wheelEvent(event);
+    OnUserMove();
     OnMouseWheel(event->modifiers(), event->angleDelta().y(), event->position().toPoint());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <future>
 
 #include "app/NimbrelDlg.h"
@@ -133,6 +134,77 @@ TEST(PostedLogView, FollowingTheEndSurvivesAWindowThatLagsBehind) {
     view.SetItemCountFollow(400);
     CarryOut();
     EXPECT_FALSE(MarkerBarsProbe::RedrawMarkers(dlg));
+    dlg.close();
+}
+
+// Shows the lines of the store whose index has the parity given, as a pass does.
+void ShowParity(LogStore& store, int parity) {
+    store.ResetShown();
+    for (int32_t line = parity; line < store.m_allLogs.GetSize(); line += 2)
+        store.AppendToShown(line);
+}
+
+TEST(PostedLogView, AMoveOnRowsAlreadyGoneLeavesTheKeptPlaceAsItWas) {
+    CNimbrelDlg dlg;
+    dlg.Create();
+    ILogView& view = dlg.m_logView;
+    NimbrelList& list = *dlg.m_list;
+    LogEngine& engine = dlg.m_engine;
+    engine.WriteStore([](LogStore& store) {
+        store.ResetLogStore();
+        for (int i = 0; i < 100; ++i) store.AppendToAll(LogInfo());
+        ShowParity(store, 0);
+    });
+    list.SetDisplayedLogs(&engine.m_shownLogs);
+    list.SetItemCountEx(50, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    list.SetItemState(10, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);  // line 20
+    // A pass shows the odd lines instead; the window has not yet heard of it.
+    ASSERT_TRUE(RunOnWorker([&] {
+        view.DeleteAllItemsKeepingPlace();
+        engine.WriteStore([](LogStore& store) { ShowParity(store, 1); });
+        view.SetDisplayedLogs(&engine.m_shownLogs);
+        view.SetItemCountEx(50, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+        view.RestorePlace();
+    }));
+    // Row 30 was line 60 when the user saw it; the store has line 61 there now.
+    list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetItemState(30, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    QApplication::sendPostedEvents();
+    // Line 20 is hidden: line 19 takes its place.
+    const int focus = list.GetNextItem(-1, LVNI_FOCUSED);
+    EXPECT_EQ(focus, 9);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 9);
+    EXPECT_EQ(engine.m_shownLogs.LineIndexAt(focus), 19);
+    dlg.close();
+}
+
+TEST(PostedLogView, AMoveOfTheUsersDuringAPassWinsOverTheKeptPlace) {
+    CNimbrelDlg dlg;
+    dlg.Create();
+    ILogView& view = dlg.m_logView;
+    NimbrelList& list = *dlg.m_list;
+    LogEngine& engine = dlg.m_engine;
+    engine.WriteStore([](LogStore& store) {
+        store.ResetLogStore();
+        for (int i = 0; i < 100; ++i) store.AppendToAll(LogInfo());
+    });
+    list.SetDisplayedLogs(&engine.m_allLogs);
+    list.SetItemCountEx(100, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    list.SetItemState(50, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    // The pass has published its rows, not yet its end.
+    ASSERT_TRUE(RunOnWorker([&] {
+        view.DeleteAllItemsKeepingPlace();
+        view.SetDisplayedLogs(&engine.m_allLogs);
+        view.SetItemCountEx(100, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    }));
+    QApplication::sendPostedEvents();
+    QTest::keyClick(&list, Qt::Key_Down);
+    ASSERT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 0);
+    ASSERT_TRUE(RunOnWorker([&] { view.RestorePlace(); }));
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 0);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+    EXPECT_EQ(list.GetTopIndex(), 0);
     dlg.close();
 }
 

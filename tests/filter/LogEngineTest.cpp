@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "filter/LogEngine.h"
 #include "filter/RecordingView.h"
@@ -115,6 +116,55 @@ TEST_F(EngineTest, BookmarksCarryIntoTheShownMap) {
     EXPECT_EQ(line, LineIndex(20));
 }
 
+// The names of the calls recorded, in order, leaving out the status texts.
+std::vector<std::string> Steps(RecordingView& view) {
+    std::vector<std::string> steps;
+    for (const auto& c : view.Calls())
+        if (!c.what.starts_with("status:")) steps.push_back(c.what);
+    return steps;
+}
+
+TEST_F(EngineTest, APassKeepsTheListsPlaceAndRestoresItAfterItsLastCount) {
+    Fill(100, u"timeout");
+    view.m_nListHeight = 32;  // two rows fit
+    engine.m_criteria.SetWordFind(WStr(u"timeout"));
+    Pass();
+    EXPECT_EQ(Steps(view), (std::vector<std::string>{"keep", "count", "count", "count", "restore",
+                                                     "markers", "finished"}));
+    EXPECT_EQ(Counts().back(), 10);
+}
+
+// A window that asks for another pass as the first match of a pass is published, as the
+// user does by typing on.
+class InterruptingView : public RecordingView {
+public:
+    void SetItemCountEx(int32_t count, int flags) override {
+        RecordingView::SetItemCountEx(count, flags);
+        if (count == 1 && m_pEngine && !std::exchange(m_bInterrupted, true))
+            m_pEngine->RequestRefilter();
+    }
+    LogEngine* m_pEngine = nullptr;
+
+private:
+    bool m_bInterrupted = false;  // the worker's thread only
+};
+
+TEST(EngineCutShort, APassCutShortLeavesThePlaceToTheNext) {
+    InterruptingView view;
+    LogEngine engine(view);
+    view.m_pEngine = &engine;
+    FillStore(engine, 10'000, u"timeout");
+    engine.m_criteria.SetWordFind(WStr(u"timeout"));
+    engine.StartRefilterThread();
+    engine.RequestRefilter();
+    ASSERT_TRUE(view.WaitForPassAfter(1, engine));
+    std::vector<std::string> ends;
+    for (const std::string& step : Steps(view))
+        if (step == "keep" || step == "restore" || step == "last") ends.push_back(step);
+    EXPECT_EQ(ends, (std::vector<std::string>{"keep", "keep", "restore"}));
+    EXPECT_EQ(engine.m_shownLogs.GetSize(), 1'000);
+}
+
 TEST(EngineFollow, AFollowerThatStoodAsideGetsTheLastRowSelectedOnce) {
     RecordingView view;
     LogEngine engine(view);
@@ -130,9 +180,12 @@ TEST(EngineFollow, AFollowerThatStoodAsideGetsTheLastRowSelectedOnce) {
     const size_t before = view.Passes();
     engine.RequestRefilter();
     ASSERT_TRUE(view.WaitForPassAfter(before, engine));
-    size_t lasts = 0;
-    for (const auto& c : view.Calls()) lasts += c.what == "last";
-    EXPECT_EQ(lasts, 1u);
+    // The pass the follower stood aside for jumps to the newest row instead of restoring the
+    // place; the next one restores it.
+    std::vector<std::string> ends;
+    for (const std::string& step : Steps(view))
+        if (step == "restore" || step == "last") ends.push_back(step);
+    EXPECT_EQ(ends, (std::vector<std::string>{"last", "restore"}));
     engine.PublishFollowedRows();
     EXPECT_EQ(view.Displayed(), &engine.m_shownLogs);
     EXPECT_EQ(view.Calls().back().what, "follow");

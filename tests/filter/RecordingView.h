@@ -13,6 +13,8 @@
 class RecordingView : public ILogView {
 public:
     void DeleteAllItems() override { Record("delete", 0); }
+    void DeleteAllItemsKeepingPlace() override { Record("keep", 0); }
+    void RestorePlace() override { Record("restore", 0); }
     void SetItemCountEx(int32_t count, int flags) override {
         Record("count", count);
         std::lock_guard lock(m_mutex);
