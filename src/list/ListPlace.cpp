@@ -40,7 +40,7 @@ void ListPlace::Note(const ListCursor& cursor, int32_t top, const LogRows& rows)
     m_selection.clear();
     for (const ListSelection::Range& range : cursor.GetSelection().GetRanges()) {
         if (range.first >= count) break;
-        m_selection.push_back({lineOf(range.first), lineOf(std::min(range.last, count - 1))});
+        NoteRun(rows, range.first, std::min(range.last, count - 1));
     }
     const int32_t focus = cursor.GetFocus();
     m_nFocusLine = lineOf(focus);
@@ -48,6 +48,26 @@ void ListPlace::Note(const ListCursor& cursor, int32_t top, const LogRows& rows)
     m_nFocusHeight = focus - top;
     m_nMarkLine = lineOf(cursor.GetMark());
     m_nTopLine = lineOf(std::clamp(top, 0, count - 1));
+}
+
+void ListPlace::NoteRun(const LogRows& rows, int32_t first, int32_t last) {
+    const int32_t firstLine = rows.LineIndexAt(first);
+    const int32_t lastLine = rows.LineIndexAt(last);
+    // Consecutive lines, as every run of the unfiltered view is, or too many rows to walk.
+    if (lastLine - firstLine == last - first || last - first >= kMaxWalkedRows) {
+        m_selection.push_back({firstLine, lastLine});
+        return;
+    }
+    LineRange run{firstLine, firstLine};
+    for (int32_t row = first + 1; row <= last; ++row) {
+        const int32_t line = rows.LineIndexAt(row);
+        if (line != run.last + 1) {
+            m_selection.push_back(run);
+            run.first = line;
+        }
+        run.last = line;
+    }
+    m_selection.push_back(run);
 }
 
 int32_t ListPlace::Restore(ListCursor& cursor, const LogRows& rows, int32_t page) const {

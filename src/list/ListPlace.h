@@ -5,8 +5,10 @@
 // a line by one read and a line becomes a row by a binary search; a selection of a million
 // rows costs what one row does.
 //
-// A run of selected rows is kept as the lines from its first row's to its last row's: a
-// wider filter that brings lines in between puts them into the run too.
+// A run of selected rows is kept as the runs of consecutive lines it holds, found by walking
+// its rows; a run of more rows than kMaxWalkedRows whose lines are not consecutive is kept
+// as the lines from its first row's to its last row's instead, so that a wider filter puts
+// the lines in between into it too: noting it then costs two reads, not a million.
 #include <cstdint>
 #include <vector>
 
@@ -30,12 +32,16 @@ public:
     // selected lines still shown stay selected.
     int32_t Restore(ListCursor& cursor, const LogRows& rows, int32_t page) const;
 
+    static constexpr int32_t kMaxWalkedRows = 100'000;
+
 private:
     // Line indexes first to last, both included.
     struct LineRange {
         int32_t first;
         int32_t last;
     };
+
+    void NoteRun(const LogRows& rows, int32_t first, int32_t last);
 
     std::vector<LineRange> m_selection;  // sorted and disjoint
     int32_t m_nFocusLine = -1;

@@ -148,13 +148,19 @@ TEST(ListPlace, WithNothingFocusedTheTopLineStaysAtTheTop) {
     }
 }
 
-TEST(ListPlace, SelectedRunsKeepTheLinesBetweenTheirEnds) {
-    // Rows 2 to 5 are lines 4 to 10, row 10 is line 20; the focus is on line 10, the mark on
-    // line 4, row 5 at the top of the view.
+TEST(ListPlace, SelectedRowsKeepTheirLines) {
+    // Rows 2 to 5 are lines 4, 6, 8 and 10, row 10 is line 20; the focus is on line 10, the
+    // mark on line 4, row 5 at the top of the view.
     const Stand before{{{2, 5}, {10, 10}}, 5, 2, 0};
     {
-        SCOPED_TRACE("widened: the lines between come in selected");
-        Check(Every(2, 50), before, All(100), {{{4, 10}, {20, 20}}, 10, 4, 5});
+        SCOPED_TRACE("widened: the lines between stay unselected");
+        Check(Every(2, 50), before, All(100),
+              {{{4, 4}, {6, 6}, {8, 8}, {10, 10}, {20, 20}}, 10, 4, 5});
+    }
+    {
+        SCOPED_TRACE("widened from runs of consecutive lines");
+        Check(Lines({1, 2, 3, 7, 8, 20}), {{{0, 4}}, 4, 0, 0}, All(30),
+              {{{1, 3}, {7, 8}}, 8, 1, 4});
     }
     {
         SCOPED_TRACE("narrowed: the lines still shown stay selected");
@@ -178,6 +184,19 @@ TEST(ListPlace, AMillionSelectedLinesCostAFewReads) {
     EXPECT_EQ(Selected(cursor), (Ranges{{0, 499'999}}));
     EXPECT_EQ(cursor.GetFocus(), 499'999);
     EXPECT_LT(to.m_nReads, 200) << "binary searches, not a walk over the lines";
+}
+
+TEST(ListPlace, AMillionSelectedRowsOfAFilteredViewCostAFewReadsAndKeepTheirEnds) {
+    const RuleRows from = Every(2, 1'000'000);
+    ListPlace place;
+    place.Note(CursorOn(from, {{0, 999'999}}, 0, 0), 0, from);
+    EXPECT_LT(from.m_nReads, 10);
+    const RuleRows to = All(2'000'000);
+    ListCursor cursor;
+    cursor.SetCount(to.GetSize());
+    place.Restore(cursor, to, 10);
+    // Too many rows to walk: the lines between their ends come in with them.
+    EXPECT_EQ(Selected(cursor), (Ranges{{0, 1'999'998}}));
 }
 
 TEST(ListPlace, NoRowsToNoteFromKeepThePlace) {
