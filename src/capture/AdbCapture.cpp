@@ -5,6 +5,7 @@
 #include "capture/CaptureNames.h"
 #include "filter/LogEngine.h"
 #include "platform/PathText.h"
+#include "platform/ThreadName.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int AdbCapture::StartCapture(const WStr& serial) {
 }
 
 void AdbCapture::AdbCaptureThread(std::string command, std::string path, std::string serial) {
+    NameThisThread("capture");
     bool started;
     {
         std::lock_guard lock(m_startLock);

@@ -11,6 +11,7 @@
 #include "log/LogLoader.h"
 #include "log/LogParser.h"
 #include "platform/PathText.h"
+#include "platform/ThreadName.h"
 #include "platform/UsableCpus.h"
 
 namespace {
@@ -77,6 +78,7 @@ void LogEngine::RequestRefilter() {
 }
 
 void LogEngine::RefilterThread() {
+    NameThisThread("refilter");
     while (m_bRefilterRun) {
         m_refilterEvent.Wait();
         if (!m_bRefilterRun) break;

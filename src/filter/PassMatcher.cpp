@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadName.h"
+
 namespace {
 
 enum BlockState : int { kPending, kDone, kCut };
@@ -71,6 +73,7 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
     if (blockCount > 1)
         for (int t = 0; t < helperThreads; ++t)
             helpers.emplace_back([&] {
+                NameThisThread("match");
                 while (matchNextBlock()) {
                 }
             });
