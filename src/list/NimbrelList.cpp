@@ -69,6 +69,7 @@ void NimbrelList::SetItemCountEx(int nCount, int nFlags) {
     const int nOldCount = m_cursor.GetCount();
     m_cursor.SetCount(nCount);
     const int nNewCount = m_cursor.GetCount();
+    FitLineColumn();
     UpdateScrollBars();
     emit itemsChanged();
     const int nFocus = m_cursor.GetFocus();
@@ -377,6 +378,7 @@ void NimbrelList::changeEvent(QEvent* event) {
 
 void NimbrelList::OnSetFont() {
     MeasureItem();
+    FitLineColumn();
     UpdateHeaderGeometry();
     UpdateScrollBars();
     viewport()->update();

@@ -191,6 +191,8 @@ private:
     int DefInsertColumn(int nCol, const QString& heading, int nWidth);
     int DefSetColumnWidth(int nCol, int cx);
     int ContentWidth(int nCol) const;
+    // Widens a shown Line column until the number of the last row fits.
+    void FitLineColumn();
     void SetColumnOrderArray(const std::vector<int>& order);
     void SetRedraw(bool bRedraw);
     // The column whose divider a press at header x grabs, or -1.
@@ -216,6 +218,8 @@ private:
     int m_nRowHeight = 1;
     ListCursor m_cursor;
     bool m_bWritingOrder = false;
+    // The widest Line column FitLineColumn has asked for.
+    int m_nLineColumnFitted = 0;
     // Where the last left press fell, in client coordinates, until a double click takes it.
     std::optional<QPoint> m_lastLeftPress;
     MemoEditor m_memoEditor;
