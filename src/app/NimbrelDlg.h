@@ -138,6 +138,10 @@ private:
     void SetBookmarkMemo(LineIndex line, const WStr& memo) override {
         m_engine.SetBookmarkMemo(line, memo);
     }
+    // A copy without memory says so after the caption, until a copy finds room.
+    void CopyEnded(bool bOutOfMemory) override {
+        m_logView.ShowCaptionNote(bOutOfMemory ? u"cannot copy: out of memory" : u"");
+    }
 
     void SetInitialChecks();
     void SetupListColumns();

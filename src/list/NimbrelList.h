@@ -177,8 +177,8 @@ private:
     bool OnMouseWheel(Qt::KeyboardModifiers nFlags, int zDelta, const QPoint& pt);
     // BuildCopyText returns the text of the selected rows (see CopyText.h), empty when none
     // is selected, when the rows went away while it was built or when there was no memory
-    // for it.
-    QByteArray BuildCopyText();
+    // for it, which sets `bOutOfMemory`.
+    QByteArray BuildCopyText(bool& bOutOfMemory);
     // Ctrl+C: the selected rows' text onto the clipboard.
     void CopySelectedRows();
     void CenterRowInView(int j);
