@@ -37,7 +37,8 @@ public:
 
     void SetFilePath(const WStr& text) { m_engine.SetFilePath(text); }
     // Keeps the command-line text as the path a code-page change reads again; when it names
-    // a regular file, that file opens as a drop would once the window runs.
+    // a regular file, that file opens as a drop would once the window runs, and otherwise the
+    // caption says why it cannot open.
     void OpenCommandLine(const WStr& text);
     // Asks for the file to open: the folder to start in, the name filters; returns the chosen
     // path, or an empty text when the user cancelled.
