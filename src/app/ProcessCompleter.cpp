@@ -37,8 +37,9 @@ QString ProcessCompleter::pathFromIndex(const QModelIndex& index) const {
 }
 
 bool ProcessCompleter::eventFilter(QObject* watched, QEvent* event) {
-    // Each completion sets the popup's geometry anew: shown, it is resized; hidden, shown.
-    if (watched == m_popup && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+    // Each completion places the popup anew: shown, it is moved or resized; hidden, shown.
+    if (watched == m_popup && (event->type() == QEvent::Show || event->type() == QEvent::Move ||
+                               event->type() == QEvent::Resize))
         WidenPopup();
     if (watched == &m_edit &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress))
@@ -67,10 +68,12 @@ void ProcessCompleter::WidenPopup() {
     const int wanted = std::min(
         std::max(list.sizeHintForColumn(0) + 2 * list.frameWidth() + scrollBar, m_edit.width()),
         screen.width());
+    // As its least width, it holds against the box's width that each key's completion gives
+    // the popup, so the list does not flicker between the two widths as it is typed into.
+    list.setMinimumWidth(wanted);
     QRect geometry = list.geometry();
-    geometry.setWidth(wanted);
     if (geometry.right() > screen.right()) geometry.moveRight(screen.right());
     if (geometry.left() < screen.left()) geometry.moveLeft(screen.left());
-    // The resize this makes comes back here, and then changes nothing.
+    // The move this makes comes back here, and then changes nothing.
     if (geometry != list.geometry()) list.setGeometry(geometry);
 }
