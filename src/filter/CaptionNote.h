@@ -1,6 +1,8 @@
 #pragma once
 // The window's caption with a note after it, in parentheses: which member of a zip it shows,
-// or what cut its file short or kept it from opening. Every such note is put together here.
+// or what went wrong with what it names (a load stopped, a file that does not open, a capture
+// that ended, a copy without memory). Every such note is put together here.
+#include <string>
 #include <string_view>
 
 #include "platform/WStr.h"
