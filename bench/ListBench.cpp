@@ -28,6 +28,7 @@ public:
     void SetBookmarkMemo(LineIndex, const WStr&) override {}
     void RedrawMarkerBars() override {}
     void RedrawViewportMarks() override {}
+    void CopyEnded(bool) override {}
     LogStore m_store;
 };
 

@@ -1,5 +1,8 @@
 // What the window shows from a saved file: the command line, a dropped file, the open dialog,
 // and the code page a file is read with.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -8,9 +11,13 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "app/NimbrelDlg.h"
+#include "filter/CaptionNote.h"
 #include "list/NimbrelList.h"
 #include "platform/PathText.h"
 
@@ -25,11 +32,32 @@ bool IsRegularFile(const WStr& path) {
     return !path.empty() && std::filesystem::is_regular_file(PathToBytes(path.ToU16()), error);
 }
 
+// Why `path` is no file that opens for reading; no error when it is one.
+std::error_code OpenError(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) return error;
+    if (std::filesystem::is_directory(status))
+        return std::make_error_code(std::errc::is_a_directory);
+    if (!std::filesystem::is_regular_file(status))
+        return std::make_error_code(std::errc::invalid_argument);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {errno, std::system_category()};
+    ::close(fd);
+    return {};
+}
+
 }  // namespace
 
 void CNimbrelDlg::OpenCommandLine(const WStr& text) {
     SetFilePath(text);
-    if (!IsRegularFile(text)) return;
+    if (text.empty()) return;
+    if (const std::error_code error = OpenError(PathToBytes(text.ToU16()))) {
+        // The help stays, and the caption tells why the file named did not open.
+        m_logView.SetCaption(
+            CaptionWithNote(text, u"cannot open: " + WStr::FromUtf8(error.message()).ToU16()));
+        return;
+    }
     // Queued: it runs once the modal loop has shown the window, so the load paints there.
     QMetaObject::invokeMethod(
         this, [this, text] { OpenLogFile(text); }, Qt::QueuedConnection);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ThreadName.h"
+
 namespace {
 
 bool IsUserInput(QEvent::Type type) {
@@ -75,6 +77,7 @@ void RunLoadWhilePainting(const std::function<void()>& load,
     QEventLoop loop;
     InputHold hold(onEscape);
     std::thread reader([&] {
+        NameThisThread("load");
         load();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });

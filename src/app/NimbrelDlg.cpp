@@ -65,6 +65,9 @@ CNimbrelDlg::CNimbrelDlg(QWidget* parent)
     // Esc stops a load and keeps what it read.
     m_engine.SetLoadRunner([this](const std::function<void()>& load) {
         RunLoadWhilePainting(load, [this] { m_engine.StopLoad(); });
+        // The strips may have been painted while the store still held the rows the load
+        // emptied, and a file that does not open starts no pass to paint them again.
+        RedrawViewportMarks();
     });
 }
 

@@ -37,7 +37,8 @@ public:
 
     void SetFilePath(const WStr& text) { m_engine.SetFilePath(text); }
     // Keeps the command-line text as the path a code-page change reads again; when it names
-    // a regular file, that file opens as a drop would once the window runs.
+    // a regular file, that file opens as a drop would once the window runs, and otherwise the
+    // caption says why it cannot open.
     void OpenCommandLine(const WStr& text);
     // Asks for the file to open: the folder to start in, the name filters; returns the chosen
     // path, or an empty text when the user cancelled.
@@ -137,6 +138,10 @@ private:
     }
     void SetBookmarkMemo(LineIndex line, const WStr& memo) override {
         m_engine.SetBookmarkMemo(line, memo);
+    }
+    // A copy without memory says so after the caption, until a copy finds room.
+    void CopyEnded(bool bOutOfMemory) override {
+        m_logView.ShowCaptionNote(bOutOfMemory ? u"cannot copy: out of memory" : u"");
     }
 
     void SetInitialChecks();

@@ -7,6 +7,7 @@
 
 #include "app/MarkerBars.h"
 #include "app/WindowMessages.h"
+#include "filter/CaptionNote.h"
 #include "list/NimbrelList.h"
 #include "platform/qt/QtText.h"
 
@@ -96,7 +97,17 @@ void PostedLogView::SetStatusText(const WStr& text) {
 }
 
 void PostedLogView::SetCaption(const WStr& text) {
-    Post([this, text] { m_window.setWindowTitle(ToQString(text)); });
+    Post([this, text] {
+        m_strCaption = text;
+        m_window.setWindowTitle(ToQString(text));
+    });
+}
+
+void PostedLogView::ShowCaptionNote(std::u16string_view note) {
+    // Before any caption was set the window shows its own title, which the note follows.
+    if (m_strCaption.empty()) m_strCaption = WStr(m_window.windowTitle().toStdU16String());
+    m_window.setWindowTitle(
+        ToQString(note.empty() ? m_strCaption : CaptionWithNote(m_strCaption, note)));
 }
 
 void PostedLogView::SetWaitCursor(bool show) {

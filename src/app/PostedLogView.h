@@ -5,6 +5,7 @@
 // keeps current.
 #include <QObject>
 #include <atomic>
+#include <string_view>
 
 #include "filter/ILogView.h"
 
@@ -39,6 +40,10 @@ public:
     // User-interface thread: after the list moved or changed its font.
     void UpdateHeights(int rowHeight, int listHeight);
 
+    // User-interface thread: the caption last set, with `note` after it (CaptionNote.h) until
+    // the caption is set again; an empty note shows the caption alone.
+    void ShowCaptionNote(std::u16string_view note);
+
     // User-interface thread: the refilter passes whose end has reached the window.
     int GetPassesFinished() const { return m_nPassesFinished; }
     // User-interface thread: true while a capture batch scrolls the list to its new end.
@@ -63,4 +68,5 @@ private:
     bool m_bWaitCursor = false;    // user-interface thread only
     int m_nPassesFinished = 0;     // user-interface thread only
     bool m_bFollowingEnd = false;  // user-interface thread only
+    WStr m_strCaption;             // user-interface thread only
 };

@@ -4,13 +4,16 @@
 // when it contains the term, case-sensitively, as the filter itself matches names.
 //
 // A capture learns names as it goes, so the names are taken afresh whenever the box gets the
-// focus and before each key it takes; the list is rebuilt only when they changed.
+// focus and before each key it takes; the list is rebuilt only when they changed. The list
+// of names offered is as wide as the longest of them, within the screen, so that package
+// names are not cut at the box's width.
 #include <QCompleter>
 #include <QStringListModel>
 #include <functional>
 #include <string>
 #include <vector>
 
+class QAbstractItemView;
 class QLineEdit;
 
 class ProcessCompleter : public QCompleter {
@@ -30,9 +33,12 @@ protected:
 
 private:
     void Refresh();
+    // After the completer gave the popup the box's width.
+    void WidenPopup();
 
     QLineEdit& m_edit;
     NameSource m_names;
     std::vector<std::u16string> m_known;
     QStringListModel m_model;
+    QAbstractItemView* m_popup = nullptr;
 };

@@ -3,8 +3,10 @@
 #include <signal.h>
 
 #include "capture/CaptureNames.h"
+#include "filter/CaptionNote.h"
 #include "filter/LogEngine.h"
 #include "platform/PathText.h"
+#include "platform/ThreadName.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ constexpr std::chrono::seconds kStopGrace{2};
 // The title once a capture ended without STOP: its file, and why it ended.
 WStr EndCaption(const std::string& path, FollowFault fault) {
     const char* reason = fault == FollowFault::None ? "capture ended" : FollowFaultText(fault);
-    return WStr(PathFromBytes(path).ToU16() + u" (" + WStr::FromUtf8(reason).ToU16() + u")");
+    return CaptionWithNote(PathFromBytes(path), WStr::FromUtf8(reason).ToU16());
 }
 
 }  // namespace
@@ -36,7 +38,7 @@ int AdbCapture::StartCapture(const WStr& serial) {
     m_strCaptureFile = PathFromBytes(file.path);
     if (file.error != 0) {
         // Nothing is emptied: the log shown stays until a capture can start.
-        m_view.SetCaption(WStr(m_strCaptureFile.ToU16() + u" (cannot create)"));
+        m_view.SetCaption(CaptionWithNote(m_strCaptureFile, u"cannot create"));
         return file.error;
     }
     m_engine.ClearLogs();
@@ -58,6 +60,7 @@ int AdbCapture::StartCapture(const WStr& serial) {
 }
 
 void AdbCapture::AdbCaptureThread(std::string command, std::string path, std::string serial) {
+    NameThisThread("capture");
     bool started;
     {
         std::lock_guard lock(m_startLock);

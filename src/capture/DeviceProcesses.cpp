@@ -7,6 +7,7 @@
 
 #include "filter/LogEngine.h"
 #include "filter/ProcessMatch.h"
+#include "platform/ThreadName.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ bool DeviceProcesses::WaitForStop(std::chrono::milliseconds time) {
 }
 
 void DeviceProcesses::DeviceProcessesThread(std::string serial) {
+    NameThisThread("ps");
     m_form = PsForm::PidAndName;
     m_nLooked = 0;
     // A Clear on the window's thread counts resets under the store's lock.

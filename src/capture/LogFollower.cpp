@@ -2,6 +2,7 @@
 
 #include "capture/LogFollowPass.h"
 #include "filter/ILogView.h"
+#include "platform/ThreadName.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ bool LogFollower::WaitOrFinish(int ms) {
 }
 
 void LogFollower::LogFollowThread() {
+    NameThisThread("follow");
     if (OpenCaptureFile()) {
         // A pass cut short by its time limit goes on at once: lines are waiting.
         // After a fault no pass runs: the writer is being ended, and Finish comes.

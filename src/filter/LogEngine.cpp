@@ -6,12 +6,15 @@
 #include <new>
 #include <string>
 
+#include "filter/CaptionNote.h"
 #include "filter/PassMatcher.h"
 #include "log/CStdioFileEx.h"
+#include "log/LineNumber.h"
 #include "log/LogLoader.h"
 #include "log/LogParser.h"
 #include "platform/MallocArenas.h"
 #include "platform/PathText.h"
+#include "platform/ThreadName.h"
 #include "platform/UsableCpus.h"
 
 namespace {
@@ -41,12 +44,15 @@ constexpr int kCountFlags = LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL;
 
 // A zip's caption also names the member shown, since the zip holds others.
 WStr CaptionOf(const WStr& path, const std::string& member) {
-    if (member.empty()) return path;
-    std::u16string text(path.ToU16());
-    text += u" (";
-    text += PathFromBytes(member).ToU16();
-    text += u")";
-    return WStr(text);
+    return member.empty() ? path : CaptionWithNote(path, PathFromBytes(member).ToU16());
+}
+
+// A load Esc cut short: the line it ended at, that is the last one kept.
+WStr StoppedCaption(const WStr& caption, int32_t lastLine) {
+    const LineNumberText number = FormatLineNumber(lastLine);
+    std::u16string note(u"stopped at line ");
+    note.append(number.View().begin(), number.View().end());
+    return CaptionWithNote(caption, note);
 }
 
 }  // namespace
@@ -81,6 +87,7 @@ void LogEngine::RequestRefilter() {
 }
 
 void LogEngine::RefilterThread() {
+    NameThisThread("refilter");
     while (m_bRefilterRun) {
         m_refilterEvent.Wait();
         if (!m_bRefilterRun) break;
@@ -321,7 +328,11 @@ LogEngine::LoadOutcome LogEngine::LoadLogFile(WStr path) {
             return stopped();
         };
         outcome.end = LoadRecords(file, *this, DefaultParseThreads(), stopOrShow).end;
-        progress.End();
+        // A newer load that stopped this one shows a caption of its own.
+        if (outcome.end == LoadEnd::Stopped && !superseded())
+            m_view.SetCaption(StoppedCaption(caption, m_allLogs.GetSize()));
+        else
+            progress.End();
         if (outcome.end == LoadEnd::OutOfMemory || outcome.end == LoadEnd::ReadError)
             m_nLoadEnd = outcome.end;
         // Set while the store still holds this file, and only by the latest load: when loads

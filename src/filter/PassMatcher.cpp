@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadName.h"
+
 namespace {
 
 enum BlockState : int { kPending, kDone, kCut };
@@ -70,6 +72,7 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
 
     std::vector<std::thread> helpers;
     if (blockCount > 1)
+<<<<<<< HEAD
         for (int t = 0; t < helperThreads; ++t) {
             try {
                 helpers.emplace_back([&] {
@@ -82,6 +85,14 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
                 break;
             }
         }
+=======
+        for (int t = 0; t < helperThreads; ++t)
+            helpers.emplace_back([&] {
+                NameThisThread("match");
+                while (matchNextBlock()) {
+                }
+            });
+>>>>>>> wip-window
 
     // Hands over finished blocks in order, up to and including the first one cut short.
     int32_t handed = 0;

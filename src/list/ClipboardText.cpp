@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-void SetClipboardText(const QByteArray& utf8) {
-    if (utf8.isEmpty()) return;
+bool SetClipboardText(const QByteArray& utf8) {
+    if (utf8.isEmpty()) return true;
     // The bytes are what a paste into another program sends, so serving one converts and
     // allocates nothing: text kept as a string would be turned into UTF-8 anew on the
     // window's thread for every paste, a second copy of a text that may be gigabytes long.
@@ -19,7 +19,8 @@ void SetClipboardText(const QByteArray& utf8) {
         data->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
         data->setData(QStringLiteral("text/plain"), utf8);
     } catch (const std::bad_alloc&) {
-        return;
+        return false;
     }
     QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
+    return true;
 }

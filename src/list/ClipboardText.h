@@ -3,5 +3,5 @@
 #include <QByteArray>
 
 // Replaces the clipboard's contents with the UTF-8 text `utf8`. An empty text leaves the
-// clipboard as it was, and so does a lack of memory for handing it over.
-void SetClipboardText(const QByteArray& utf8);
+// clipboard as it was, and so does a lack of memory for handing it over, which returns false.
+bool SetClipboardText(const QByteArray& utf8);

@@ -12,7 +12,7 @@ class LogRows;
 // What the list needs of the window that owns it: the store its rows are read from, the
 // word Find terms whose occurrences the Message column shows highlighted, the process names
 // its Pid cells tell, and the bookmark changes, which the window makes in the store and
-// shows on its marker bars.
+// shows on its marker bars; and a copy that could not be made.
 class IListOwner {
 public:
     virtual const LogStore& GetLogStore() const = 0;
@@ -26,6 +26,9 @@ public:
     virtual void RedrawMarkerBars() = 0;
     // After the list moved its view on its own (a bookmark jump).
     virtual void RedrawViewportMarks() = 0;
+    // After a copy of the selected rows: whether its text found no memory, which leaves the
+    // clipboard as it was.
+    virtual void CopyEnded(bool bOutOfMemory) = 0;
 
 protected:
     ~IListOwner() = default;

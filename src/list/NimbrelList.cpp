@@ -70,6 +70,7 @@ void NimbrelList::SetItemCountEx(int nCount, int nFlags) {
     const int nOldCount = m_cursor.GetCount();
     m_cursor.SetCount(nCount);
     const int nNewCount = m_cursor.GetCount();
+    FitLineColumn();
     UpdateScrollBars();
     emit itemsChanged();
     const int nFocus = m_cursor.GetFocus();
@@ -382,6 +383,7 @@ void NimbrelList::changeEvent(QEvent* event) {
 
 void NimbrelList::OnSetFont() {
     MeasureItem();
+    FitLineColumn();
     UpdateHeaderGeometry();
     UpdateScrollBars();
     viewport()->update();

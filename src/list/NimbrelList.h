@@ -188,8 +188,8 @@ private:
     bool OnMouseWheel(Qt::KeyboardModifiers nFlags, int zDelta, const QPoint& pt);
     // BuildCopyText returns the text of the selected rows (see CopyText.h), empty when none
     // is selected, when the rows went away while it was built or when there was no memory
-    // for it.
-    QByteArray BuildCopyText();
+    // for it, which sets `bOutOfMemory`.
+    QByteArray BuildCopyText(bool& bOutOfMemory);
     // Ctrl+C: the selected rows' text onto the clipboard.
     void CopySelectedRows();
     void CenterRowInView(int j);
@@ -212,6 +212,8 @@ private:
     int DefInsertColumn(int nCol, const QString& heading, int nWidth);
     int DefSetColumnWidth(int nCol, int cx);
     int ContentWidth(int nCol) const;
+    // Widens a shown Line column until the number of the last row fits.
+    void FitLineColumn();
     void SetColumnOrderArray(const std::vector<int>& order);
     void SetRedraw(bool bRedraw);
     // The column whose divider a press at header x grabs, or -1.
@@ -241,6 +243,8 @@ private:
     bool m_bPlaceKept = false;
     std::function<bool()> m_rowsGoing = [] { return false; };
     bool m_bWritingOrder = false;
+    // The widest Line column FitLineColumn has asked for.
+    int m_nLineColumnFitted = 0;
     // Where the last left press fell, in client coordinates, until a double click takes it.
     std::optional<QPoint> m_lastLeftPress;
     MemoEditor m_memoEditor;

@@ -18,6 +18,15 @@ namespace {
 // 5 and 1 pixels, and as much again after the text.
 constexpr int kAutoSizePadding = 12;
 
+// The width cell (row, nCol) needs to show its whole text in `metrics`.
+int CellWidth(const QFontMetrics& metrics, const LogInfo& row, LineIndex line, int nCol) {
+    std::u16string cell, buffer;
+    const std::u16string_view text =
+        ExpandTabs(PaintedText(CellText(row, line, nCol).View(cell)), buffer);
+    return metrics.horizontalAdvance(QString::fromUtf16(text.data(), qsizetype(text.size()))) +
+           kAutoSizePadding;
+}
+
 }  // namespace
 
 int NimbrelList::InsertColumn(int nCol, const QString& heading, int nWidth) {
@@ -73,7 +82,7 @@ int NimbrelList::DefSetColumnWidth(int nCol, int cx) {
 
 int NimbrelList::ContentWidth(int nCol) const {
     // Only the rows in view are measured: sizing must not read millions of rows.
-    int nWidest = 0;
+    int nWidest = kAutoSizePadding;
     if (m_pDisplayedLogs && m_pMainDlg) {
         const LogStore& store = m_pMainDlg->GetLogStore();
         const QFontMetrics metrics(RowFont(font()));
@@ -81,15 +90,26 @@ int NimbrelList::ContentWidth(int nCol) const {
         const int end = std::min(top + VisibleRowSpan(), GetItemCount());
         LogInfo row;
         LineIndex line(0);
-        std::u16string cell, buffer;
-        for (int i = top; i < end && store.GetRow(*m_pDisplayedLogs, i, row, line); ++i) {
-            const std::u16string_view text =
-                ExpandTabs(PaintedText(CellText(row, line, nCol).View(cell)), buffer);
-            nWidest = std::max<int>(
-                nWidest, metrics.horizontalAdvance(QString::fromUtf16(text.data(), text.size())));
-        }
+        for (int i = top; i < end && store.GetRow(*m_pDisplayedLogs, i, row, line); ++i)
+            nWidest = std::max(nWidest, CellWidth(metrics, row, line, nCol));
     }
-    return nWidest + kAutoSizePadding;
+    return nWidest;
+}
+
+void NimbrelList::FitLineColumn() {
+    if (!m_pDisplayedLogs || !m_pMainDlg || GetItemCount() <= 0) return;
+    if (static_cast<size_t>(kColumnLine) >= m_columns.size() || !Column(kColumnLine).bVisible)
+        return;
+    // Rows come in line order, so the last one has the longest number.
+    LogInfo row;
+    LineIndex line(0);
+    if (!m_pMainDlg->GetLogStore().GetRow(*m_pDisplayedLogs, GetItemCount() - 1, row, line)) return;
+    const int nNeeded = CellWidth(QFontMetrics(RowFont(font())), row, line, kColumnLine);
+    // Room is made once for each longer number: a narrower width the user gives the column
+    // afterwards stays until a number needs more.
+    if (nNeeded <= m_nLineColumnFitted) return;
+    m_nLineColumnFitted = nNeeded;
+    if (GetColumnWidth(kColumnLine) < nNeeded) SetColumnWidth(kColumnLine, nNeeded);
 }
 
 int NimbrelList::GetColumnWidth(int nCol) const {
@@ -127,6 +147,7 @@ bool NimbrelList::ShowColumn(int nCol, bool bShow) {
         SetColumnOrderArray(order);
         state.bVisible = true;
         SetColumnWidth(nCol, state.nSavedWidth);
+        if (nCol == kColumnLine) FitLineColumn();
     } else {
         state.nSavedOrder = MoveColumnToFront(order, nCol);
         SetColumnOrderArray(order);

@@ -11,7 +11,7 @@
 #include "log/LogStore.h"
 #include "platform/HugeAlloc.h"
 
-QByteArray NimbrelList::BuildCopyText() {
+QByteArray NimbrelList::BuildCopyText(bool& bOutOfMemory) {
     if (!m_pMainDlg || !m_pDisplayedLogs || GetSelectedCount() == 0) return {};
     const LogStore& store = m_pMainDlg->GetLogStore();
     const LogRows& rows = *m_pDisplayedLogs;
@@ -28,6 +28,7 @@ QByteArray NimbrelList::BuildCopyText() {
             try {
                 text = QByteArray(qsizetype(length), Qt::Uninitialized);
             } catch (const std::bad_alloc&) {
+                bOutOfMemory = true;
                 return nullptr;
             }
             // The text is written while the store holds its writers off; with its pages
@@ -41,7 +42,10 @@ QByteArray NimbrelList::BuildCopyText() {
 }
 
 void NimbrelList::CopySelectedRows() {
-    SetClipboardText(BuildCopyText());
+    bool bOutOfMemory = false;
+    const QByteArray text = BuildCopyText(bOutOfMemory);
+    if (!SetClipboardText(text)) bOutOfMemory = true;
+    if (m_pMainDlg) m_pMainDlg->CopyEnded(bOutOfMemory);
 }
 
 void NimbrelList::CopyCellToClipboard(const NMITEMACTIVATE& notification, int& nResult) {

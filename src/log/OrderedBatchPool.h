@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/MallocArenas.h"
+#include "platform/ThreadName.h"
 
 // `Batch` has a `bool outOfMemory`; `Worker` a `void Work(Batch&) noexcept`. Each thread
 // makes a worker of its own, since a worker holds the room it parses in.
@@ -41,7 +42,10 @@ public:
         m_threads.reserve(static_cast<size_t>(threads));
         for (int i = 0; i < threads; ++i) {
             try {
-                m_threads.emplace_back([this, makeWorker] { Run(makeWorker); });
+                m_threads.emplace_back([this, makeWorker] {
+                    NameThisThread("parse");
+                    Run(makeWorker);
+                });
             } catch (const std::system_error&) {
                 break;  // the threads started so far will do
             }

@@ -268,17 +268,17 @@ TEST(CaptureWindowClose, ClosingDuringACaptureLeavesNoProcessNoThreadAndKeepsThe
     std::string file;
     {
         ShownDialog shown;
-        // Counted with the window shown: the first window of a process starts Qt's own threads.
-        const int shownThreads = CountThreads();
         shown.dlg.m_capture.m_strCaptureDir = dir.Path("");
         Click(shown.dlg.m_btnStartCapture);
         adb.Feed(Line(1, "one"));
         ASSERT_TRUE(WaitForRowCount(shown.dlg, 1));
         file = shown.dlg.m_capture.m_strCaptureFile.ToUtf8();
+        // The capture thread started adb and the follower read its line.
+        EXPECT_GE(CountOwnThreads(), 2);
         shown.dlg.close();
         EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
         // The refilter worker, the capture thread and the follower have all ended.
-        EXPECT_EQ(CountThreads(), shownThreads - 1);
+        EXPECT_TRUE(OwnThreadsBecome(0));
     }
     std::ifstream kept(file);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), Line(1, "one"));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,16 +67,28 @@ TEST_F(CommandLineFile, ARegularFileOpensAsADropWould) {
     EXPECT_EQ(PathToBytes(dlg.m_engine.GetFilePath().ToU16()), path);
 }
 
+// The help stays, and the caption says why the file named did not open.
 TEST_F(CommandLineFile, AnythingElseLoadsNothingAndStaysTheReloadPath) {
     const std::string log = dir.Write("a.log", kLines);
-    const QString title = dlg.windowTitle();
-    for (const std::string& text : {std::string(), dir.Path(""), dir.Path("missing.log"),
-                                    log + " " + log, "\"" + log + "\""}) {
-        dlg.OpenCommandLine(PathFromBytes(text));
+    const std::string missing = std::string(" (cannot open: ") + std::strerror(ENOENT) + ")";
+    const std::string title = dlg.windowTitle().toStdString();
+    const struct {
+        std::string text;
+        std::string caption;
+    } cases[] = {
+        {"", title},
+        {dir.Path(""), dir.Path("") + " (cannot open: " + std::strerror(EISDIR) + ")"},
+        {dir.Path("missing.log"), dir.Path("missing.log") + missing},
+        {log + " " + log, log + " " + log + missing},
+        {"\"" + log + "\"", "\"" + log + "\"" + missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        dlg.OpenCommandLine(PathFromBytes(c.text));
         QApplication::sendPostedEvents();
-        EXPECT_EQ(dlg.m_list->GetItemCount(), 23) << text;
-        EXPECT_EQ(dlg.windowTitle(), title) << text;
-        EXPECT_EQ(PathToBytes(dlg.m_engine.GetFilePath().ToU16()), text);
+        EXPECT_EQ(dlg.m_list->GetItemCount(), 23);
+        EXPECT_EQ(dlg.windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(PathToBytes(dlg.m_engine.GetFilePath().ToU16()), c.text);
     }
 }
 

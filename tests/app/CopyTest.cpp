@@ -135,7 +135,8 @@ TEST_F(Copy, UnderAMemoryLimitALargeCopyIsPastedWithoutMoreMemory) {
         lines += "12-15 08:00:00.000 I/Big(    1): " + text + "\n";
         copyBytes += head.size() + text.size() + 2;
     }
-    Drop(dlg, {QUrl::fromLocalFile(QString::fromStdString(dir.Write("big.log", lines)))});
+    const QString path = QString::fromStdString(dir.Write("big.log", lines));
+    Drop(dlg, {QUrl::fromLocalFile(path)});
     lines = {};
     ASSERT_EQ(list.GetItemCount(), kBigRows);
     const QByteArray firstRow = QByteArray::fromStdString(head + "0" + message + "\r\n");
@@ -159,10 +160,15 @@ TEST_F(Copy, UnderAMemoryLimitALargeCopyIsPastedWithoutMoreMemory) {
         // What another program's paste is served: the bytes the copy built, as they are.
         const QByteArray pasted = copyFrom(0);
         if (size_t(pasted.size()) != copyBytes || !pasted.startsWith(firstRow)) return 1;
-        // A copy whose text finds no memory leaves the clipboard as it was.
+        // A copy whose text finds no memory leaves the clipboard as it was, and says so.
         const QByteArray kept = copyFrom(1);
         if (kept.size() != pasted.size() || !kept.startsWith(firstRow)) return 2;
-        return list.GetSelectedCount() == kBigRows - 1 ? 0 : 3;
+        if (list.GetSelectedCount() != kBigRows - 1) return 3;
+        if (dlg.windowTitle() != path + " (cannot copy: out of memory)") return 4;
+        // The next copy that finds room takes the note away.
+        Key(Qt::Key_Home);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        return dlg.windowTitle() == path ? 0 : 5;
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(copyUnderLimit()), testing::ExitedWithCode(0), "");

@@ -9,7 +9,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "LogWindow.h"
 #include "res/Resource.h"
@@ -197,6 +200,34 @@ TEST_F(ListKeys, ViewportStripsFollowKeysWheelAndScrollBar) {
         EXPECT_TRUE(onScreen(kBarTop + after / 2 + 2));
         EXPECT_FALSE(onScreen(kBarTop + before / 2 + 2));
     }
+}
+
+// A folder empties the list and starts no pass: the strips must still go with the rows.
+TEST_F(ListKeys, ViewportStripsGoWithTheRowsADroppedFolderEmpties) {
+    const auto stripOnScreen = [&] {
+        return dlg.screen()->grabWindow(dlg.winId()).toImage().pixelColor(3, kBarTop + 2) ==
+               QColor(255, 0, 0);
+    };
+    ASSERT_TRUE(stripOnScreen());
+    const std::string folder = dir.Path("folder");
+    std::filesystem::create_directory(folder);
+    // The load waits for the store while the window paints the rows it still holds.
+    std::promise<void> held, release;
+    std::thread holder([&] {
+        dlg.m_engine.WriteStore([&](LogStore&) {
+            held.set_value();
+            release.get_future().wait();
+        });
+    });
+    held.get_future().wait();
+    QTimer::singleShot(0, &dlg, [&] {
+        QApplication::sendPostedEvents();
+        release.set_value();
+    });
+    Drop(dlg, {QUrl::fromLocalFile(QString::fromStdString(folder))}, false);
+    holder.join();
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !stripOnScreen(); }, 2000));
 }
 
 // Opens the menu with a right click at `point` of `widget`, notes what it shows and picks

@@ -1,5 +1,5 @@
 // A load of many batches as the window shows it: the caption's share read while it runs,
-// the path alone at its end, and Esc, which stops it with what it had read.
+// the path alone at its end, and Esc, which stops it with what it had read and says so.
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -76,7 +76,8 @@ TEST_F(LoadProgress, EscStopsTheLoadAndKeepsWhatWasRead) {
         EXPECT_EQ(dlg.m_engine.m_allLogs.At(kept - 1).m_strMessage.ToU16(),
                   QString::fromLatin1(last).toStdU16String());
     }
-    EXPECT_EQ(dlg.windowTitle(), path);
+    // The caption tells that the file was cut short, and where.
+    EXPECT_EQ(dlg.windowTitle(), path + " (stopped at line " + QString::number(kept) + ")");
     EXPECT_EQ(dlg.m_staticStatus->text(), "Complete");
     EXPECT_TRUE(dlg.isVisible());
     // A code-page change reads again the file the list shows, not the one before it.

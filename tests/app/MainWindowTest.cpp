@@ -422,19 +422,17 @@ TEST(MainWindow, DroppedFileIsLoadedAndShown) {
 }
 
 TEST(MainWindow, ClosingStopsTheRefilterWorker) {
-    const int before = CountThreads();
     {
         CNimbrelDlg dlg;
         dlg.Create();
-        EXPECT_EQ(CountThreads(), before + 1);
+        EXPECT_TRUE(OwnThreadsBecome(1));
         EXPECT_TRUE(dlg.m_engine.m_bRefilterRun);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-        const int shown = CountThreads();
         dlg.close();
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_FALSE(dlg.m_engine.m_bRefilterRun);
-        EXPECT_EQ(CountThreads(), shown - 1);
+        EXPECT_TRUE(OwnThreadsBecome(0));
     }
 }
 
@@ -450,7 +448,6 @@ TEST(MainWindow, ClosingDuringALoadStopsIt) {
     {
         ShownDialog shown;
         CNimbrelDlg& dlg = shown.dlg;
-        const int running = CountThreads();
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -463,7 +460,7 @@ TEST(MainWindow, ClosingDuringALoadStopsIt) {
         EXPECT_FALSE(dlg.m_engine.m_bRefilterRun);
         EXPECT_LT(dlg.m_engine.m_allLogs.GetSize(), 1000000);
         // The refilter worker has ended, and no loader or parse thread is left.
-        EXPECT_EQ(CountThreads(), running - 1);
+        EXPECT_TRUE(OwnThreadsBecome(0));
     }
 }
 

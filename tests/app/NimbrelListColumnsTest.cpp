@@ -84,7 +84,9 @@ TEST_F(ListFixture, DividerDoubleClickSizesToTheRowsInView) {
     const int y = Header().height() / 2;
     const QFontMetrics metrics(list.font());
     rows.ResetReads();
-    QTest::mouseDClick(Header().viewport(), Qt::LeftButton, {}, {8 * kColumnWidth - 1, y});
+    const int messageEnd =
+        Header().sectionViewportPosition(kColumnMessage) + Header().sectionSize(kColumnMessage);
+    QTest::mouseDClick(Header().viewport(), Qt::LeftButton, {}, {messageEnd - 1, y});
     EXPECT_EQ(list.GetColumnWidth(kColumnMessage),
               metrics.horizontalAdvance("a longer    message") + 12);
     EXPECT_GE(rows.m_nLowest, list.GetTopIndex());
@@ -95,6 +97,32 @@ TEST_F(ListFixture, DividerDoubleClickSizesToTheRowsInView) {
     QTest::mouseDClick(Header().viewport(), Qt::LeftButton, {}, {1, y});
     EXPECT_EQ(list.GetColumnWidth(kColumnTag), 0);
     EXPECT_FALSE(list.GetColumnStates()[kColumnTag].bVisible);
+}
+
+TEST_F(ListFixture, TheLineColumnMakesRoomForEveryDigit) {
+    const auto fits = [&](const char* digits) {
+        return list.GetColumnWidth(kColumnLine) >=
+               QFontMetrics(list.font()).horizontalAdvance(digits) + 12;
+    };
+    rows.m_nSize = 99'999;
+    list.SetItemCountEx(rows.m_nSize, LVSICF_NOINVALIDATEALL);
+    EXPECT_EQ(list.GetColumnWidth(kColumnLine), kColumnWidth);
+    // Hidden, it stays hidden; shown again, it has room for the numbers that came meanwhile.
+    list.ShowColumn(kColumnLine, false);
+    rows.m_nSize = 2'000'000'000;
+    list.SetItemCountEx(rows.m_nSize, LVSICF_NOINVALIDATEALL);
+    EXPECT_EQ(list.GetColumnWidth(kColumnLine), 0);
+    list.ShowColumn(kColumnLine, true);
+    EXPECT_TRUE(fits("2000000000"));
+    // A width the user gives it stays while the numbers keep their length.
+    list.SetColumnWidth(kColumnLine, 30);
+    list.SetItemCountEx(rows.m_nSize - 1, LVSICF_NOINVALIDATEALL);
+    EXPECT_EQ(list.GetColumnWidth(kColumnLine), 30);
+    // A larger font needs more room for the same digits.
+    QFont font = list.font();
+    font.setPixelSize(30);
+    list.setFont(font);
+    EXPECT_TRUE(fits("1999999999"));
 }
 
 TEST_F(ListFixture, DraggedColumnStaysBehindHiddenOnes) {

@@ -59,6 +59,7 @@ public:
     }
     void RedrawMarkerBars() override { ++m_nMarkerRedraws; }
     void RedrawViewportMarks() override {}
+    void CopyEnded(bool) override {}
 
     LogStore m_store;
     int m_nMarkerRedraws = 0;

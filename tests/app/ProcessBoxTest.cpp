@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -84,6 +85,27 @@ TEST_F(ProcessBox, CompletesTheLastTermFromTheNamesKnownAsItIsTyped) {
     dlg.m_engine.TellDeviceProcesses({{7000, u"org.late.example"}});
     QTest::keyClicks(&edit, "|late");
     EXPECT_EQ(Offered(), Strings{"300|com.example.app|org.late.example"});
+}
+
+TEST_F(ProcessBox, TheListIsAsWideAsTheLongestNameOfferedWithinTheScreen) {
+    dlg.m_engine.TellDeviceProcesses(
+        {{7001, u"com.example.a.rather.long.package.name:remote_sync_service"},
+         {7002, u"com.example.short"},
+         {7003, u"org.huge." + std::u16string(400, u'x')}});
+    QAbstractItemView* popup = edit.completer()->popup();
+    const QRect screen = edit.screen()->availableGeometry();
+    QTest::keyClicks(&edit, "com.example");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+    EXPECT_EQ(Offered().size(), 4u);
+    EXPECT_GT(popup->width(), edit.width());
+    EXPECT_GE(popup->viewport()->width(), popup->sizeHintForColumn(0));
+    // A name longer than the screen is as wide: the list stays on the screen.
+    edit.clear();
+    QTest::keyClicks(&edit, "huge");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }));
+    EXPECT_EQ(Offered().size(), 1u);
+    EXPECT_EQ(popup->width(), screen.width());
+    EXPECT_TRUE(screen.contains(popup->geometry()));
 }
 
 }  // namespace
