@@ -72,10 +72,10 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
 
     std::vector<std::thread> helpers;
     if (blockCount > 1)
-<<<<<<< HEAD
         for (int t = 0; t < helperThreads; ++t) {
             try {
                 helpers.emplace_back([&] {
+                    NameThisThread("match");
                     while (matchNextBlock()) {
                     }
                 });
@@ -85,14 +85,6 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
                 break;
             }
         }
-=======
-        for (int t = 0; t < helperThreads; ++t)
-            helpers.emplace_back([&] {
-                NameThisThread("match");
-                while (matchNextBlock()) {
-                }
-            });
->>>>>>> wip-window
 
     // Hands over finished blocks in order, up to and including the first one cut short.
     int32_t handed = 0;
