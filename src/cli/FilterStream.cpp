@@ -29,6 +29,10 @@ namespace {
 constexpr size_t kPiece = CStdioFileEx::kMaxPieceBytes;
 // Whole lines read in one go and scanned by one thread.
 constexpr size_t kBatchBytes = size_t(2) << 20;
+// The batches in flight at most, whatever the number of threads, so that memory stays a few
+// tens of MB on any machine: each holds its bytes and the text of the records that pass, and
+// more batches only make the threads wait longer for the one printing them.
+constexpr size_t kMaxBatches = 8;
 
 // The bytes that any text holding a Find term holds, one string a term; empty when the code
 // page does not let a byte search tell. In UTF-8 a character is one byte sequence wherever
@@ -88,7 +92,11 @@ struct Batch {
     // Filled by the scan:
     int64_t records = 0;
     int64_t passed = 0;
-    std::vector<std::pair<int64_t, LogInfo>> rows;  // with their places in the batch
+    // The passing records' fields as they are printed, each ending at its line end, and
+    // their places in the batch: far smaller than the records, and formatted beside the
+    // other batches.
+    std::string printed;
+    std::vector<uint32_t> printedPlaces;
     // The wrapped lines at the batch's start, not yet filtered: only the batches before can
     // tell whether they continue a record.
     std::vector<std::pair<int64_t, LogInfo>> leading;
@@ -102,7 +110,8 @@ struct Batch {
     void Clear() {
         size = 0;
         records = passed = 0;
-        rows.clear();
+        printed.clear();
+        printedPlaces.clear();
         leading.clear();
         allLeading = continues = false;
         last = LogInfo();
@@ -155,6 +164,12 @@ public:
           m_bKeepRows(keepRows) {}
 
     void Work(Batch& batch) noexcept {
+        if (!m_bActive && !m_bKeepRows) {
+            // Every record passes and none is printed: finding the line ends is enough.
+            batch.records = batch.passed =
+                CountRecords(batch.bytes.get(), batch.bytes.get() + batch.size);
+            return;
+        }
         try {
             const size_t size = batch.size;
             if (!SkimLines(batch)) {
@@ -196,7 +211,7 @@ private:
             for (Piece piece(p, lineEnd); piece.Next(m_folded);) {
                 LogInfo record = ParseLogBytes(piece.bytes, m_decoder, m_arena);
                 if (IsWrappedLine(record)) return false;
-                Take(batch, std::move(record));
+                Take(batch, record);
                 ++batch.records;
             }
             p = lineEnd;
@@ -211,9 +226,7 @@ private:
         const char* const end = p + batch.size;
         WrappedLines wrapped;
         LineFacts facts;
-        // The record before, kept in the rows or else here.
-        const LogInfo* previous = nullptr;
-        LogInfo dropped;
+        LogInfo previous;
         bool leading = true;
         while (p < end) {
             const char* lineEnd = LineEnd(p, end);
@@ -226,24 +239,17 @@ private:
                 if (leading)
                     wrapped.SetContinues(facts.m_bIdeLine);
                 else
-                    wrapped.Take(record, facts, *previous);
+                    wrapped.Take(record, facts, previous);
                 leading = false;
-                const bool passes = PassesFilter(record, static_cast<int32_t>(batch.records));
-                batch.passed += passes ? 1 : 0;
-                if (passes && m_bKeepRows) {
-                    batch.rows.emplace_back(batch.records, std::move(record));
-                    previous = &batch.rows.back().second;
-                } else {
-                    dropped = std::move(record);
-                    previous = &dropped;
-                }
+                Take(batch, record);
+                previous = std::move(record);
                 ++batch.records;
             }
             p = lineEnd;
         }
         batch.allLeading = leading;
         batch.continues = wrapped.Continues();
-        if (previous) batch.last = *previous;
+        if (!leading) batch.last = std::move(previous);
     }
 
     // How the batch ends, for its skimmed lines: the record that a wrapped line after it
@@ -319,10 +325,12 @@ private:
     bool PassesFilter(const LogInfo& record, int32_t index) const {
         return !m_bActive || m_criteria.PassesFilter(record, index);
     }
-    void Take(Batch& batch, LogInfo&& record) {
+    void Take(Batch& batch, const LogInfo& record) {
         if (!PassesFilter(record, static_cast<int32_t>(batch.records))) return;
         ++batch.passed;
-        if (m_bKeepRows) batch.rows.emplace_back(batch.records, std::move(record));
+        if (!m_bKeepRows) return;
+        batch.printedPlaces.push_back(static_cast<uint32_t>(batch.records));
+        RecordWriter::AppendFields(record, batch.printed);
     }
 
     // The first place at or after `from` where a term's bytes begin; `from` itself when
@@ -428,7 +436,15 @@ public:
             Write(index, record);
             ++m_outcome.rows;
         }
-        for (const auto& [index, record] : batch.rows) Write(index, record);
+        if (m_pWriter) {
+            const std::string_view printed = batch.printed;
+            size_t from = 0;
+            for (const uint32_t index : batch.printedPlaces) {
+                const size_t end = printed.find('\n', from) + 1;
+                m_pWriter->Write(LineOf(index), printed.substr(from, end - from));
+                from = end;
+            }
+        }
         m_outcome.rows += batch.passed;
         m_nFirstIndex += batch.records;
         if (!batch.allLeading) {
@@ -439,8 +455,10 @@ public:
 
 private:
     void Write(int64_t index, const LogInfo& record) {
-        if (m_pWriter)
-            m_pWriter->Write(record, LineIndex(static_cast<int32_t>(m_nFirstIndex + index)));
+        if (m_pWriter) m_pWriter->Write(record, LineOf(index));
+    }
+    LineIndex LineOf(int64_t index) const {
+        return LineIndex(static_cast<int32_t>(m_nFirstIndex + index));
     }
 
     const FilterSnapshot& m_criteria;
@@ -466,9 +484,11 @@ StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,
     BatchPrinter printer(criteria, writer, outcome);
     auto publish = [&](Batch& batch) { printer.Publish(batch); };
     std::unique_ptr<OrderedBatchPool<Batch, BatchScanner>> pool;
-    if (parseThreads > 0)
+    if (parseThreads > 0) {
+        const size_t batches = std::min(static_cast<size_t>(parseThreads) * 2 + 1, kMaxBatches);
         pool = std::make_unique<OrderedBatchPool<Batch, BatchScanner>>(
-            parseThreads, static_cast<size_t>(parseThreads) * 2 + 1, makeScanner);
+            std::min(parseThreads, static_cast<int>(batches) - 1), batches, makeScanner);
+    }
     if (pool && pool->HasThreads()) {
         for (;;) {
             Batch& batch = pool->Next(publish);
