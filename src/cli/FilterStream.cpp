@@ -33,6 +33,10 @@ constexpr size_t kBatchBytes = size_t(2) << 20;
 // tens of MB on any machine: each holds its bytes and the text of the records that pass, and
 // more batches only make the threads wait longer for the one printing them.
 constexpr size_t kMaxBatches = 8;
+// What a scan keeps of a batch at most, give or take a record: very short lines that pass
+// make far more text than their bytes. A scan past it stops at the next line, and the rest of
+// the batch is scanned when the batch is printed.
+constexpr size_t kMaxScanResultBytes = size_t(4) << 20;
 
 // The bytes that any text holding a Find term holds, one string a term; empty when the code
 // page does not let a byte search tell. In UTF-8 a character is one byte sequence wherever
@@ -106,6 +110,26 @@ struct Batch {
     bool continues = false;
     LogInfo last;
     bool outOfMemory = false;
+    // Bytes after `size` that the scan left.
+    size_t rest = 0;
+
+    size_t ResultBytes() const {
+        return printed.size() + printedPlaces.size() * sizeof(printedPlaces[0]) +
+               leading.size() * sizeof(leading[0]);
+    }
+    // Ends the scan's part of the batch at `line`, a line's start.
+    void StopAt(const char* line) {
+        const size_t scanned = size_t(line - bytes.get());
+        rest = size - scanned;
+        size = scanned;
+    }
+    // Makes the bytes the scan left the whole batch, for another scan.
+    void TakeRest() {
+        const size_t left = rest;
+        std::memmove(bytes.get(), bytes.get() + size, left);
+        Clear();
+        size = left;
+    }
 
     void Clear() {
         size = 0;
@@ -116,6 +140,7 @@ struct Batch {
         allLeading = continues = false;
         last = LogInfo();
         outOfMemory = false;
+        rest = 0;
     }
 };
 
@@ -196,6 +221,10 @@ private:
         }
         m_nextHits.assign(m_searchBytes.size(), nullptr);
         while (p < end) {
+            if (batch.ResultBytes() > kMaxScanResultBytes) {
+                batch.StopAt(p);
+                break;
+            }
             // The lines before the one that holds the next hit are only counted.
             const char* hit = NextHit(p, end);
             if (hit > p) {
@@ -229,6 +258,10 @@ private:
         LogInfo previous;
         bool leading = true;
         while (p < end) {
+            if (batch.ResultBytes() > kMaxScanResultBytes) {
+                batch.StopAt(p);
+                break;
+            }
             const char* lineEnd = LineEnd(p, end);
             for (Piece piece(p, lineEnd); piece.Next(m_folded);) {
                 LogInfo record = ParseLogBytes(piece.bytes, m_decoder, m_arena, &facts);
@@ -383,9 +416,9 @@ public:
         std::memcpy(bytes, m_carry.data(), m_carry.size());
         size_t filled = m_carry.size();
         m_carry.clear();
-        while (!m_bEnded && filled < kBatchBytes) {
-            const ssize_t got = m_pArchive ? m_pArchive->Read(bytes + filled, kBatchBytes - filled)
-                                           : ::read(m_fd, bytes + filled, kBatchBytes - filled);
+        while (!m_bEnded && filled < m_nFillBytes) {
+            const ssize_t got = m_pArchive ? m_pArchive->Read(bytes + filled, m_nFillBytes - filled)
+                                           : ::read(m_fd, bytes + filled, m_nFillBytes - filled);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) m_nReadError = errno;
             if (got <= 0) {
@@ -406,10 +439,22 @@ public:
         return cut > 0;
     }
     int ReadError() const { return m_nReadError; }
+    // Fills the batches to come with fewer bytes after one whose scan stopped short, so that
+    // the threads share such work again, and with a little more than its bytes after one that
+    // did not: slowly, since each stop leaves work to one thread.
+    void FitTo(const Batch& scanned) {
+        m_nFillBytes =
+            std::clamp(scanned.rest > 0 ? scanned.size / 2 : scanned.size + scanned.size / 4,
+                       kMinFillBytes, kBatchBytes);
+    }
 
 private:
+    // Far more than a piece, so that a batch always holds one.
+    static constexpr size_t kMinFillBytes = size_t(64) << 10;
+
     int m_fd;
     ArchiveReader* m_pArchive;
+    size_t m_nFillBytes = kBatchBytes;
     std::string m_carry;
     bool m_bEnded = false;
     int m_nReadError = 0;
@@ -482,7 +527,18 @@ StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,
     };
     BatchFiller filler(fd, archive);
     BatchPrinter printer(criteria, writer, outcome);
-    auto publish = [&](Batch& batch) { printer.Publish(batch); };
+    // This thread's own: it scans what a scan left of a batch, and every batch when no parse
+    // thread started.
+    const std::unique_ptr<BatchScanner> ownScanner = makeScanner();
+    auto publish = [&](Batch& batch) {
+        filler.FitTo(batch);
+        printer.Publish(batch);
+        while (batch.rest > 0 && outcome.end == LoadEnd::Complete) {
+            batch.TakeRest();
+            ownScanner->Work(batch);
+            printer.Publish(batch);
+        }
+    };
     std::unique_ptr<OrderedBatchPool<Batch, BatchScanner>> pool;
     if (parseThreads > 0) {
         const size_t batches = std::min(static_cast<size_t>(parseThreads) * 2 + 1, kMaxBatches);
@@ -499,10 +555,9 @@ StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,
         pool->Drain(publish);
     } else {
         pool.reset();
-        const std::unique_ptr<BatchScanner> scanner = makeScanner();
         Batch batch;
         while (outcome.end == LoadEnd::Complete && filler.Fill(batch)) {
-            scanner->Work(batch);
+            ownScanner->Work(batch);
             publish(batch);
             batch.Clear();
         }

@@ -130,6 +130,21 @@ check "wrapped lines, find" "$(message_has Frame.f1 Frame.f1 <"$dir/studio-loade
     "$("$cli" --find Frame.f1 "$dir/studio.log" | md5sum)"
 check "wrapped lines after another line" "$(message_has continued continued <"$dir/studio-loaded")" \
     "$("$cli" --find continued "$dir/studio.log")"
+# Lines so short that the text of those that pass outgrows their bytes many times over: a
+# batch's scan stops short and the rest of the batch is scanned apart, inside stack traces too.
+perl -e '
+    for my $i (1 .. 3000) {
+        my $level = $i % 3 ? "E" : "I";
+        print "05-07 14:53:01.090 2106-2107/com.app $level/Crash$i: x\n";
+        print "  at\n" for 1 .. $i % 997;
+        print "\n" x ($i % 1013);
+    }
+' >"$dir/dense.log"
+"$cli" "$dir/dense.log" >"$dir/dense-loaded"
+check "dense lines" "$(md5sum <"$dir/dense-loaded")" \
+    "$("$cli" --remove NEVER "$dir/dense.log" | md5sum)"
+check "dense lines, levels" "$(awk -F'\t' '$4 == "E"' "$dir/dense-loaded" | md5sum)" \
+    "$("$cli" --levels 16 "$dir/dense.log" | md5sum)"
 printf '\xff\xfe' >"$dir/utf16.log"
 printf 'E/A( 1): SIGSEGV\r\nI/B( 2): x\r\r\nno end' | iconv -f UTF-8 -t UTF-16LE >>"$dir/utf16.log"
 check "UTF-16 stream equals load" "$("$cli" "$dir/utf16.log")" "$("$cli" --remove NEVER "$dir/utf16.log")"
