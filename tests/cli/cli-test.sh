@@ -153,6 +153,13 @@ check "UTF-16 find" "$(printf '1\t\t\tE\t1\tA\tSIGSEGV')" "$("$cli" --find SIGSE
 run "$cli" "$dir/missing.log"
 check "missing file" 1 "$status"
 
+# Its first bytes are no memory of the tool: reading them fails with EIO, on every path.
+for args in "" "--levels 16" "--process 1" "--count"; do
+    run "$cli" $args /proc/self/mem
+    check "read error [$args]" "1 $([ "$args" = --count ] && echo 0) pellucor-cli: /proc/self/mem: read error" \
+        "$status $out $err"
+done
+
 # Compressed files and zips give the records of the text they hold, loaded and streamed.
 cp "$dir/mixed.log" "$dir/bugreport-x.txt"
 gzip -c "$dir/mixed.log" >"$dir/mixed.gz"
