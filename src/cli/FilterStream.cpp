@@ -29,6 +29,14 @@ namespace {
 constexpr size_t kPiece = CStdioFileEx::kMaxPieceBytes;
 // Whole lines read in one go and scanned by one thread.
 constexpr size_t kBatchBytes = size_t(2) << 20;
+// The batches in flight at most, whatever the number of threads, so that memory stays a few
+// tens of MB on any machine: each holds its bytes and the text of the records that pass, and
+// more batches only make the threads wait longer for the one printing them.
+constexpr size_t kMaxBatches = 8;
+// What a scan keeps of a batch at most, give or take a record: very short lines that pass
+// make far more text than their bytes. A scan past it stops at the next line, and the rest of
+// the batch is scanned when the batch is printed.
+constexpr size_t kMaxScanResultBytes = size_t(4) << 20;
 
 // The bytes that any text holding a Find term holds, one string a term; empty when the code
 // page does not let a byte search tell. In UTF-8 a character is one byte sequence wherever
@@ -88,7 +96,11 @@ struct Batch {
     // Filled by the scan:
     int64_t records = 0;
     int64_t passed = 0;
-    std::vector<std::pair<int64_t, LogInfo>> rows;  // with their places in the batch
+    // The passing records' fields as they are printed, each ending at its line end, and
+    // their places in the batch: far smaller than the records, and formatted beside the
+    // other batches.
+    std::string printed;
+    std::vector<uint32_t> printedPlaces;
     // The wrapped lines at the batch's start, not yet filtered: only the batches before can
     // tell whether they continue a record.
     std::vector<std::pair<int64_t, LogInfo>> leading;
@@ -98,15 +110,37 @@ struct Batch {
     bool continues = false;
     LogInfo last;
     bool outOfMemory = false;
+    // Bytes after `size` that the scan left.
+    size_t rest = 0;
+
+    size_t ResultBytes() const {
+        return printed.size() + printedPlaces.size() * sizeof(printedPlaces[0]) +
+               leading.size() * sizeof(leading[0]);
+    }
+    // Ends the scan's part of the batch at `line`, a line's start.
+    void StopAt(const char* line) {
+        const size_t scanned = size_t(line - bytes.get());
+        rest = size - scanned;
+        size = scanned;
+    }
+    // Makes the bytes the scan left the whole batch, for another scan.
+    void TakeRest() {
+        const size_t left = rest;
+        std::memmove(bytes.get(), bytes.get() + size, left);
+        Clear();
+        size = left;
+    }
 
     void Clear() {
         size = 0;
         records = passed = 0;
-        rows.clear();
+        printed.clear();
+        printedPlaces.clear();
         leading.clear();
         allLeading = continues = false;
         last = LogInfo();
         outOfMemory = false;
+        rest = 0;
     }
 };
 
@@ -155,6 +189,12 @@ public:
           m_bKeepRows(keepRows) {}
 
     void Work(Batch& batch) noexcept {
+        if (!m_bActive && !m_bKeepRows) {
+            // Every record passes and none is printed: finding the line ends is enough.
+            batch.records = batch.passed =
+                CountRecords(batch.bytes.get(), batch.bytes.get() + batch.size);
+            return;
+        }
         try {
             const size_t size = batch.size;
             if (!SkimLines(batch)) {
@@ -181,6 +221,10 @@ private:
         }
         m_nextHits.assign(m_searchBytes.size(), nullptr);
         while (p < end) {
+            if (batch.ResultBytes() > kMaxScanResultBytes) {
+                batch.StopAt(p);
+                break;
+            }
             // The lines before the one that holds the next hit are only counted.
             const char* hit = NextHit(p, end);
             if (hit > p) {
@@ -196,7 +240,7 @@ private:
             for (Piece piece(p, lineEnd); piece.Next(m_folded);) {
                 LogInfo record = ParseLogBytes(piece.bytes, m_decoder, m_arena);
                 if (IsWrappedLine(record)) return false;
-                Take(batch, std::move(record));
+                Take(batch, record);
                 ++batch.records;
             }
             p = lineEnd;
@@ -211,11 +255,13 @@ private:
         const char* const end = p + batch.size;
         WrappedLines wrapped;
         LineFacts facts;
-        // The record before, kept in the rows or else here.
-        const LogInfo* previous = nullptr;
-        LogInfo dropped;
+        LogInfo previous;
         bool leading = true;
         while (p < end) {
+            if (batch.ResultBytes() > kMaxScanResultBytes) {
+                batch.StopAt(p);
+                break;
+            }
             const char* lineEnd = LineEnd(p, end);
             for (Piece piece(p, lineEnd); piece.Next(m_folded);) {
                 LogInfo record = ParseLogBytes(piece.bytes, m_decoder, m_arena, &facts);
@@ -226,24 +272,17 @@ private:
                 if (leading)
                     wrapped.SetContinues(facts.m_bIdeLine);
                 else
-                    wrapped.Take(record, facts, *previous);
+                    wrapped.Take(record, facts, previous);
                 leading = false;
-                const bool passes = PassesFilter(record, static_cast<int32_t>(batch.records));
-                batch.passed += passes ? 1 : 0;
-                if (passes && m_bKeepRows) {
-                    batch.rows.emplace_back(batch.records, std::move(record));
-                    previous = &batch.rows.back().second;
-                } else {
-                    dropped = std::move(record);
-                    previous = &dropped;
-                }
+                Take(batch, record);
+                previous = std::move(record);
                 ++batch.records;
             }
             p = lineEnd;
         }
         batch.allLeading = leading;
         batch.continues = wrapped.Continues();
-        if (previous) batch.last = *previous;
+        if (!leading) batch.last = std::move(previous);
     }
 
     // How the batch ends, for its skimmed lines: the record that a wrapped line after it
@@ -319,10 +358,12 @@ private:
     bool PassesFilter(const LogInfo& record, int32_t index) const {
         return !m_bActive || m_criteria.PassesFilter(record, index);
     }
-    void Take(Batch& batch, LogInfo&& record) {
+    void Take(Batch& batch, const LogInfo& record) {
         if (!PassesFilter(record, static_cast<int32_t>(batch.records))) return;
         ++batch.passed;
-        if (m_bKeepRows) batch.rows.emplace_back(batch.records, std::move(record));
+        if (!m_bKeepRows) return;
+        batch.printedPlaces.push_back(static_cast<uint32_t>(batch.records));
+        RecordWriter::AppendFields(record, batch.printed);
     }
 
     // The first place at or after `from` where a term's bytes begin; `from` itself when
@@ -375,9 +416,9 @@ public:
         std::memcpy(bytes, m_carry.data(), m_carry.size());
         size_t filled = m_carry.size();
         m_carry.clear();
-        while (!m_bEnded && filled < kBatchBytes) {
-            const ssize_t got = m_pArchive ? m_pArchive->Read(bytes + filled, kBatchBytes - filled)
-                                           : ::read(m_fd, bytes + filled, kBatchBytes - filled);
+        while (!m_bEnded && filled < m_nFillBytes) {
+            const ssize_t got = m_pArchive ? m_pArchive->Read(bytes + filled, m_nFillBytes - filled)
+                                           : ::read(m_fd, bytes + filled, m_nFillBytes - filled);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) m_nReadError = errno;
             if (got <= 0) {
@@ -398,10 +439,22 @@ public:
         return cut > 0;
     }
     int ReadError() const { return m_nReadError; }
+    // Fills the batches to come with fewer bytes after one whose scan stopped short, so that
+    // the threads share such work again, and with a little more than its bytes after one that
+    // did not: slowly, since each stop leaves work to one thread.
+    void FitTo(const Batch& scanned) {
+        m_nFillBytes =
+            std::clamp(scanned.rest > 0 ? scanned.size / 2 : scanned.size + scanned.size / 4,
+                       kMinFillBytes, kBatchBytes);
+    }
 
 private:
+    // Far more than a piece, so that a batch always holds one.
+    static constexpr size_t kMinFillBytes = size_t(64) << 10;
+
     int m_fd;
     ArchiveReader* m_pArchive;
+    size_t m_nFillBytes = kBatchBytes;
     std::string m_carry;
     bool m_bEnded = false;
     int m_nReadError = 0;
@@ -428,7 +481,15 @@ public:
             Write(index, record);
             ++m_outcome.rows;
         }
-        for (const auto& [index, record] : batch.rows) Write(index, record);
+        if (m_pWriter) {
+            const std::string_view printed = batch.printed;
+            size_t from = 0;
+            for (const uint32_t index : batch.printedPlaces) {
+                const size_t end = printed.find('\n', from) + 1;
+                m_pWriter->Write(LineOf(index), printed.substr(from, end - from));
+                from = end;
+            }
+        }
         m_outcome.rows += batch.passed;
         m_nFirstIndex += batch.records;
         if (!batch.allLeading) {
@@ -439,8 +500,10 @@ public:
 
 private:
     void Write(int64_t index, const LogInfo& record) {
-        if (m_pWriter)
-            m_pWriter->Write(record, LineIndex(static_cast<int32_t>(m_nFirstIndex + index)));
+        if (m_pWriter) m_pWriter->Write(record, LineOf(index));
+    }
+    LineIndex LineOf(int64_t index) const {
+        return LineIndex(static_cast<int32_t>(m_nFirstIndex + index));
     }
 
     const FilterSnapshot& m_criteria;
@@ -464,11 +527,24 @@ StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,
     };
     BatchFiller filler(fd, archive);
     BatchPrinter printer(criteria, writer, outcome);
-    auto publish = [&](Batch& batch) { printer.Publish(batch); };
+    // This thread's own: it scans what a scan left of a batch, and every batch when no parse
+    // thread started.
+    const std::unique_ptr<BatchScanner> ownScanner = makeScanner();
+    auto publish = [&](Batch& batch) {
+        filler.FitTo(batch);
+        printer.Publish(batch);
+        while (batch.rest > 0 && outcome.end == LoadEnd::Complete) {
+            batch.TakeRest();
+            ownScanner->Work(batch);
+            printer.Publish(batch);
+        }
+    };
     std::unique_ptr<OrderedBatchPool<Batch, BatchScanner>> pool;
-    if (parseThreads > 0)
+    if (parseThreads > 0) {
+        const size_t batches = std::min(static_cast<size_t>(parseThreads) * 2 + 1, kMaxBatches);
         pool = std::make_unique<OrderedBatchPool<Batch, BatchScanner>>(
-            parseThreads, static_cast<size_t>(parseThreads) * 2 + 1, makeScanner);
+            std::min(parseThreads, static_cast<int>(batches) - 1), batches, makeScanner);
+    }
     if (pool && pool->HasThreads()) {
         for (;;) {
             Batch& batch = pool->Next(publish);
@@ -479,10 +555,9 @@ StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,
         pool->Drain(publish);
     } else {
         pool.reset();
-        const std::unique_ptr<BatchScanner> scanner = makeScanner();
         Batch batch;
         while (outcome.end == LoadEnd::Complete && filler.Fill(batch)) {
-            scanner->Work(batch);
+            ownScanner->Work(batch);
             publish(batch);
             batch.Clear();
         }

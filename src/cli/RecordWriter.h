@@ -2,6 +2,7 @@
 // The command-line tool's output: one record a line, fields separated by tabs.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "log/LogFields.h"
 #include "log/LogInfo.h"
@@ -12,33 +13,44 @@ public:
     ~RecordWriter() { Flush(); }
     // `line` is the record's place in m_allLogs, which gives its line number.
     void Write(const LogInfo& r, LineIndex line) {
-        bool first = true;
-        for (int column = 0; column < kColumnCount; ++column) {
+        AppendLineNumber(line);
+        AppendFields(r, m_buffer);
+        FlushWhenFull();
+    }
+    // Writes a record whose fields AppendFields gave, so that a thread of its own can format
+    // them before the record's line number is known.
+    void Write(LineIndex line, std::string_view fields) {
+        AppendLineNumber(line);
+        m_buffer += fields;
+        FlushWhenFull();
+    }
+    // Appends what follows the record's line number: each other field after a tab, and the
+    // line end, which is then the only one in the text.
+    static void AppendFields(const LogInfo& r, std::string& out) {
+        for (int column = kColumnLine + 1; column < kColumnCount; ++column) {
             // The memo is the user's, not the log's.
             if (column == kColumnBookmark) continue;
-            if (!first) m_buffer += '\t';
-            first = false;
-            for (const char c : CellText(r, line, column).ToUtf8()) {
+            out += '\t';
+            for (const char c : CellText(r, LineIndex(0), column).ToUtf8()) {
                 switch (c) {
                     case '\t':
-                        m_buffer += "\\t";
+                        out += "\\t";
                         break;
                     case '\r':
-                        m_buffer += "\\r";
+                        out += "\\r";
                         break;
                     case '\n':
-                        m_buffer += "\\n";
+                        out += "\\n";
                         break;
                     case '\\':
-                        m_buffer += "\\\\";
+                        out += "\\\\";
                         break;
                     default:
-                        m_buffer += c;
+                        out += c;
                 }
             }
         }
-        m_buffer += '\n';
-        if (m_buffer.size() > (1 << 20)) Flush();
+        out += '\n';
     }
     void Flush() {
         std::fwrite(m_buffer.data(), 1, m_buffer.size(), stdout);
@@ -47,5 +59,13 @@ public:
     }
 
 private:
+    void AppendLineNumber(LineIndex line) {
+        static const LogInfo kNoRecord;
+        m_buffer += CellText(kNoRecord, line, kColumnLine).ToUtf8();
+    }
+    void FlushWhenFull() {
+        if (m_buffer.size() > (1 << 20)) Flush();
+    }
+
     std::string m_buffer;
 };

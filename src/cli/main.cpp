@@ -1,6 +1,6 @@
 // pellucor-cli: prints the rows the viewer's list would show for a log, one record a line,
 // fields separated by tabs: all of a log loaded as the viewer loads it, or, with a filter,
-// the passing records as a stream that keeps none. It also
+// the passing records as a stream that keeps none; a count streams too. It also
 // lists adb's devices, captures a device's log and follows a growing file, as the window does.
 #include <clocale>
 #include <cstdio>
@@ -140,22 +140,53 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return false;
 }
 
-// Prints the records of the file that pass the filter as they are parsed, keeping none.
-int PrintFiltered(const Options& options, const FilterSnapshot& criteria) {
-    RecordWriter writer;
-    const StreamOutcome outcome = StreamFilteredRecords(
-        options.file, options.codePage, criteria, WStr::FromUtf8(options.find),
-        options.count ? nullptr : &writer, DefaultParseThreads());
-    if (!outcome.opened) {
-        std::fprintf(stderr, "pellucor-cli: cannot open %s\n", options.file.c_str());
-        return 1;
+int CannotOpen(const Options& options) {
+    std::fprintf(stderr, "pellucor-cli: cannot open %s\n", options.file.c_str());
+    return 1;
+}
+
+// The exit status of a read that ended as `end`, once what was read has been printed: a read
+// that lost lines says why, after those rows.
+int ReadEndStatus(const Options& options, LoadEnd end) {
+    const char* error = LoadEndText(end);
+    if (!error) return 0;
+    std::fflush(stdout);
+    std::fprintf(stderr, "pellucor-cli: %s: %s\n", options.file.c_str(), error);
+    return 1;
+}
+
+// Prints the records of the file that pass the filter as they are parsed, keeping none; or
+// only counts them.
+int PrintStreamed(const Options& options, const FilterSnapshot& criteria) {
+    StreamOutcome outcome;
+    {
+        RecordWriter writer;
+        outcome = StreamFilteredRecords(options.file, options.codePage, criteria,
+                                        WStr::FromUtf8(options.find),
+                                        options.count ? nullptr : &writer, DefaultParseThreads());
     }
-    if (const char* error = LoadEndText(outcome.end)) {
-        std::fprintf(stderr, "pellucor-cli: %s: %s\n", options.file.c_str(), error);
-        return 1;
-    }
+    if (!outcome.opened) return CannotOpen(options);
     if (options.count) std::printf("%lld\n", static_cast<long long>(outcome.rows));
-    return 0;
+    return ReadEndStatus(options, outcome.end);
+}
+
+// Prints the rows of the file loaded into the store, as the window would show them.
+int PrintLoaded(const Options& options, LogEngine& engine, HeadlessView& view) {
+    engine.StartRefilterThread();
+    const LogEngine::LoadOutcome outcome = engine.LoadLogFile(PathFromBytes(options.file));
+    if (!outcome.opened) return CannotOpen(options);
+    const LogRows* rows = view.WaitForPass();
+    engine.StopRefilterThread();
+    if (options.count) {
+        std::printf("%d\n", rows->GetSize());
+    } else {
+        RecordWriter writer;
+        LogInfo row;
+        LineIndex line(0);
+        for (int32_t i = 0; i < rows->GetSize(); ++i)
+            if (engine.GetRow(*rows, i, row, line)) writer.Write(row, line);
+    }
+    return ReadEndStatus(options, outcome.end);
 }
 
 }  // namespace
@@ -196,30 +227,9 @@ int main(int argc, char** argv) {
     if (options.mode == Mode::Capture) return RunCapture(engine, view, options.serial);
     if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file);
     // A process may be named only by a later line, so the Process terms need the whole log
-    // in the store; every other filter streams.
+    // in the store; every other filter, and a count, streams.
     if (const FilterSnapshot criteria = engine.m_criteria.Snapshot();
-        criteria.IsFilterActive() && !criteria.HasProcessTerms())
-        return PrintFiltered(options, criteria);
-    engine.StartRefilterThread();
-    const LogEngine::LoadOutcome outcome = engine.LoadLogFile(PathFromBytes(options.file));
-    if (!outcome.opened) {
-        std::fprintf(stderr, "pellucor-cli: cannot open %s\n", options.file.c_str());
-        return 1;
-    }
-    const LogRows* rows = view.WaitForPass();
-    engine.StopRefilterThread();
-    if (const char* error = LoadEndText(outcome.end)) {
-        std::fprintf(stderr, "pellucor-cli: %s: %s\n", options.file.c_str(), error);
-        return 1;
-    }
-    if (options.count) {
-        std::printf("%d\n", rows->GetSize());
-        return 0;
-    }
-    RecordWriter writer;
-    LogInfo row;
-    LineIndex line(0);
-    for (int32_t i = 0; i < rows->GetSize(); ++i)
-        if (engine.GetRow(*rows, i, row, line)) writer.Write(row, line);
-    return 0;
+        (options.count || criteria.IsFilterActive()) && !criteria.HasProcessTerms())
+        return PrintStreamed(options, criteria);
+    return PrintLoaded(options, engine, view);
 }

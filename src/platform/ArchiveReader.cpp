@@ -229,11 +229,15 @@ ssize_t ArchiveReader::Read(void* buffer, size_t count) {
         errno = m_nOpenError != 0 ? m_nOpenError : EBADF;
         return -1;
     }
+    // libarchive drops what it copied in a call that then fails, so a damaged text is asked
+    // for a little at a time, and the reader keeps all but the last of it.
+    constexpr size_t kMaxReadBytes = size_t(64) << 10;
     // At the limit a single byte more tells a text that ends there from a bomb.
     const uint64_t room = m_nInflateLimit - m_nInflated;
-    const la_ssize_t got = archive_read_data(
-        m_pArchive, buffer,
-        static_cast<size_t>(std::min<uint64_t>(count, std::max<uint64_t>(room, 1))));
+    const la_ssize_t got =
+        archive_read_data(m_pArchive, buffer,
+                          static_cast<size_t>(std::min<uint64_t>(std::min(count, kMaxReadBytes),
+                                                                 std::max<uint64_t>(room, 1))));
     if (got < 0) {
         const int error = archive_errno(m_pArchive);
         errno = error > 0 ? error : EIO;

@@ -38,7 +38,9 @@ char StateOf(const std::filesystem::path& stat) {
 }
 
 // pellucor-cli run from a copy in the test's folder, which is then the program's folder;
-// its standard output read as it comes, its errors kept in a file. `wrapper` comes before
+// its standard output read as it comes, its errors kept in a file. The copy is made once: a
+// program that ran threads stays write-locked a while after it was reaped, so copying over
+// it again could fail with "Text file busy". `wrapper` comes before
 // the program (a program that runs it); with `pipeline`, the output goes through that
 // command first and the tool's exit status is kept in a file.
 class CliRun {
@@ -47,8 +49,7 @@ public:
            const std::string& pipeline = "")
         : m_errors(dir.Path("stderr")), m_status(dir.Path("status")) {
         const std::string program = dir.Path("pellucor-cli");
-        std::filesystem::copy_file(PELLUCOR_CLI, program,
-                                   std::filesystem::copy_options::overwrite_existing);
+        if (!std::filesystem::exists(program)) std::filesystem::copy_file(PELLUCOR_CLI, program);
         std::filesystem::remove(m_status);
         const std::string run =
             wrapper + ShellQuote(program) + " " + args + " 2>" + ShellQuote(m_errors);
@@ -215,20 +216,25 @@ TEST(Cli, ProcessShowsALogsLinesAsTheWindowDoesAndFollowsAGrowingFile) {
     EXPECT_EQ(PrintedLines(cli.Output()), (std::vector<int>{3, 11, 14, 16}));
 }
 
+// The backlog is written and the signal sent while the tool is held still, so that the signal
+// is already waiting when it goes on reading, however late the test itself runs.
 TEST(Cli, FollowStopsAtTheNextBatchOnSigintWhateverIsLeftToRead) {
     const TempDir dir;
     constexpr int kLines = 1'500'000;
-    std::string lines;
     const std::string line = TimeLine(1, "flood");
-    lines.reserve(line.size() * kLines);
-    for (int i = 0; i < kLines; ++i) lines += line;
-    const std::string log = dir.Write("log.txt", lines);
-    lines = std::string();
+    const std::string log = dir.Write("log.txt", line);
     const std::string out = dir.Path("out");
     CliRun cli(dir, "--follow " + ShellQuote(log) + " >" + ShellQuote(out));
-    ASSERT_TRUE(WaitUntil(
-        [&] { return std::filesystem::exists(out) && std::filesystem::file_size(out) > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFile(out) == Printed(1, 1, "flood"); }));
+    ASSERT_TRUE(cli.Freeze());
+    {
+        std::string lines;
+        lines.reserve(line.size() * (kLines - 1));
+        for (int i = 1; i < kLines; ++i) lines += line;
+        TempDir::Append(log, lines);
+    }
     cli.Signal(SIGINT);
+    cli.Continue();
     EXPECT_EQ(cli.Finish(), 0);
     const std::string printed = ReadFile(out);
     EXPECT_LT(std::count(printed.begin(), printed.end(), '\n'), kLines);

@@ -53,12 +53,27 @@ printf 'I/Other( 1): x\n' >"$dir/bad$(printf '\xef\xbf\xbd').log"
 run "$cli" "$dir/bad$(printf '\xff').log"
 check "byte-exact name" "$(printf '1\t\t\tI\t1\tWanted\tx')" "$out"
 
-# Memory running out ends the load with a message, not an abort.
+rows() {  # rows TEXT: the lines of TEXT, none when it is empty
+    if [ -z "$1" ]; then echo 0; else wc -l <<<"$1"; fi
+}
+
+# Blank lines cost the store most per byte: 20 MB of them need far more than the limit.
 if [ -z "$sanitized" ]; then
     head -c 20000000 /dev/zero | tr '\0' '\n' >"$dir/blank.log"
+    # A count keeps no records: more lines need no more memory.
     run prlimit --as=700000000 "$cli" --count "$dir/blank.log"
+    check "count under a memory limit" "0 20000000" "$status $out"
+    # Memory running out ends the load with a message, not an abort, after the rows that fit.
+    # Two parse threads: the malloc arenas of many would take the limit before a row is kept.
+    set +e
+    PELLUCOR_THREADS=2 prlimit --as=700000000 "$cli" "$dir/blank.log" >"$dir/fit" 2>"$dir/err"
+    status=$?
+    set -e
     check "out of memory status" 1 "$status"
-    check "out of memory message" "pellucor-cli: $dir/blank.log: out of memory" "$err"
+    check "out of memory message" "pellucor-cli: $dir/blank.log: out of memory" "$(cat "$dir/err")"
+    fit=$(wc -l <"$dir/fit")
+    [ "$fit" -gt 0 ] || { echo "FAIL out of memory: no rows printed" >&2; failures=$((failures + 1)); }
+    check "out of memory rows" "$fit$(printf '\t\t\t\t\t\t')" "$(tail -n 1 "$dir/fit")"
 fi
 
 # A filter streams the file instead of loading it: the rows and their line numbers must be
@@ -115,6 +130,21 @@ check "wrapped lines, find" "$(message_has Frame.f1 Frame.f1 <"$dir/studio-loade
     "$("$cli" --find Frame.f1 "$dir/studio.log" | md5sum)"
 check "wrapped lines after another line" "$(message_has continued continued <"$dir/studio-loaded")" \
     "$("$cli" --find continued "$dir/studio.log")"
+# Lines so short that the text of those that pass outgrows their bytes many times over: a
+# batch's scan stops short and the rest of the batch is scanned apart, inside stack traces too.
+perl -e '
+    for my $i (1 .. 3000) {
+        my $level = $i % 3 ? "E" : "I";
+        print "05-07 14:53:01.090 2106-2107/com.app $level/Crash$i: x\n";
+        print "  at\n" for 1 .. $i % 997;
+        print "\n" x ($i % 1013);
+    }
+' >"$dir/dense.log"
+"$cli" "$dir/dense.log" >"$dir/dense-loaded"
+check "dense lines" "$(md5sum <"$dir/dense-loaded")" \
+    "$("$cli" --remove NEVER "$dir/dense.log" | md5sum)"
+check "dense lines, levels" "$(awk -F'\t' '$4 == "E"' "$dir/dense-loaded" | md5sum)" \
+    "$("$cli" --levels 16 "$dir/dense.log" | md5sum)"
 printf '\xff\xfe' >"$dir/utf16.log"
 printf 'E/A( 1): SIGSEGV\r\nI/B( 2): x\r\r\nno end' | iconv -f UTF-8 -t UTF-16LE >>"$dir/utf16.log"
 check "UTF-16 stream equals load" "$("$cli" "$dir/utf16.log")" "$("$cli" --remove NEVER "$dir/utf16.log")"
@@ -122,6 +152,13 @@ check "UTF-16 find" "$(printf '1\t\t\tE\t1\tA\tSIGSEGV')" "$("$cli" --find SIGSE
 
 run "$cli" "$dir/missing.log"
 check "missing file" 1 "$status"
+
+# Its first bytes are no memory of the tool: reading them fails with EIO, on every path.
+for args in "" "--levels 16" "--process 1" "--count"; do
+    run "$cli" $args /proc/self/mem
+    check "read error [$args]" "1 $([ "$args" = --count ] && echo 0) pellucor-cli: /proc/self/mem: read error" \
+        "$status $out $err"
+done
 
 # Compressed files and zips give the records of the text they hold, loaded and streamed.
 cp "$dir/mixed.log" "$dir/bugreport-x.txt"
@@ -140,12 +177,26 @@ gzip -c "$dir/utf16.log" >"$dir/utf16.gz"
 check "UTF-16 gz" "$("$cli" "$dir/utf16.log")" "$("$cli" "$dir/utf16.gz")"
 check "UTF-16 gz stream" "$("$cli" "$dir/utf16.log")" "$("$cli" --remove NEVER "$dir/utf16.gz")"
 
-# A damaged archive ends with a line saying so, after the records read before the damage.
+# A damaged archive ends with a line saying so, after the records read before the damage:
+# all but the last piece of the text, 64 KiB at most, which the failing read was filling.
 head -c "$(($(stat -c %s "$dir/mixed.gz") / 2))" "$dir/mixed.gz" >"$dir/cut.gz"
-for filter in "" "--remove NEVER"; do
+text=$(gzip -dc "$dir/cut.gz" 2>/dev/null | wc -c || true)
+read_lines=$(gzip -dc "$dir/cut.gz" 2>/dev/null | head -c $((text - 65536)) | wc -l || true)
+for filter in "" "--levels 16" "--process 1" "--remove NEVER"; do
     run "$cli" $filter "$dir/cut.gz"
     check "truncated gz [$filter]" "1 1 pellucor-cli: $dir/cut.gz: read error" \
         "$status $(wc -l <<<"$err") $err"
+    "$cli" $filter "$dir/mixed.gz" >"$dir/intact"
+    # Each record numbered up to read_lines lies in those lines; the last row may be cut.
+    printed=$(rows "$out")
+    expected=$(awk -F'\t' -v n="$read_lines" '$1 <= n' "$dir/intact" | wc -l)
+    [ "$printed" -ge "$expected" ] && [ "$expected" -gt 0 ] ||
+        { echo "FAIL truncated gz [$filter]: $printed rows, $expected expected" >&2; failures=$((failures + 1)); }
+    check "truncated gz rows [$filter]" "$(head -n $((printed - 1)) "$dir/intact" | md5sum)" \
+        "$(head -n $((printed - 1)) <<<"$out" | md5sum)"
+    run "$cli" $filter --count "$dir/cut.gz"
+    check "truncated gz count [$filter]" "1 $printed pellucor-cli: $dir/cut.gz: read error" \
+        "$status $out $err"
 done
 
 run "$cli" --follow "$dir/mixed.gz"
