@@ -64,9 +64,9 @@ if [ -z "$sanitized" ]; then
     run prlimit --as=700000000 "$cli" --count "$dir/blank.log"
     check "count under a memory limit" "0 20000000" "$status $out"
     # Memory running out ends the load with a message, not an abort, after the rows that fit.
-    # Two parse threads: the malloc arenas of many would take the limit before a row is kept.
+    # As many threads as a large machine gives: what fits must not depend on it.
     set +e
-    PELLUCOR_THREADS=2 prlimit --as=700000000 "$cli" "$dir/blank.log" >"$dir/fit" 2>"$dir/err"
+    PELLUCOR_THREADS=64 prlimit --as=700000000 "$cli" "$dir/blank.log" >"$dir/fit" 2>"$dir/err"
     status=$?
     set -e
     check "out of memory status" 1 "$status"
