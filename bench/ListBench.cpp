@@ -12,6 +12,7 @@
 
 #include "Stopwatch.h"
 #include "filter/ILogView.h"
+#include "filter/TermMatcher.h"
 #include "list/IListOwner.h"
 #include "list/ListViewDefs.h"
 #include "list/NimbrelList.h"
@@ -22,13 +23,15 @@ namespace {
 class Owner final : public IListOwner {
 public:
     const LogStore& GetLogStore() const override { return m_store; }
-    WStr GetWordFind() const override { return u"timeout|Wifi"; }
+    std::shared_ptr<const TermMatcher> GetWordFindMatcher() const override { return m_wordFind; }
     std::u16string GetProcessNameAt(LineIndex, int32_t) const override { return {}; }
     void ToggleBookmarks(const LogRows&, std::span<const RowRange>) override {}
     void SetBookmarkMemo(LineIndex, const WStr&) override {}
     void RedrawMarkerBars() override {}
     void RedrawViewportMarks() override {}
     LogStore m_store;
+    std::shared_ptr<const TermMatcher> m_wordFind =
+        std::make_shared<const TermMatcher>(u"timeout|Wifi");
 };
 
 long ResidentKb() {

@@ -128,7 +128,9 @@ private:
 
     // What the list asks of its owner, besides the redraws of the bars.
     const LogStore& GetLogStore() const override { return m_engine; }
-    WStr GetWordFind() const override { return m_engine.m_criteria.GetWordFind(); }
+    std::shared_ptr<const TermMatcher> GetWordFindMatcher() const override {
+        return m_engine.m_criteria.Matcher(TermBox::WordFind);
+    }
     std::u16string GetProcessNameAt(LineIndex line, int32_t pid) const override {
         return m_engine.ProcessNameAt(line.value, pid);
     }
