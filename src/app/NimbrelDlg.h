@@ -4,11 +4,13 @@
 #include <QDialog>
 #include <QIcon>
 #include <functional>
+#include <memory>
 
 #include "app/CodePageChoice.h"
 #include "app/MainControls.h"
 #include "app/MarkerBars.h"
 #include "app/PostedLogView.h"
+#include "app/TermBoxes.h"
 #include "app/WindowMessages.h"
 #include "capture/AdbCapture.h"
 #include "filter/LogEngine.h"
@@ -65,6 +67,8 @@ public:
     LogEngine m_engine;
     // The live capture: its flags, its threads and the shell that runs adb.
     AdbCapture m_capture;
+    // The toggles and feedback of the term boxes, once the controls exist.
+    std::unique_ptr<TermBoxes> m_termBoxes;
 
 protected:
     virtual void DoDataExchange();

@@ -5,6 +5,7 @@
 // keeps current.
 #include <QObject>
 #include <atomic>
+#include <functional>
 
 #include "filter/ILogView.h"
 
@@ -37,6 +38,8 @@ public:
     // User-interface thread: after the list moved or changed its font.
     void UpdateHeights(int rowHeight, int listHeight);
 
+    // User-interface thread: `call` runs there after each pass whose end reaches the window.
+    void OnPassFinished(std::function<void()> call) { m_passFinished = std::move(call); }
     // User-interface thread: the refilter passes whose end has reached the window.
     int GetPassesFinished() const { return m_nPassesFinished; }
     // User-interface thread: true while a capture batch scrolls the list to its new end.
@@ -52,7 +55,8 @@ private:
     MarkerBars* m_bars = nullptr;
     std::atomic<int> m_nRowHeight{1};
     std::atomic<int> m_nListHeight{0};
-    bool m_bWaitCursor = false;    // user-interface thread only
-    int m_nPassesFinished = 0;     // user-interface thread only
-    bool m_bFollowingEnd = false;  // user-interface thread only
+    bool m_bWaitCursor = false;            // user-interface thread only
+    int m_nPassesFinished = 0;             // user-interface thread only
+    std::function<void()> m_passFinished;  // user-interface thread only
+    bool m_bFollowingEnd = false;          // user-interface thread only
 };

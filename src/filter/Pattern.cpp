@@ -33,6 +33,13 @@ ThreadMatchData& MatchData() {
     return data;
 }
 
+// Every failure but "no match" is a limit, or the JIT's stack, that stopped the search.
+Pattern::Outcome OutcomeOf(int rc) {
+    if (rc >= 0) return Pattern::Outcome::Match;
+    if (rc == PCRE2_ERROR_NOMATCH || rc == PCRE2_ERROR_PARTIAL) return Pattern::Outcome::NoMatch;
+    return Pattern::Outcome::Costly;
+}
+
 bool FitsNarrowUnits(std::u16string_view text) {
     for (const char16_t unit : text)
         if (unit > 0xFF) return false;
@@ -92,13 +99,6 @@ Pattern::Pattern(std::u16string_view pattern, bool ignoreCase, bool whole)
 
 Pattern::~Pattern() = default;
 
-Pattern::Outcome Pattern::Counted(int rc) const {
-    if (rc >= 0) return Outcome::Match;
-    if (rc == PCRE2_ERROR_NOMATCH || rc == PCRE2_ERROR_PARTIAL) return Outcome::NoMatch;
-    m_nCostly.fetch_add(1, std::memory_order_relaxed);
-    return Outcome::Costly;
-}
-
 Pattern::Outcome Pattern::Search(const WStr& text) const {
     if (m_fault) return Outcome::NoMatch;
     if (!text.IsNarrow()) {
@@ -113,16 +113,16 @@ Pattern::Outcome Pattern::Search(const WStr& text) const {
         return Search(widened, 0, match);
     }
     const std::string_view units = text.Narrow();
-    return Counted(pcre2_match_8(m_pCode->narrow, reinterpret_cast<PCRE2_SPTR8>(units.data()),
-                                 units.size(), 0, 0, MatchData().narrow, m_pCode->narrowContext));
+    return OutcomeOf(pcre2_match_8(m_pCode->narrow, reinterpret_cast<PCRE2_SPTR8>(units.data()),
+                                   units.size(), 0, 0, MatchData().narrow, m_pCode->narrowContext));
 }
 
 Pattern::Outcome Pattern::Search(std::u16string_view text, size_t from, MatchSpan& match) const {
     if (m_fault) return Outcome::NoMatch;
     pcre2_match_data_16* data = MatchData().wide;
     const Outcome outcome =
-        Counted(pcre2_match_16(m_pCode->wide, reinterpret_cast<PCRE2_SPTR16>(text.data()),
-                               text.size(), from, 0, data, m_pCode->wideContext));
+        OutcomeOf(pcre2_match_16(m_pCode->wide, reinterpret_cast<PCRE2_SPTR16>(text.data()),
+                                 text.size(), from, 0, data, m_pCode->wideContext));
     if (outcome == Outcome::Match) {
         const PCRE2_SIZE* pair = pcre2_get_ovector_pointer_16(data);
         match = {pair[0], pair[1]};

@@ -43,14 +43,20 @@ public:
     Outcome Search(const WStr& text) const;
     // The first match at or after `from`.
     Outcome Search(std::u16string_view text, size_t from, MatchSpan& match) const;
+    // Whether a record's field matches; a field the limits stopped is counted, for the box to
+    // tell how many lines its pattern gave up on. Painting and process names are not lines
+    // a pass decides, and search without counting.
+    bool MatchesField(const WStr& field) const {
+        const Outcome outcome = Search(field);
+        if (outcome == Outcome::Costly) m_nCostly.fetch_add(1, std::memory_order_relaxed);
+        return outcome == Outcome::Match;
+    }
 
-    // Pattern searches the limits stopped since ForgetCostly.
+    // Fields that MatchesField found too costly since ForgetCostly.
     int64_t CostlyCount() const { return m_nCostly.load(std::memory_order_relaxed); }
     void ForgetCostly() const { m_nCostly.store(0, std::memory_order_relaxed); }
 
 private:
-    Outcome Counted(int rc) const;
-
     struct Code;
     std::unique_ptr<Code> m_pCode;
     std::optional<PatternFault> m_fault;

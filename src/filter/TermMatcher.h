@@ -57,7 +57,8 @@ public:
     std::span<const SearchTerm> Terms() const { return m_terms; }
     // Why the pattern does not compile; null when it does, or the box holds no pattern.
     const PatternFault* Fault() const;
-    // The fields the pattern's limits stopped since ForgetCostly; such a field never matches.
+    // The fields of records the pattern's limits stopped since ForgetCostly; such a field
+    // never matches.
     int64_t CostlyCount() const { return m_pattern ? m_pattern->CostlyCount() : 0; }
     void ForgetCostly() const {
         if (m_pattern) m_pattern->ForgetCostly();
@@ -94,7 +95,7 @@ inline bool TermMatcher::Matches(const WStr& field) const {
                 if (term.Equals(field)) return true;
             return false;
         case Kind::Pattern:
-            return m_pattern->Search(field) == Pattern::Outcome::Match;
+            return m_pattern->MatchesField(field);
     }
     return false;
 }
