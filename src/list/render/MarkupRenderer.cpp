@@ -90,7 +90,7 @@ public:
     }
 
     // False once drawing has to stop.
-    bool Draw(const TextRun& run, Color found) {
+    bool Draw(const HighlightRun& run, Color found) {
         if (run.text.empty()) return true;
         if (IsWhiteSpace(run.text[0])) m_bGap = true;
         if (!run.bFound) return DrawRun(run.text);
@@ -171,11 +171,12 @@ void DrawMarkupText(Surface* pSurface, const char16_t* pText, int nLength, const
     pass.Run(pText, nLength);
 }
 
-void DrawTextRuns(Surface* pSurface, std::span<const TextRun> runs, Color found, const Rect& box) {
+void DrawTextRuns(Surface* pSurface, std::span<const HighlightRun> runs, Color found,
+                  const Rect& box) {
     if (!pSurface || box.Width() < 0) return;
     s_nColorCount = 0;
     MarkupPass pass(*pSurface, box);
-    for (const TextRun& run : runs)
+    for (const HighlightRun& run : runs)
         if (!pass.Draw(run, found)) return;
 }
 

@@ -26,7 +26,7 @@ inline constexpr int kMarkupClosing = 256;
 void DrawMarkupText(Surface* pSurface, const char16_t* pText, int nLength, const Rect& box);
 
 // A part of a text drawn as it stands, found (bold, in the found colour) or not.
-struct TextRun {
+struct HighlightRun {
     std::u16string_view text;
     bool bFound = false;
 };
@@ -34,7 +34,8 @@ struct TextRun {
 // Draws the runs as DrawMarkupText draws the same text with every found run wrapped in a bold
 // tag inside a font tag of `found`, and every other run free of tags: a run's characters are
 // never read as markup.
-void DrawTextRuns(Surface* pSurface, std::span<const TextRun> runs, Color found, const Rect& box);
+void DrawTextRuns(Surface* pSurface, std::span<const HighlightRun> runs, Color found,
+                  const Rect& box);
 
 // Reads the token at s among the nRemaining characters left: returns its number (or
 // kMarkupEnd when none are left), sets nTokenLength to the characters it covers and takes

@@ -42,7 +42,7 @@ void DrawFoundSpans(Surface& surface, std::u16string_view text, const TermMatche
     // Reserved for every run, so that the runs' views into it stay valid.
     std::vector<std::u16string> expanded;
     expanded.reserve(2 * spans.size() + 1);
-    std::vector<TextRun> runs;
+    std::vector<HighlightRun> runs;
     std::u16string buffer;
     auto add = [&](size_t begin, size_t end, bool found) {
         if (end <= begin) return;
