@@ -26,13 +26,15 @@ private:
     size_t Search(std::basic_string_view<Unit> text, size_t from,
                   const std::basic_string<Unit>& first,
                   const std::basic_string<Unit>& last) const noexcept;
+    template <class Unit, class Probe>
+    size_t Scan(std::basic_string_view<Unit> text, size_t from, const Probe& first,
+                const Probe& last) const noexcept;
     template <class Unit>
     bool EqualsAt(const Unit* at) const noexcept;
 
     std::u16string m_folded;
     const char16_t* m_fold;
-    // The units that may stand first and last, as wide and as one-byte units, each padded
-    // to kMaxCaseVariants by repeating its last.
+    // The units that may stand first and last, as wide and as one-byte units.
     std::u16string m_firstWide, m_lastWide;
     std::string m_firstNarrow, m_lastNarrow;
     // Whether every unit of the term has a variant below 256: a one-byte text cannot hold

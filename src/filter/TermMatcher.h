@@ -77,11 +77,15 @@ private:
 
 // Inline, as a pass calls it for each of millions of records.
 inline bool TermMatcher::Matches(const WStr& field) const {
+    // The boxes' own mode first, as fast as a plain loop over the terms.
+    if (m_kind == Kind::Terms) [[likely]] {
+        for (const SearchTerm& term : m_terms)
+            if (ContainsText(field, term)) return true;
+        return false;
+    }
     switch (m_kind) {
         case Kind::Terms:
-            for (const SearchTerm& term : m_terms)
-                if (ContainsText(field, term)) return true;
-            return false;
+            break;
         case Kind::WholeTerms:
             for (const SearchTerm& term : m_terms)
                 if (EqualsText(field, term)) return true;

@@ -99,6 +99,8 @@ TEST(TermMatcher, CaselessSearchAgreesWithFoldingAtEveryOffset) {
                 text.replace(at, term.size(), lower);
                 for (const WStr& field : Storages(text)) EXPECT_TRUE(caseless.In(field));
                 EXPECT_EQ(caseless.Find(text), text.find(lower));
+                // A search from a later place never reports the one before it.
+                EXPECT_EQ(caseless.Find(text, at + 1), text.find(lower, at + 1));
                 text[at + term.size() - 1] = u'y';
                 for (const WStr& field : Storages(text))
                     EXPECT_EQ(caseless.In(field), text.find(lower) != std::u16string::npos);
