@@ -180,6 +180,8 @@ void RunMatcherPasses(LogEngine& engine, TimingView& view) {
          u"E.*timeout|SIGSEGV",
          {},
          {.bRegex = true}},
+        // A common word as a pattern: its first screenful should come as fast as a term's.
+        {"Find /time(out)?/, 2 threads", kAllLevels, u"", u"", u"time(out)?", {}, {.bRegex = true}},
     };
     for (const Filter& f : passes) {
         std::vector<double> ms;
