@@ -77,15 +77,11 @@ private:
 
 // Inline, as a pass calls it for each of millions of records.
 inline bool TermMatcher::Matches(const WStr& field) const {
-    // The boxes' own mode first, as fast as a plain loop over the terms.
-    if (m_kind == Kind::Terms) [[likely]] {
-        for (const SearchTerm& term : m_terms)
-            if (ContainsText(field, term)) return true;
-        return false;
-    }
     switch (m_kind) {
         case Kind::Terms:
-            break;
+            for (const SearchTerm& term : m_terms)
+                if (ContainsText(field, term)) return true;
+            return false;
         case Kind::WholeTerms:
             for (const SearchTerm& term : m_terms)
                 if (EqualsText(field, term)) return true;
