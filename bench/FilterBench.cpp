@@ -103,12 +103,14 @@ struct Filter {
     const char16_t* tagRemove;
     const char16_t* find;
     std::u16string process = {};
+    MatchMode findMode = {};
 };
 
 double RunPass(LogEngine& engine, TimingView& view, const Filter& f) {
     engine.m_criteria.m_nLevelMask = f.levels;
     engine.m_criteria.SetTagShow(WStr(f.tagShow));
     engine.m_criteria.SetTagRemove(WStr(f.tagRemove));
+    engine.m_criteria.SetMode(TermBox::WordFind, f.findMode);
     engine.m_criteria.SetWordFind(WStr(f.find));
     engine.m_criteria.SetProcess(WStr(f.process));
     view.Reset();
@@ -158,6 +160,41 @@ void RunProcessPasses(LogEngine& engine, TimingView& view, const Filter& find) {
         }
 }
 
+// Find passes on two threads, the medians of three: one word case-sensitive, the same word
+// ignoring case, and a regular expression; bench/run-benchmarks prints them beside rg's
+// counts of the same.
+void RunMatcherPasses(LogEngine& engine, TimingView& view) {
+    const int helpers = engine.m_nHelperThreads;
+    engine.m_nHelperThreads = 1;
+    const Filter passes[] = {
+        {"Find \"timeout\", 2 threads", kAllLevels, u"", u"", u"timeout"},
+        {"Find \"timeout\" ignoring case, 2 threads",
+         kAllLevels,
+         u"",
+         u"",
+         u"timeout",
+         {},
+         {.bIgnoreCase = true}},
+        {"Find /E.*timeout|SIGSEGV/, 2 threads",
+         kAllLevels,
+         u"",
+         u"",
+         u"E.*timeout|SIGSEGV",
+         {},
+         {.bRegex = true}},
+        // A common word as a pattern: its first screenful should come as fast as a term's.
+        {"Find /time(out)?/, 2 threads", kAllLevels, u"", u"", u"time(out)?", {}, {.bRegex = true}},
+    };
+    for (const Filter& f : passes) {
+        std::vector<double> ms;
+        for (int round = 0; round < 3; ++round) ms.push_back(RunPass(engine, view, f));
+        std::sort(ms.begin(), ms.end());
+        std::printf("median %s: %.1f ms\n", f.name, ms[1]);
+    }
+    engine.m_nHelperThreads = helpers;
+    engine.m_criteria.SetMode(TermBox::WordFind, {});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,6 +219,7 @@ int main(int argc, char** argv) {
     for (const Filter& f : filters) RunPass(engine, view, f);
     RunPass(engine, view, filters[0]);  // again, with the page cache and store warm
     RunProcessPasses(engine, view, filters[0]);
+    RunMatcherPasses(engine, view);
 
     // A newer request during a dense pass: how long until the running pass gives up.
     for (int round = 0; round < 3; ++round) {

@@ -12,6 +12,7 @@
 
 #include "Stopwatch.h"
 #include "filter/ILogView.h"
+#include "filter/TermMatcher.h"
 #include "list/IListOwner.h"
 #include "list/ListViewDefs.h"
 #include "list/NimbrelList.h"
@@ -22,7 +23,7 @@ namespace {
 class Owner final : public IListOwner {
 public:
     const LogStore& GetLogStore() const override { return m_store; }
-    WStr GetWordFind() const override { return u"timeout|Wifi"; }
+    std::shared_ptr<const TermMatcher> GetWordFindMatcher() const override { return m_wordFind; }
     std::u16string GetProcessNameAt(LineIndex, int32_t) const override { return {}; }
     void ToggleBookmarks(const LogRows&, std::span<const RowRange>) override {}
     void SetBookmarkMemo(LineIndex, const WStr&) override {}
@@ -30,6 +31,8 @@ public:
     void RedrawViewportMarks() override {}
     void CopyEnded(bool) override {}
     LogStore m_store;
+    std::shared_ptr<const TermMatcher> m_wordFind =
+        std::make_shared<const TermMatcher>(u"timeout|Wifi");
 };
 
 long ResidentKb() {
@@ -89,14 +92,24 @@ int main(int argc, char** argv) {
     std::printf("select all: %.3f ms\n",
                 Ms([&] { list.SetItemState(-1, LVIS_SELECTED, LVIS_SELECTED); }));
     list.SetItemState(-1, 0, LVIS_SELECTED);
-    std::vector<double> paints;
-    for (int i = 0; i < 41; ++i) {
-        list.verticalScrollBar()->setValue((i * 997) % (kRows - 100));
-        paints.push_back(Ms([&] { list.viewport()->repaint(); }));
-    }
-    std::sort(paints.begin(), paints.end());
-    std::printf("full repaint of %d rows with a Find term: median %.2f ms, worst %.2f ms\n",
-                list.GetCountPerPage(), paints[paints.size() / 2], paints.back());
+    auto repaints = [&](const char* what) {
+        std::vector<double> paints;
+        for (int i = 0; i < 41; ++i) {
+            list.verticalScrollBar()->setValue((i * 997) % (kRows - 100));
+            paints.push_back(Ms([&] { list.viewport()->repaint(); }));
+        }
+        std::sort(paints.begin(), paints.end());
+        std::printf("full repaint of %d rows with %s: median %.2f ms, worst %.2f ms\n",
+                    list.GetCountPerPage(), what, paints[paints.size() / 2], paints.back());
+        return paints[paints.size() / 2];
+    };
+    const double terms = repaints("Find terms");
+    // The same words found by a regular expression, highlighted match by match.
+    owner.m_wordFind = std::make_shared<const TermMatcher>(
+        WStr(u"time(out)?|Wifi\\w*"), MatchMode{.bRegex = true}, MatchScope::Part);
+    const double pattern = repaints("a Find pattern");
+    std::printf("  pattern / terms: %.2f (goal: at most 1.5)\n", pattern / terms);
+    owner.m_wordFind = std::make_shared<const TermMatcher>(u"timeout|Wifi");
 
     // A capture batch: 100 more rows, the view following the last one.
     std::vector<double> follows;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "filter/TermMatcher.h"
 #include "filter/TextSearch.h"
 #include "log/LogBytes.h"
 #include "log/LogParser.h"
@@ -60,6 +61,17 @@ void BM_ContainsTextMiss(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(message.size()));
 }
 BENCHMARK(BM_ContainsTextMiss);
+
+// The same message asked of a Find box in each of its modes.
+void BM_TermMatcherMiss(benchmark::State& state, MatchMode mode, const char16_t* text) {
+    const WStr message(std::u16string_view(kTimeLine).substr(45));
+    const TermMatcher matcher(WStr(text), mode, MatchScope::Part);
+    for (auto _ : state) benchmark::DoNotOptimize(matcher.Matches(message));
+    state.SetBytesProcessed(state.iterations() * int64_t(message.size()));
+}
+BENCHMARK_CAPTURE(BM_TermMatcherMiss, default, MatchMode{}, u"timeout");
+BENCHMARK_CAPTURE(BM_TermMatcherMiss, ignore_case, MatchMode{.bIgnoreCase = true}, u"timeout");
+BENCHMARK_CAPTURE(BM_TermMatcherMiss, regex, MatchMode{.bRegex = true}, u"E.*timeout|SIGSEGV");
 
 }  // namespace
 

@@ -34,6 +34,7 @@ void OnTermChange(CNimbrelDlg& dlg, const QLineEdit& edit, Get get, Set set) {
     const WStr text = ToWStr(edit.text());
     if (text == (dlg.m_engine.m_criteria.*get)()) return;
     (dlg.m_engine.m_criteria.*set)(text);
+    if (dlg.m_termBoxes) dlg.m_termBoxes->ShowFeedback();
     dlg.RequestRefilter();
 }
 

@@ -158,6 +158,12 @@ bool CNimbrelDlg::OnInitDialog() {
     m_engine.StartRefilterThread();
 
     new ProcessCompleter(*m_editProcess, [this] { return m_engine.KnownProcessNames(); });
+    m_termBoxes =
+        std::make_unique<TermBoxes>(*this, m_engine.m_criteria, [this] { RequestRefilter(); });
+    // A pass tells the boxes how many lines their patterns gave up on.
+    m_logView.OnPassFinished([this] {
+        if (m_termBoxes) m_termBoxes->ShowFeedback();
+    });
     m_editFontSize->setText(QStringLiteral("8"));
     m_tab->insertTab(0, QStringLiteral("Log"));
     SetupListColumns();

@@ -4,11 +4,13 @@
 #include <QDialog>
 #include <QIcon>
 #include <functional>
+#include <memory>
 
 #include "app/CodePageChoice.h"
 #include "app/MainControls.h"
 #include "app/MarkerBars.h"
 #include "app/PostedLogView.h"
+#include "app/TermBoxes.h"
 #include "app/WindowMessages.h"
 #include "capture/AdbCapture.h"
 #include "filter/LogEngine.h"
@@ -66,6 +68,8 @@ public:
     LogEngine m_engine;
     // The live capture: its flags, its threads and the shell that runs adb.
     AdbCapture m_capture;
+    // The toggles and feedback of the term boxes, once the controls exist.
+    std::unique_ptr<TermBoxes> m_termBoxes;
 
 protected:
     virtual void DoDataExchange();
@@ -129,7 +133,9 @@ private:
 
     // What the list asks of its owner, besides the redraws of the bars.
     const LogStore& GetLogStore() const override { return m_engine; }
-    WStr GetWordFind() const override { return m_engine.m_criteria.GetWordFind(); }
+    std::shared_ptr<const TermMatcher> GetWordFindMatcher() const override {
+        return m_engine.m_criteria.Matcher(TermBox::WordFind);
+    }
     std::u16string GetProcessNameAt(LineIndex line, int32_t pid) const override {
         return m_engine.ProcessNameAt(line.value, pid);
     }

@@ -126,7 +126,10 @@ void PostedLogView::PostRedrawMarkers() {
 }
 
 void PostedLogView::PassFinished() {
-    Post([this] { ++m_nPassesFinished; });
+    Post([this] {
+        ++m_nPassesFinished;
+        if (m_passFinished) m_passFinished();
+    });
 }
 
 void PostedLogView::UpdateHeights(int rowHeight, int listHeight) {

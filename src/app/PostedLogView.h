@@ -5,6 +5,7 @@
 // keeps current.
 #include <QObject>
 #include <atomic>
+#include <functional>
 #include <string_view>
 
 #include "filter/ILogView.h"
@@ -43,6 +44,8 @@ public:
     // User-interface thread: the caption last set, with `note` after it (CaptionNote.h) until
     // the caption is set again; an empty note shows the caption alone.
     void ShowCaptionNote(std::u16string_view note);
+    // User-interface thread: `call` runs there after each pass whose end reaches the window.
+    void OnPassFinished(std::function<void()> call) { m_passFinished = std::move(call); }
 
     // User-interface thread: the refilter passes whose end has reached the window.
     int GetPassesFinished() const { return m_nPassesFinished; }
@@ -65,8 +68,9 @@ private:
     std::atomic<int> m_nListHeight{0};
     // Deletions posted and not yet carried out.
     std::atomic<int> m_nDeletionsPending{0};
-    bool m_bWaitCursor = false;    // user-interface thread only
-    int m_nPassesFinished = 0;     // user-interface thread only
-    bool m_bFollowingEnd = false;  // user-interface thread only
-    WStr m_strCaption;             // user-interface thread only
+    bool m_bWaitCursor = false;            // user-interface thread only
+    int m_nPassesFinished = 0;             // user-interface thread only
+    std::function<void()> m_passFinished;  // user-interface thread only
+    bool m_bFollowingEnd = false;          // user-interface thread only
+    WStr m_strCaption;                     // user-interface thread only
 };

@@ -39,15 +39,15 @@ constexpr size_t kMaxBatches = 8;
 constexpr size_t kMaxScanResultBytes = size_t(4) << 20;
 
 // The bytes that any text holding a Find term holds, one string a term; empty when the code
-// page does not let a byte search tell. In UTF-8 a character is one byte sequence wherever
-// it stands, and an undecodable byte shows as U+FFFD; in a code page that keeps ASCII, an
-// ASCII character is its byte.
-std::vector<std::string> SearchBytesOfTerms(const WStr& findText, int codePage) {
+// page does not let a byte search tell, or the terms ignore case or are a pattern. In UTF-8 a
+// character is one byte sequence wherever it stands, and an undecodable byte shows as U+FFFD;
+// in a code page that keeps ASCII, an ASCII character is its byte.
+std::vector<std::string> SearchBytesOfTerms(const TermMatcher& find, int codePage) {
     std::vector<std::string> bytes;
-    std::u16string buffer;
-    const auto terms = SplitTerms(findText.View(buffer));
+    if (!find.Mode().IsDefault()) return bytes;
     if (codePage == -1 || codePage == 0) codePage = GetACP();
-    for (const std::u16string_view term : terms) {
+    for (const SearchTerm& searchTerm : find.Terms()) {
+        const std::u16string_view term = searchTerm.wide;
         if (codePage == kCodePageUtf8 && term.find(u'\uFFFD') == std::u16string_view::npos) {
             bytes.push_back(EncodeUtf8(term));
             continue;
@@ -517,11 +517,12 @@ private:
 };
 
 StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,
-                             const FilterSnapshot& criteria, const WStr& findText,
-                             RecordWriter* writer, int parseThreads) {
+                             const FilterSnapshot& criteria, RecordWriter* writer,
+                             int parseThreads) {
     StreamOutcome outcome;
     outcome.opened = true;
-    const std::vector<std::string> searchBytes = SearchBytesOfTerms(findText, codePage);
+    const std::vector<std::string> searchBytes =
+        SearchBytesOfTerms(criteria.Matcher(TermBox::WordFind), codePage);
     auto makeScanner = [&] {
         return std::make_unique<BatchScanner>(codePage, criteria, searchBytes, writer != nullptr);
     };
@@ -600,8 +601,8 @@ StreamOutcome StreamUnicodeFile(const std::string& path, const FilterSnapshot& c
 }  // namespace
 
 StreamOutcome StreamFilteredRecords(const std::string& path, int codePage,
-                                    const FilterSnapshot& criteria, const WStr& findText,
-                                    RecordWriter* writer, int parseThreads) {
+                                    const FilterSnapshot& criteria, RecordWriter* writer,
+                                    int parseThreads) {
     if (HasUtf16Marker(path)) return StreamUnicodeFile(path, criteria, writer);
     const int fd = OpenRegularFile(path);
     if (fd < 0) return {};
@@ -609,8 +610,8 @@ StreamOutcome StreamFilteredRecords(const std::string& path, int codePage,
     try {
         ArchiveReader archive;
         const bool compressed = archive.Open(fd, ArchiveKindOfFile(fd));
-        outcome = StreamByteFile(fd, compressed ? &archive : nullptr, codePage, criteria, findText,
-                                 writer, parseThreads);
+        outcome = StreamByteFile(fd, compressed ? &archive : nullptr, codePage, criteria, writer,
+                                 parseThreads);
     } catch (const std::bad_alloc&) {
         outcome = {true, LoadEnd::OutOfMemory, 0};
     }

@@ -20,8 +20,7 @@ struct StreamOutcome {
 
 // Prints each record of `path` that passes `criteria` (which hold no Process terms: a line's
 // process may be named only by a later line, so those need the whole log) to `writer`, or only
-// counts them when `writer` is null. `findText` is the Find text the criteria hold. `parseThreads`
-// 0 scans on the calling thread.
+// counts them when `writer` is null. `parseThreads` 0 scans on the calling thread.
 StreamOutcome StreamFilteredRecords(const std::string& path, int codePage,
-                                    const FilterSnapshot& criteria, const WStr& findText,
-                                    RecordWriter* writer, int parseThreads);
+                                    const FilterSnapshot& criteria, RecordWriter* writer,
+                                    int parseThreads);

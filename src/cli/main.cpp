@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "       pellucor-cli --devices\n"
     "       pellucor-cli --help | --version\n"
     "FILTER: [--codepage N] [--levels MASK] [--tag-show TEXT] [--tag-remove TEXT]\n"
-    "        [--find TEXT] [--remove TEXT] [--process TEXT]\n";
+    "        [--find TEXT] [--remove TEXT] [--process TEXT] [--ignore-case] [--regex]\n";
 
 constexpr const char* kOptionHelp =
     "Prints the rows of FILE that pass the filter, one record a line, fields separated by tabs;\n"
@@ -43,6 +43,10 @@ constexpr const char* kOptionHelp =
     "  --remove TEXT      hide records whose message contains a term\n"
     "  --process TEXT     show only records of a process whose name, as the log knows it at\n"
     "                     the record, contains a term; a term of digits is a PID\n"
+    "  --ignore-case      every TEXT matches ignoring case (Unicode simple case folding)\n"
+    "  --regex            every TEXT is one regular expression (PCRE2 syntax), \"|\" included;\n"
+    "                     with --tag-remove it must match a whole tag. A pattern that does\n"
+    "                     not compile is an error\n"
     "  --count            print the number of rows instead of the rows\n"
     "  --devices          print the serials of the devices adb lists, one a line\n"
     "  --capture          capture the log of a device through adb until interrupted\n"
@@ -52,7 +56,8 @@ constexpr const char* kOptionHelp =
     "  --help             print this help and exit\n"
     "  --version          print the version and exit\n"
     "\n"
-    "TEXT is a list of terms separated by \"|\"; terms match case-sensitively.\n";
+    "TEXT is a list of terms separated by \"|\"; terms match case-sensitively unless\n"
+    "--ignore-case is given.\n";
 
 // Answers a lone --help or --version; false when the command line asks for work.
 bool AnswerInfoRequest(int argc, char** argv) {
@@ -74,6 +79,7 @@ struct Options {
     int codePage = kCodePageUtf8;
     int levels = kAllLevels;
     std::string tagShow, tagRemove, find, remove, process, file, serial;
+    MatchMode termMode;
     bool count = false;
 };
 
@@ -92,6 +98,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const char* v = nullptr;
         if (arg == "--count")
             options.count = true;
+        else if (arg == "--ignore-case")
+            options.termMode.bIgnoreCase = true;
+        else if (arg == "--regex")
+            options.termMode.bRegex = true;
         else if (arg == "--devices")
             options.mode = Mode::Devices;
         else if (arg == "--capture")
@@ -140,6 +150,32 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return false;
 }
 
+// Gives the criteria the term options; false, after one line that names the option, when
+// one of them is a pattern that does not compile.
+bool SetTerms(const Options& options, FilterCriteria& criteria) {
+    const struct {
+        TermBox box;
+        const char* option;
+        const std::string& text;
+    } terms[] = {
+        {TermBox::TagShow, "--tag-show", options.tagShow},
+        {TermBox::TagRemove, "--tag-remove", options.tagRemove},
+        {TermBox::WordFind, "--find", options.find},
+        {TermBox::WordRemove, "--remove", options.remove},
+        {TermBox::Process, "--process", options.process},
+    };
+    for (const auto& term : terms) {
+        criteria.SetMode(term.box, options.termMode);
+        criteria.SetText(term.box, WStr::FromUtf8(term.text));
+        if (const PatternFault* fault = criteria.Matcher(term.box)->Fault()) {
+            std::fprintf(stderr, "pellucor-cli: %s: invalid pattern at offset %zu: %s\n",
+                         term.option, fault->offset, WStr(fault->message).ToUtf8().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 int CannotOpen(const Options& options) {
     std::fprintf(stderr, "pellucor-cli: cannot open %s\n", options.file.c_str());
     return 1;
@@ -162,7 +198,6 @@ int PrintStreamed(const Options& options, const FilterSnapshot& criteria) {
     {
         RecordWriter writer;
         outcome = StreamFilteredRecords(options.file, options.codePage, criteria,
-                                        WStr::FromUtf8(options.find),
                                         options.count ? nullptr : &writer, DefaultParseThreads());
     }
     if (!outcome.opened) return CannotOpen(options);
@@ -216,11 +251,7 @@ int main(int argc, char** argv) {
     LogEngine engine(view);
     engine.m_nCodePage = options.codePage;
     engine.m_criteria.m_nLevelMask = options.levels;
-    engine.m_criteria.SetTagShow(WStr::FromUtf8(options.tagShow));
-    engine.m_criteria.SetTagRemove(WStr::FromUtf8(options.tagRemove));
-    engine.m_criteria.SetWordFind(WStr::FromUtf8(options.find));
-    engine.m_criteria.SetWordRemove(WStr::FromUtf8(options.remove));
-    engine.m_criteria.SetProcess(WStr::FromUtf8(options.process));
+    if (!SetTerms(options, engine.m_criteria)) return 2;
     // The capture's rows are printed as they come: a line that a name from the device shows
     // later has been passed over for good.
     engine.m_bRefilterOnNaming = false;

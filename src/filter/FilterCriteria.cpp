@@ -1,41 +1,43 @@
 #include "filter/FilterCriteria.h"
 
-#include "filter/TextSearch.h"
-
-std::vector<std::u16string_view> SplitTerms(std::u16string_view text) {
-    std::vector<std::u16string_view> terms;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t bar = text.find(u'|', start);
-        if (bar == std::u16string_view::npos) bar = text.size();
-        if (bar > start) terms.push_back(text.substr(start, bar - start));
-        start = bar + 1;
-    }
-    return terms;
+FilterSnapshot::Box FilterSnapshot::NoTerms() {
+    static const Box none = std::make_shared<const TermMatcher>();
+    return none;
 }
 
-void FilterSnapshot::Terms::Assign(const WStr& source) {
-    text = source;
-    std::u16string buffer;
-    terms.clear();
-    for (const std::u16string_view term : SplitTerms(text.View(buffer))) terms.emplace_back(term);
+FilterSnapshot::Box FilterSnapshot::*FilterSnapshot::Member(TermBox box) {
+    switch (box) {
+        case TermBox::WordFind:
+            return &FilterSnapshot::m_wordFind;
+        case TermBox::WordRemove:
+            return &FilterSnapshot::m_wordRemove;
+        case TermBox::TagShow:
+            return &FilterSnapshot::m_tagShow;
+        case TermBox::TagRemove:
+            return &FilterSnapshot::m_tagRemove;
+        case TermBox::Process:
+            return &FilterSnapshot::m_process;
+    }
+    return &FilterSnapshot::m_wordFind;
+}
+
+void FilterSnapshot::ForgetCostly() const {
+    for (const TermBox box : kTermBoxes) Matcher(box).ForgetCostly();
 }
 
 bool FilterSnapshot::IsFilterActive() const {
-    return m_bBookmarkOnly || m_nLevelMask != kAllLevels || !m_tagShow.text.empty() ||
-           !m_tagRemove.text.empty() || !m_wordFind.text.empty() || !m_wordRemove.text.empty() ||
-           !m_process.text.empty();
+    return m_bBookmarkOnly || m_nLevelMask != kAllLevels || !m_tagShow->empty() ||
+           !m_tagRemove->empty() || !m_wordFind->empty() || !m_wordRemove->empty() ||
+           !m_process->empty();
 }
 
 void FilterSnapshot::ResolveProcesses(const ProcessNames& names) {
     m_processMatch =
-        m_process.text.empty() ? nullptr : std::make_shared<ProcessMatch>(m_process.terms, names);
+        m_process->empty() ? nullptr : std::make_shared<ProcessMatch>(*m_processTerms, names);
 }
 
 bool FilterSnapshot::NamesProcess(std::u16string_view name) const {
-    for (const SearchTerm& term : m_process.terms)
-        if (!IsPidTerm(term.wide) && ContainsText(name, term.wide)) return true;
-    return false;
+    return m_processTerms->Names(name);
 }
 
 bool FilterSnapshot::FindsNoProcess() const {
@@ -43,48 +45,72 @@ bool FilterSnapshot::FindsNoProcess() const {
 }
 
 bool FilterSnapshot::ReadsMessages() const {
-    return !m_bBookmarkOnly && (!m_wordFind.text.empty() || !m_wordRemove.text.empty());
+    return !m_bBookmarkOnly && (!m_wordFind->empty() || !m_wordRemove->empty());
 }
 
-WStr FilterCriteria::Get(Terms FilterSnapshot::*terms) const {
-    std::lock_guard lock(m_textLock);
-    return ((*m_prepared).*terms).text;
+WStr FilterCriteria::Get(TermBox box) const {
+    return Matcher(box)->Text();
 }
 
-void FilterCriteria::Set(Terms FilterSnapshot::*terms, const WStr& value) {
+void FilterCriteria::Set(TermBox box, const WStr& text, MatchMode mode) {
     std::lock_guard lock(m_textLock);
-    if (((*m_prepared).*terms).text == value) return;
+    const TermMatcher& now = m_prepared->Matcher(box);
+    if (now.Text() == text && now.Mode() == mode) return;
     auto next = std::make_shared<FilterSnapshot>(*m_prepared);
-    ((*next).*terms).Assign(value);
+    // Tag Remove compares whole tags; every other box looks inside its field.
+    const MatchScope scope = box == TermBox::TagRemove ? MatchScope::Whole : MatchScope::Part;
+    auto matcher = std::make_shared<const TermMatcher>(text, mode, scope);
+    if (box == TermBox::Process)
+        next->m_processTerms = std::make_shared<const ProcessTerms>(matcher);
+    (*next).*FilterSnapshot::Member(box) = std::move(matcher);
     m_prepared = std::move(next);
 }
 
+std::shared_ptr<const TermMatcher> FilterCriteria::Matcher(TermBox box) const {
+    std::lock_guard lock(m_textLock);
+    return (*m_prepared).*FilterSnapshot::Member(box);
+}
+
+MatchMode FilterCriteria::GetMode(TermBox box) const {
+    return Matcher(box)->Mode();
+}
+
+void FilterCriteria::SetMode(TermBox box, MatchMode mode) {
+    Set(box, Get(box), mode);
+}
+
 WStr FilterCriteria::GetWordFind() const {
-    return Get(&FilterSnapshot::m_wordFind);
+    return Get(TermBox::WordFind);
 }
 WStr FilterCriteria::GetWordRemove() const {
-    return Get(&FilterSnapshot::m_wordRemove);
+    return Get(TermBox::WordRemove);
 }
 WStr FilterCriteria::GetTagShow() const {
-    return Get(&FilterSnapshot::m_tagShow);
+    return Get(TermBox::TagShow);
 }
 WStr FilterCriteria::GetTagRemove() const {
-    return Get(&FilterSnapshot::m_tagRemove);
+    return Get(TermBox::TagRemove);
 }
 WStr FilterCriteria::GetProcess() const {
-    return Get(&FilterSnapshot::m_process);
+    return Get(TermBox::Process);
+}
+void FilterCriteria::SetText(TermBox box, const WStr& text) {
+    Set(box, text, GetMode(box));
 }
 void FilterCriteria::SetWordFind(const WStr& text) {
-    Set(&FilterSnapshot::m_wordFind, text);
+    SetText(TermBox::WordFind, text);
 }
 void FilterCriteria::SetWordRemove(const WStr& text) {
-    Set(&FilterSnapshot::m_wordRemove, text);
+    SetText(TermBox::WordRemove, text);
 }
 void FilterCriteria::SetTagShow(const WStr& text) {
-    Set(&FilterSnapshot::m_tagShow, text);
+    SetText(TermBox::TagShow, text);
 }
 void FilterCriteria::SetTagRemove(const WStr& text) {
-    Set(&FilterSnapshot::m_tagRemove, text);
+    SetText(TermBox::TagRemove, text);
+}
+void FilterCriteria::SetProcess(const WStr& text) {
+    SetText(TermBox::Process, text);
 }
 
 std::shared_ptr<const FilterSnapshot> FilterCriteria::Prepared() const {
@@ -99,7 +125,4 @@ std::shared_ptr<const FilterSnapshot> FilterCriteria::Prepared() const {
         m_prepared = std::move(next);
     }
     return m_prepared;
-}
-void FilterCriteria::SetProcess(const WStr& text) {
-    Set(&FilterSnapshot::m_process, text);
 }

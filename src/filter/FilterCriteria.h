@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "filter/ProcessMatch.h"
-#include "filter/TextSearch.h"
+#include "filter/TermMatcher.h"
 #include "log/LogInfo.h"
 #include "log/LogLevel.h"
 
-// A term list split at "|": runs of bars count as one, empty terms never occur.
-std::vector<std::u16string_view> SplitTerms(std::u16string_view text);
+// The five term boxes.
+enum class TermBox { WordFind, WordRemove, TagShow, TagRemove, Process };
+inline constexpr TermBox kTermBoxes[] = {TermBox::WordFind, TermBox::WordRemove, TermBox::TagShow,
+                                         TermBox::TagRemove, TermBox::Process};
 
 // The criteria as one pass applies them, taken at once so that a pass sees one consistent
 // set; the term lists are split once instead of for every record.
@@ -39,24 +41,26 @@ public:
     void ResolveProcesses(const ProcessNames& names);
     // Whether Process terms other than digits are set and no known name matched one.
     bool FindsNoProcess() const;
-    bool HasProcessTerms() const { return !m_process.text.empty(); }
+    bool HasProcessTerms() const { return !m_process->empty(); }
     // Whether a Process term other than digits occurs in `name`.
     bool NamesProcess(std::u16string_view name) const;
     // Whether a record's message may decide it: only then is it worth fetching ahead.
     bool ReadsMessages() const;
+    const TermMatcher& Matcher(TermBox box) const { return *((*this).*Member(box)); }
+    // The fields the limits of the boxes' patterns stopped are counted from here on.
+    void ForgetCostly() const;
 
 private:
     friend class FilterCriteria;
-    struct Terms {
-        WStr text;
-        std::vector<SearchTerm> terms;
-        void Assign(const WStr& source);
-        // Whether any term occurs in `field`.
-        bool AnyIn(const WStr& field) const;
-    };
+    using Box = std::shared_ptr<const TermMatcher>;
+    static Box FilterSnapshot::*Member(TermBox box);
+    static Box NoTerms();
+
     int32_t m_nLevelMask = kAllLevels;
     bool m_bBookmarkOnly = false;
-    Terms m_tagShow, m_tagRemove, m_wordFind, m_wordRemove, m_process;
+    Box m_tagShow = NoTerms(), m_tagRemove = NoTerms(), m_wordFind = NoTerms(),
+        m_wordRemove = NoTerms(), m_process = NoTerms();
+    std::shared_ptr<const ProcessTerms> m_processTerms = std::make_shared<const ProcessTerms>();
     std::shared_ptr<const ProcessMatch> m_processMatch;
 };
 
@@ -68,34 +72,24 @@ inline bool FilterSnapshot::MatchLevel(const LogInfo& record) const {
     return false;
 }
 
-inline bool FilterSnapshot::Terms::AnyIn(const WStr& field) const {
-    for (const SearchTerm& term : terms)
-        if (ContainsText(field, term)) return true;
-    return false;
-}
-
 inline bool FilterSnapshot::MatchTagShow(const LogInfo& record) const {
-    return m_tagShow.text.empty() || m_tagShow.AnyIn(record.m_strTag);
+    return m_tagShow->empty() || m_tagShow->Matches(record.m_strTag);
 }
 
 inline bool FilterSnapshot::MatchTagRemove(const LogInfo& record) const {
-    if (m_tagRemove.text.empty()) return true;
-    for (const SearchTerm& term : m_tagRemove.terms)
-        if (EqualsText(record.m_strTag, term)) return false;
-    return true;
+    return m_tagRemove->empty() || !m_tagRemove->Matches(record.m_strTag);
 }
 
 inline bool FilterSnapshot::MatchWordFind(const LogInfo& record) const {
-    return m_wordFind.text.empty() || m_wordFind.AnyIn(record.m_strMessage);
+    return m_wordFind->empty() || m_wordFind->Matches(record.m_strMessage);
 }
 
 inline bool FilterSnapshot::MatchWordRemove(const LogInfo& record) const {
-    return m_wordRemove.text.empty() || !m_wordRemove.AnyIn(record.m_strMessage);
+    return m_wordRemove->empty() || !m_wordRemove->Matches(record.m_strMessage);
 }
 
 inline bool FilterSnapshot::MatchProcess(const LogInfo& record, int32_t line) const {
-    return m_process.text.empty() ||
-           (m_processMatch && m_processMatch->Matches(record.m_strPid, line));
+    return m_process->empty() || (m_processMatch && m_processMatch->Matches(record.m_strPid, line));
 }
 
 inline bool FilterSnapshot::PassesFilter(const LogInfo& record, int32_t line) const {
@@ -118,6 +112,12 @@ public:
     void SetTagShow(const WStr& text);
     void SetTagRemove(const WStr& text);
     void SetProcess(const WStr& text);
+    void SetText(TermBox box, const WStr& text);
+    // The toggles of a box; both off at first.
+    MatchMode GetMode(TermBox box) const;
+    void SetMode(TermBox box, MatchMode mode);
+    // The box's text as it is compiled now, for the painter and the box's own feedback.
+    std::shared_ptr<const TermMatcher> Matcher(TermBox box) const;
 
     // Mirrors the check state of the bookmarked-lines-only box.
     bool IsBookmarkOnly() const { return m_bBookmarkOnly.load(std::memory_order_acquire); }
@@ -131,9 +131,9 @@ public:
     bool IsFilterActive() const { return Prepared()->IsFilterActive(); }
 
 private:
-    using Terms = FilterSnapshot::Terms;
-    WStr Get(Terms FilterSnapshot::*terms) const;
-    void Set(Terms FilterSnapshot::*terms, const WStr& value);
+    WStr Get(TermBox box) const;
+    // Compiles the box again when its text or mode differs from what it holds.
+    void Set(TermBox box, const WStr& text, MatchMode mode);
 
     mutable std::mutex m_textLock;
     // Guarded by m_textLock; a snapshot, once published, never changes.

@@ -107,6 +107,8 @@ void LogEngine::RunPass() {
         m_view.DeleteAllItemsKeepingPlace();
         ResetShown();
         FilterSnapshot criteria = m_criteria.Snapshot();
+        // The boxes' feedback counts the lines of this pass that their patterns gave up on.
+        criteria.ForgetCostly();
         criteria.ResolveProcesses(m_processNames);
         noSuchProcess = criteria.FindsNoProcess();
         const bool filtered = criteria.IsFilterActive();

@@ -14,24 +14,43 @@ bool IsPidTerm(std::u16string_view term) {
     return std::all_of(term.begin(), term.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
 }
 
-ProcessMatch::ProcessMatch(std::span<const SearchTerm> terms, const ProcessNames& names) {
-    std::map<int32_t, std::vector<Range>> ranges;
-    std::vector<const SearchTerm*> nameTerms;
-    for (const SearchTerm& term : terms) {
-        if (!IsPidTerm(term.wide)) {
-            nameTerms.push_back(&term);
+ProcessTerms::ProcessTerms(const std::shared_ptr<const TermMatcher>& box) {
+    std::u16string buffer;
+    const std::u16string_view text = box->Text().View(buffer);
+    auto addPid = [&](std::u16string_view term) {
+        const int32_t pid = ProcessMatch::PidOf(term);
+        if (pid >= 0) pids.push_back(pid);
+    };
+    if (box->Mode().bRegex) {
+        if (!text.empty() && IsPidTerm(text))
+            addPid(text);
+        else
+            names = box;
+        return;
+    }
+    std::u16string nameText;
+    for (const SearchTerm& term : box->Terms()) {
+        if (IsPidTerm(term.wide)) {
+            addPid(term.wide);
             continue;
         }
-        const int32_t pid = PidOf(std::u16string_view(term.wide));
-        if (pid >= 0) ranges[pid] = {{0, kNoEnd}};
+        if (!nameText.empty()) nameText += u'|';
+        nameText += term.wide;
     }
-    m_bNameTerms = !nameTerms.empty();
+    if (nameText.empty()) return;
+    names = pids.empty() ? box
+                         : std::make_shared<const TermMatcher>(WStr(nameText), box->Mode(),
+                                                               MatchScope::Part);
+}
+
+ProcessMatch::ProcessMatch(const ProcessTerms& terms, const ProcessNames& names) {
+    std::map<int32_t, std::vector<Range>> ranges;
+    for (const int32_t pid : terms.pids) ranges[pid] = {{0, kNoEnd}};
+    m_bNameTerms = terms.names != nullptr;
     if (m_bNameTerms) {
         names.ReadLives([&](const std::vector<std::u16string>& known, const ProcessLifeMap& lives) {
             std::vector<bool> matched(known.size());
-            for (size_t k = 0; k < known.size(); ++k)
-                for (const SearchTerm* term : nameTerms)
-                    if (ContainsText(std::u16string_view(known[k]), term->wide)) matched[k] = true;
+            for (size_t k = 0; k < known.size(); ++k) matched[k] = terms.Names(known[k]);
             m_bNamedAny = std::find(matched.begin(), matched.end(), true) != matched.end();
             if (!m_bNamedAny) return;
             for (const auto& [pid, pidLives] : lives) {

@@ -3,19 +3,32 @@
 // for each PID, the line ranges whose life has a matching name, or all of its lines for a
 // term of digits. A record then costs reading its PID and a bit test, not a name search.
 #include <cstdint>
-#include <span>
+#include <memory>
 #include <vector>
 
-#include "filter/TextSearch.h"
+#include "filter/TermMatcher.h"
 #include "log/ProcessNames.h"
 #include "platform/WStr.h"
 
 // Whether a Process term is made only of digits, and so stands for a PID.
 bool IsPidTerm(std::u16string_view term);
 
+// The Process box as it is matched: its terms of digits (or a pattern of digits) stand for
+// PIDs, the rest name processes.
+struct ProcessTerms {
+    ProcessTerms() = default;
+    explicit ProcessTerms(const std::shared_ptr<const TermMatcher>& box);
+
+    // Whether a term that is not a PID matches `name`.
+    bool Names(std::u16string_view name) const { return names && names->Matches(name); }
+
+    std::vector<int32_t> pids;
+    std::shared_ptr<const TermMatcher> names;  // null when no term names a process
+};
+
 class ProcessMatch {
 public:
-    ProcessMatch(std::span<const SearchTerm> terms, const ProcessNames& names);
+    ProcessMatch(const ProcessTerms& terms, const ProcessNames& names);
 
     // Whether the record at `line` with PID field `pid` matches a term.
     bool Matches(const WStr& pid, int32_t line) const {

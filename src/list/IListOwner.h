@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -8,6 +9,7 @@
 
 class LogStore;
 class LogRows;
+class TermMatcher;
 
 // What the list needs of the window that owns it: the store its rows are read from, the
 // word Find terms whose occurrences the Message column shows highlighted, the process names
@@ -16,8 +18,8 @@ class LogRows;
 class IListOwner {
 public:
     virtual const LogStore& GetLogStore() const = 0;
-    // A copy of the Find text, terms separated by "|".
-    virtual WStr GetWordFind() const = 0;
+    // The Find box as it is compiled now, toggles included.
+    virtual std::shared_ptr<const TermMatcher> GetWordFindMatcher() const = 0;
     // The name of process `pid` as known at the record of `line`; empty when none is.
     virtual std::u16string GetProcessNameAt(LineIndex line, int32_t pid) const = 0;
     // Flips the bookmarks of the rows of `rows` in `ranges`.

@@ -341,16 +341,16 @@ void NimbrelList::paintEvent(QPaintEvent* event) {
     const RowColors system{ToColor(colors.color(QPalette::Active, QPalette::Highlight)),
                            ToColor(colors.color(QPalette::Active, QPalette::Base)),
                            ToColor(colors.color(QPalette::Active, QPalette::Text))};
-    const std::u16string wordFind = m_pMainDlg->GetWordFind().ToU16();
+    const std::shared_ptr<const TermMatcher> wordFind = m_pMainDlg->GetWordFindMatcher();
     const int top = GetTopIndex();
     const QRect dirty = event->rect();
     const int first = top + std::max(dirty.top(), 0) / m_nRowHeight;
     const int last = std::min(top + dirty.bottom() / m_nRowHeight, GetItemCount() - 1);
-    for (int i = first; i <= last; ++i) DrawItem(surface, i, system, wordFind);
+    for (int i = first; i <= last; ++i) DrawItem(surface, i, system, *wordFind);
 }
 
 void NimbrelList::DrawItem(Surface& surface, int nItem, const RowColors& colors,
-                           std::u16string_view wordFind) {
+                           const TermMatcher& wordFind) {
     if (GetItemCount() <= 0) return;
     if (static_cast<unsigned>(nItem) >= static_cast<unsigned>(m_pDisplayedLogs->GetSize())) return;
     LogInfo row;

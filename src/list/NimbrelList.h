@@ -27,6 +27,7 @@
 class IListOwner;
 class LogRows;
 class Surface;
+class TermMatcher;
 struct RowColors;
 
 class NimbrelList : public QAbstractScrollArea, public PreTranslate {
@@ -175,7 +176,7 @@ private:
     bool OnHeaderDividerDblClick(NMHEADER& header, int& nResult);
     // Paints one row: background, level colour and cell texts.
     void DrawItem(Surface& surface, int nItem, const RowColors& colors,
-                  std::u16string_view wordFind);
+                  const TermMatcher& wordFind);
     // The header's menu of the columns, at screen point `point`; (-1, -1), the keyboard's
     // request, and points outside the header bring none.
     void OnContextMenu(QWidget* pWnd, const QPoint& point);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "filter/ILogView.h"
+#include "filter/TermMatcher.h"
 #include "list/IListOwner.h"
 #include "list/NimbrelList.h"
 #include "log/LogStore.h"
@@ -46,7 +47,9 @@ public:
 class StoreOwner final : public IListOwner {
 public:
     const LogStore& GetLogStore() const override { return m_store; }
-    WStr GetWordFind() const override { return m_strWordFind; }
+    std::shared_ptr<const TermMatcher> GetWordFindMatcher() const override {
+        return std::make_shared<const TermMatcher>(m_strWordFind, MatchMode(), MatchScope::Part);
+    }
     std::u16string GetProcessNameAt(LineIndex line, int32_t pid) const override {
         const auto name = m_processNames.find({line.value, pid});
         return name == m_processNames.end() ? std::u16string() : name->second;

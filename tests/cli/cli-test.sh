@@ -112,6 +112,21 @@ for codepage in 65001 949; do
     check "levels, $codepage" "$(awk -F'\t' '$4 == "E"' "$dir/loaded")" \
         "$("$cli" --codepage "$codepage" --levels 16 "$dir/mixed.log")"
 done
+# Terms that ignore case and patterns give in a stream the rows of a load they match.
+for codepage in 65001 949; do
+    "$cli" --codepage "$codepage" "$dir/mixed.log" >"$dir/loaded"
+    check "ignore case, $codepage" \
+        "$(LC_ALL=C awk -F'\t' 'index(tolower($NF), "sigsegv")' "$dir/loaded" | md5sum)" \
+        "$("$cli" --codepage "$codepage" --ignore-case --find 'x y|sIgSeGv' "$dir/mixed.log" | md5sum)"
+    check "regex, $codepage" "$(LC_ALL=C awk -F'\t' '$NF ~ /SIGSEGV (at|b)/' "$dir/loaded" | md5sum)" \
+        "$("$cli" --codepage "$codepage" --regex --find 'SIGSEGV (at|b)' "$dir/mixed.log" | md5sum)"
+    check "regex tag remove, $codepage" "$(awk -F'\t' '$6 != "Tag"' "$dir/loaded" | md5sum)" \
+        "$("$cli" --codepage "$codepage" --regex --tag-remove 'T.g' "$dir/mixed.log" | md5sum)"
+done
+run "$cli" --regex --remove 'a(' "$dir/a.log"
+check "invalid pattern" "2 1 1" "$status $(wc -l <<<"$err") $(grep -c -- '--remove' <<<"$err")"
+check "invalid pattern output" "" "$out"
+
 # The IDE's wrapped lines take the fields of the line they continue, in a stream as in a load,
 # and across batches: stack traces of many lengths, so that batches end inside them.
 perl -e '
@@ -149,6 +164,9 @@ printf '\xff\xfe' >"$dir/utf16.log"
 printf 'E/A( 1): SIGSEGV\r\nI/B( 2): x\r\r\nno end' | iconv -f UTF-8 -t UTF-16LE >>"$dir/utf16.log"
 check "UTF-16 stream equals load" "$("$cli" "$dir/utf16.log")" "$("$cli" --remove NEVER "$dir/utf16.log")"
 check "UTF-16 find" "$(printf '1\t\t\tE\t1\tA\tSIGSEGV')" "$("$cli" --find SIGSEGV "$dir/utf16.log")"
+check "UTF-16 ignore case" "$(printf '1\t\t\tE\t1\tA\tSIGSEGV')" \
+    "$("$cli" --ignore-case --find sigsegv "$dir/utf16.log")"
+check "UTF-16 regex" "$(printf '1\t\t\tE\t1\tA\tSIGSEGV')" "$("$cli" --regex --find '^S.*V$' "$dir/utf16.log")"
 
 run "$cli" "$dir/missing.log"
 check "missing file" 1 "$status"

@@ -175,10 +175,7 @@ TEST(ProcessMatch, JoinsTheRangesOfEachPidWhereverItLies) {
              {40, 7, ProcessEvent::Start, u"b.app"},
          })
         names.Tell(m);
-    std::vector<SearchTerm> terms;
-    terms.emplace_back(u"a.app");
-    terms.emplace_back(u"7");
-    const ProcessMatch match(terms, names);
+    const ProcessMatch match(ProcessTerms(std::make_shared<const TermMatcher>(u"a.app|7")), names);
     const struct {
         const char16_t* pid;
         int32_t line;

@@ -44,6 +44,13 @@ RecordingSurface Paint(const LogInfo& row, std::u16string_view wordFind, bool bS
     return surface;
 }
 
+RecordingSurface PaintFound(const LogInfo& row, const TermMatcher& wordFind) {
+    RecordingSurface surface({1, 1, 1});
+    const auto labels = Labels();
+    DrawRow(surface, {row, LineIndex(6), false, kRow, labels}, kSystem, wordFind);
+    return surface;
+}
+
 // The texts drawn in the Message cell.
 std::vector<DrawnText> MessageRuns(const RecordingSurface& surface) {
     std::vector<DrawnText> runs;
@@ -203,6 +210,56 @@ TEST(DrawRow, FoundTermsAreBoldRed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Runs(Paint(Row(u"I", c.message), c.wordFind, c.bSelected)), c.runs);
+    }
+}
+
+TEST(DrawRow, WithAToggleOnFoundTextIsTheMessagesOwn) {
+    const MatchMode ignoreCase{.bIgnoreCase = true};
+    const MatchMode regex{.bRegex = true};
+    const struct {
+        const char* name;
+        std::u16string_view message;
+        std::u16string_view wordFind;
+        MatchMode mode;
+        std::vector<TextRun> runs;
+    } cases[] = {
+        {"ignore case",
+         u"foo and BAR",
+         u"FOO|bar",
+         ignoreCase,
+         {{u"foo", kRed, true}, {u" and ", kGreen, false}, {u"BAR", kRed, true}}},
+        {"the message's tags are text",
+         u"a <b>x</b>",
+         u"<b>\\w",
+         regex,
+         {{u"a ", kGreen, false}, {u"<b>x", kRed, true}, {u"</b>", kGreen, false}}},
+        {"each match, leftmost first",
+         u"aaaaa",
+         u"aa",
+         regex,
+         {{u"aa", kRed, true}, {u"aa", kRed, true}, {u"a", kGreen, false}}},
+        {"tabs shown as spaces",
+         u"a\tb\tc",
+         u"b",
+         regex,
+         {{u"a    ", kGreen, false}, {u"b", kRed, true}, {u"    c", kGreen, false}}},
+        {"an invalid pattern finds nothing", u"a(b", u"a(", regex, {{u"a(b", kGreen, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TermMatcher wordFind(WStr(c.wordFind), c.mode, MatchScope::Part);
+        EXPECT_EQ(Runs(PaintFound(Row(u"I", c.message), wordFind)), c.runs);
+    }
+    // Where the message holds no markup, both ways of drawing put every run in one place.
+    const LogInfo row = Row(u"I", u"x foo y foo");
+    const TermMatcher toggled(WStr(u"foo"), ignoreCase, MatchScope::Part);
+    const RecordingSurface markup = Paint(row, u"foo");
+    const RecordingSurface runs = PaintFound(row, toggled);
+    ASSERT_EQ(runs.texts.size(), markup.texts.size());
+    for (size_t i = 0; i < runs.texts.size(); ++i) {
+        EXPECT_EQ(runs.texts[i].text, markup.texts[i].text);
+        EXPECT_EQ(runs.texts[i].box, markup.texts[i].box);
+        EXPECT_EQ(runs.texts[i].weight, markup.texts[i].weight);
     }
 }
 

@@ -89,6 +89,19 @@ public:
         }
     }
 
+    // False once drawing has to stop.
+    bool Draw(const HighlightRun& run, Color found) {
+        if (run.text.empty()) return true;
+        if (IsWhiteSpace(run.text[0])) m_bGap = true;
+        if (!run.bFound) return DrawRun(run.text);
+        PushTextColor(m_surface, found);
+        m_nStyle |= kStyleBold;
+        const bool more = DrawRun(run.text);
+        m_nStyle &= ~kStyleBold;
+        PopTextColor(m_surface);
+        return more;
+    }
+
 private:
     // False once drawing has to stop.
     bool Apply(int token, std::u16string_view tokenText, std::u16string_view rest) {
@@ -156,6 +169,15 @@ void DrawMarkupText(Surface* pSurface, const char16_t* pText, int nLength, const
     s_nColorCount = 0;
     MarkupPass pass(*pSurface, box);
     pass.Run(pText, nLength);
+}
+
+void DrawTextRuns(Surface* pSurface, std::span<const HighlightRun> runs, Color found,
+                  const Rect& box) {
+    if (!pSurface || box.Width() < 0) return;
+    s_nColorCount = 0;
+    MarkupPass pass(*pSurface, box);
+    for (const HighlightRun& run : runs)
+        if (!pass.Draw(run, found)) return;
 }
 
 int ReadMarkupToken(const char16_t* s, int& nRemaining, int& nTokenLength, bool* pGap) {

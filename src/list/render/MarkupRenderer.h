@@ -6,6 +6,7 @@
 // All of it runs on the user-interface thread only: the colour stack below is one for the
 // whole program and is not guarded.
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "list/render/Surface.h"
@@ -23,6 +24,18 @@ inline constexpr int kMarkupClosing = 256;
 // that reaches past the box's right edge is drawn clipped there and is the last one drawn.
 // The surface gets back its font and text colour before the call returns.
 void DrawMarkupText(Surface* pSurface, const char16_t* pText, int nLength, const Rect& box);
+
+// A part of a text drawn as it stands, found (bold, in the found colour) or not.
+struct HighlightRun {
+    std::u16string_view text;
+    bool bFound = false;
+};
+
+// Draws the runs as DrawMarkupText draws the same text with every found run wrapped in a bold
+// tag inside a font tag of `found`, and every other run free of tags: a run's characters are
+// never read as markup.
+void DrawTextRuns(Surface* pSurface, std::span<const HighlightRun> runs, Color found,
+                  const Rect& box);
 
 // Reads the token at s among the nRemaining characters left: returns its number (or
 // kMarkupEnd when none are left), sets nTokenLength to the characters it covers and takes

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "filter/FilterCriteria.h"
 #include "list/render/MarkupRenderer.h"
 #include "log/LogLevel.h"
 
@@ -32,35 +31,39 @@ Color Complement(Color c) {
     return {static_cast<uint8_t>(~c.r), static_cast<uint8_t>(~c.g), static_cast<uint8_t>(~c.b)};
 }
 
-struct Range {
-    size_t begin;
-    size_t end;
-};
+// The colour the highlight markup gives found words.
+constexpr Color kFoundColor{255, 0, 0};
 
-// Where any of the terms occurs in `message`, as ranges in increasing order, overlapping and
-// touching ones merged.
-std::vector<Range> FoundRanges(std::u16string_view message, std::u16string_view wordFind) {
-    std::vector<Range> found;
-    for (const std::u16string_view term : SplitTerms(wordFind))
-        for (size_t at = message.find(term); at != std::u16string_view::npos;
-             at = message.find(term, at + 1))
-            found.push_back({at, at + term.size()});
-    std::sort(found.begin(), found.end(),
-              [](const Range& a, const Range& b) { return a.begin < b.begin; });
-    std::vector<Range> merged;
-    for (const Range& range : found) {
-        if (!merged.empty() && range.begin <= merged.back().end)
-            merged.back().end = std::max(merged.back().end, range.end);
-        else
-            merged.push_back(range);
+// The message in runs found and not, drawn as they stand: a message's own "<b>" is text here.
+// Tabs are expanded run by run, as the spans count the units of the stored text.
+void DrawFoundSpans(Surface& surface, std::u16string_view text, const TermMatcher& wordFind,
+                    const Rect& box) {
+    const std::vector<MatchSpan> spans = wordFind.Spans(text);
+    // Reserved for every run, so that the runs' views into it stay valid.
+    std::vector<std::u16string> expanded;
+    expanded.reserve(2 * spans.size() + 1);
+    std::vector<HighlightRun> runs;
+    std::u16string buffer;
+    auto add = [&](size_t begin, size_t end, bool found) {
+        if (end <= begin) return;
+        std::u16string_view part = ExpandTabs(text.substr(begin, end - begin), buffer);
+        if (part.data() == buffer.data()) part = expanded.emplace_back(buffer);
+        runs.push_back({part, found});
+    };
+    size_t from = 0;
+    for (const MatchSpan& span : spans) {
+        add(from, span.begin, false);
+        add(span.begin, span.end, true);
+        from = span.end;
     }
-    return merged;
+    add(from, text.size(), false);
+    DrawTextRuns(&surface, runs, kFoundColor, box);
 }
 
 }  // namespace
 
 void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& colors,
-             std::u16string_view wordFind) {
+             const TermMatcher& wordFind) {
     const LogInfo& row = request.row;
     if (request.bSelected) {
         surface.SetTextColor(Complement(colors.windowText));
@@ -79,7 +82,9 @@ void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& c
         Rect box = *request.labels[i];
         box.left += kCellIndentLeft;
         box.right -= kCellIndentRight;
-        if (i == kColumnMessage && !wordFind.empty()) {
+        if (i == kColumnMessage && !wordFind.empty() && !wordFind.Mode().IsDefault()) {
+            DrawFoundSpans(surface, text, wordFind, box);
+        } else if (i == kColumnMessage && !wordFind.empty()) {
             const std::u16string markup = BuildHighlightMarkup(text, wordFind);
             const std::u16string_view shown = ExpandTabs(markup, buffer);
             DrawMarkupText(&surface, shown.data(), static_cast<int>(shown.size()), box);
@@ -95,12 +100,12 @@ Color LevelTextColor(std::u16string_view level, Color windowText) {
     return windowText;
 }
 
-std::u16string BuildHighlightMarkup(std::u16string_view message, std::u16string_view wordFind) {
-    const std::vector<Range> ranges = FoundRanges(message, wordFind);
+std::u16string BuildHighlightMarkup(std::u16string_view message, const TermMatcher& wordFind) {
+    const std::vector<MatchSpan> ranges = wordFind.Spans(message);
     std::u16string text;
     text.reserve(message.size() + ranges.size() * (HIGHLIGHT_OPEN.size() + HIGHLIGHT_CLOSE.size()));
     size_t from = 0;
-    for (const Range& range : ranges) {
+    for (const MatchSpan& range : ranges) {
         text.append(message.substr(from, range.begin - from));
         text.append(HIGHLIGHT_OPEN).append(message.substr(range.begin, range.end - range.begin));
         text.append(HIGHLIGHT_CLOSE);

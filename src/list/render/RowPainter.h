@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "filter/TermMatcher.h"
 #include "list/render/Surface.h"
 #include "log/LogFields.h"
 
@@ -31,10 +32,11 @@ struct RowDrawRequest {
     std::span<const std::optional<Rect>> labels;
 };
 
-// Paints the row. wordFind is the Find text, terms separated by "|"; while it is not empty
-// the Message cell shows every found term in bold red.
+// Paints the row. wordFind is the Find box; while it holds text the Message cell shows what it
+// finds in bold red: in its default mode through the highlight markup, with a toggle on as the
+// message's own text, in which no markup is read.
 void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& colors,
-             std::u16string_view wordFind);
+             const TermMatcher& wordFind);
 
 // The text colour of an unselected row whose level text is `level`.
 Color LevelTextColor(std::u16string_view level, Color windowText);
@@ -42,7 +44,7 @@ Color LevelTextColor(std::u16string_view level, Color windowText);
 // The message with every run of found Find terms wrapped once in the highlight markup:
 // occurrences of all terms, overlapping or touching, merge into one run. Terms are
 // searched in the message as stored, never in markup.
-std::u16string BuildHighlightMarkup(std::u16string_view message, std::u16string_view wordFind);
+std::u16string BuildHighlightMarkup(std::u16string_view message, const TermMatcher& wordFind);
 
 // How much of a cell's text is measured and drawn: more than any screen shows at once, and
 // little enough that a line of millions of characters paints as fast as a short one.
