@@ -1,0 +1,123 @@
+#include "platform/ArchiveSource.h"
+
+#include <archive.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+class FileSource final : public ArchiveSource {
+public:
+    FileSource(int fd, int64_t size) : m_fd(fd), m_size(size) {}
+
+    void Attach(archive* a) override {
+        m_offset = 0;
+        archive_read_set_read_callback(a, &FileSource::Read);
+        archive_read_set_skip_callback(a, &FileSource::Skip);
+        archive_read_set_seek_callback(a, &FileSource::Seek);
+        archive_read_set_callback_data(a, this);
+    }
+
+    // A gzip file is read to its end, where its size and checksum stand.
+    bool Tail(unsigned char (&bytes)[8]) const override {
+        return m_size >= 8 && ::pread(m_fd, bytes, sizeof bytes, m_size - 8) == sizeof bytes;
+    }
+
+private:
+    static la_ssize_t Read(archive* a, void* data, const void** buffer) {
+        auto* self = static_cast<FileSource*>(data);
+        *buffer = self->m_block;
+        for (;;) {
+            const ssize_t got =
+                ::pread(self->m_fd, self->m_block, sizeof self->m_block, self->m_offset);
+            if (got >= 0) {
+                self->m_offset += got;
+                return got;
+            }
+            if (errno != EINTR) {
+                archive_set_error(a, errno, "read failed");
+                return -1;
+            }
+        }
+    }
+    static la_int64_t Skip(archive*, void* data, la_int64_t request) {
+        auto* self = static_cast<FileSource*>(data);
+        const la_int64_t step =
+            std::max<la_int64_t>(std::min<la_int64_t>(request, self->m_size - self->m_offset), 0);
+        self->m_offset += step;
+        return step;
+    }
+    static la_int64_t Seek(archive*, void* data, la_int64_t offset, int whence) {
+        auto* self = static_cast<FileSource*>(data);
+        const la_int64_t base = whence == SEEK_CUR   ? self->m_offset
+                                : whence == SEEK_END ? self->m_size
+                                                     : 0;
+        if (base + offset < 0) return ARCHIVE_FATAL;
+        self->m_offset = base + offset;
+        return self->m_offset;
+    }
+
+    int m_fd;
+    int64_t m_size;
+    int64_t m_offset = 0;
+    char m_block[1 << 17];
+};
+
+class MemberSource final : public ArchiveSource {
+public:
+    explicit MemberSource(archive* const& outer) : m_outer(outer) {}
+
+    // No seek: libarchive then reads a zip as a stream, by the headers before each member.
+    void Attach(archive* a) override {
+        m_nDelivered = 0;
+        archive_read_set_read_callback(a, &MemberSource::Read);
+        archive_read_set_callback_data(a, this);
+    }
+
+    bool Tail(unsigned char (&bytes)[8]) const override {
+        if (m_nDelivered < sizeof bytes) return false;
+        std::memcpy(bytes, m_tail, sizeof bytes);
+        return true;
+    }
+
+private:
+    static la_ssize_t Read(archive* a, void* data, const void** buffer) {
+        auto* self = static_cast<MemberSource*>(data);
+        *buffer = self->m_block;
+        const la_ssize_t got =
+            archive_read_data(self->m_outer, self->m_block, sizeof self->m_block);
+        if (got < 0) {
+            const int error = archive_errno(self->m_outer);
+            archive_set_error(a, error > 0 ? error : EIO, "the archive that holds it failed");
+            return -1;
+        }
+        self->Keep(static_cast<size_t>(got));
+        return got;
+    }
+
+    // The bytes are not read again, so their last eight are kept as they pass.
+    void Keep(size_t got) {
+        const size_t keep = std::min(got, sizeof m_tail);
+        std::memmove(m_tail, m_tail + keep, sizeof m_tail - keep);
+        std::memcpy(m_tail + sizeof m_tail - keep, m_block + got - keep, keep);
+        m_nDelivered += got;
+    }
+
+    archive* const& m_outer;
+    uint64_t m_nDelivered = 0;
+    unsigned char m_tail[8] = {};
+    char m_block[1 << 16];
+};
+
+}  // namespace
+
+std::unique_ptr<ArchiveSource> MakeFileSource(int fd, int64_t size) {
+    return std::make_unique<FileSource>(fd, size);
+}
+
+std::unique_ptr<ArchiveSource> MakeMemberSource(archive* const& outer) {
+    return std::make_unique<MemberSource>(outer);
+}
