@@ -23,25 +23,6 @@ bool StartsWith(const unsigned char* head, size_t size, std::string_view magic) 
     return size >= magic.size() && std::memcmp(head, magic.data(), magic.size()) == 0;
 }
 
-ArchiveKind KindOfHead(const unsigned char* head, size_t size) {
-    using namespace std::string_view_literals;
-    if (StartsWith(head, size, "\x1F\x8B"sv)) return ArchiveKind::Gzip;
-    if (StartsWith(head, size,
-                   "\xFD"
-                   "7zXZ\0"sv) ||
-        StartsWith(head, size, "\x28\xB5\x2F\xFD"sv))
-        return ArchiveKind::Compressed;
-    // "BZh" and a block size also begin text now and then; the block's own magic (or that of
-    // the end of an empty stream) follows.
-    if (size >= 10 && StartsWith(head, size, "BZh"sv) && head[3] >= '1' && head[3] <= '9' &&
-        (std::memcmp(head + 4, "\x31\x41\x59\x26\x53\x59", 6) == 0 ||
-         std::memcmp(head + 4, "\x17\x72\x45\x38\x50\x90", 6) == 0))
-        return ArchiveKind::Compressed;
-    if (StartsWith(head, size, "PK\x03\x04"sv) || StartsWith(head, size, "PK\x05\x06"sv))
-        return ArchiveKind::Zip;
-    return ArchiveKind::None;
-}
-
 // A member's first bytes look like text when they hold no NUL, or begin with the UTF-16 mark.
 bool LooksLikeText(const char* head, size_t size) {
     return (size >= 2 && static_cast<unsigned char>(head[0]) == 0xFF &&
@@ -88,7 +69,7 @@ MemberChoice ChooseMember(archive* a) {
         const int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
         const la_ssize_t got = ReadHead(a, head, sizeof head);
         const ArchiveKind kind =
-            got > 0 ? KindOfHead(reinterpret_cast<unsigned char*>(head), size_t(got))
+            got > 0 ? ArchiveKindOfHead(reinterpret_cast<unsigned char*>(head), size_t(got))
                     : ArchiveKind::None;
         int rank = 0;
         if (name && IsBugreportName(name)) {
@@ -107,13 +88,32 @@ MemberChoice ChooseMember(archive* a) {
 
 }  // namespace
 
+ArchiveKind ArchiveKindOfHead(const unsigned char* head, size_t size) {
+    using namespace std::string_view_literals;
+    if (StartsWith(head, size, "\x1F\x8B"sv)) return ArchiveKind::Gzip;
+    if (StartsWith(head, size,
+                   "\xFD"
+                   "7zXZ\0"sv) ||
+        StartsWith(head, size, "\x28\xB5\x2F\xFD"sv))
+        return ArchiveKind::Compressed;
+    // "BZh" and a block size also begin text now and then; the block's own magic (or that of
+    // the end of an empty stream) follows.
+    if (size >= 10 && StartsWith(head, size, "BZh"sv) && head[3] >= '1' && head[3] <= '9' &&
+        (std::memcmp(head + 4, "\x31\x41\x59\x26\x53\x59", 6) == 0 ||
+         std::memcmp(head + 4, "\x17\x72\x45\x38\x50\x90", 6) == 0))
+        return ArchiveKind::Compressed;
+    if (StartsWith(head, size, "PK\x03\x04"sv) || StartsWith(head, size, "PK\x05\x06"sv))
+        return ArchiveKind::Zip;
+    return ArchiveKind::None;
+}
+
 ArchiveKind ArchiveKindOfFile(int fd) {
     unsigned char head[10];
     ssize_t got;
     do {
         got = ::pread(fd, head, sizeof head, 0);
     } while (got < 0 && errno == EINTR);
-    return got > 0 ? KindOfHead(head, static_cast<size_t>(got)) : ArchiveKind::None;
+    return got > 0 ? ArchiveKindOfHead(head, static_cast<size_t>(got)) : ArchiveKind::None;
 }
 
 ArchiveKind ArchiveKindOfPath(const std::string& path) {
@@ -186,6 +186,8 @@ void ArchiveReader::Close() noexcept {
     m_strMember.clear();
     m_nOpenError = 0;
     m_nInflated = 0;
+    m_pBlock = nullptr;
+    m_nBlockLeft = 0;
     m_bGzip = false;
     m_nCrc = crc32(0, nullptr, 0);
 }
@@ -231,7 +233,7 @@ int ArchiveReader::FindText(size_t depth) {
         if (archive_read_next_header(level.reader, &header) != ARCHIVE_OK) return EIO;
         char head[16];
         const la_ssize_t got = ReadHead(level.reader, head, sizeof head);
-        if (got > 0) inner = KindOfHead(reinterpret_cast<unsigned char*>(head), size_t(got));
+        if (got > 0) inner = ArchiveKindOfHead(reinterpret_cast<unsigned char*>(head), size_t(got));
     }
     // The first pass read past the text's start.
     if (!Rewind(depth)) return EIO;
@@ -261,34 +263,62 @@ bool ArchiveReader::GzipTrailerMatches() const {
     return little(0) == uint32_t(m_nCrc);
 }
 
+int ArchiveReader::ErrnoOf(archive* a) {
+    const int error = archive_errno(a);
+    return error > 0 ? error : EIO;
+}
+
+int ArchiveReader::HoldersFault() {
+    for (size_t d = 1; d < m_levels.size(); ++d)
+        if (const int error = m_levels[d]->source->Finish()) return error;
+    return 0;
+}
+
 ssize_t ArchiveReader::Read(void* buffer, size_t count) {
     archive* const text = m_levels.empty() ? nullptr : m_levels.back()->reader;
-    if (m_nOpenError != 0 || !text) {
-        errno = m_nOpenError != 0 ? m_nOpenError : EBADF;
+    if (!text && m_nOpenError == 0) {
+        errno = EBADF;
         return -1;
+    }
+    // A fault comes with the block it was found in, or after it: the block is read first. The
+    // entries read here hold no holes, so each block follows the one before.
+    while (m_nBlockLeft == 0) {
+        if (m_nOpenError != 0) {
+            errno = m_nOpenError;
+            return -1;
+        }
+        const void* block = nullptr;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(text, &block, &m_nBlockLeft, &offset);
+        m_pBlock = static_cast<const char*>(block);
+        if (status == ARCHIVE_EOF) {
+            m_nBlockLeft = 0;
+            m_nOpenError = HoldersFault();
+            if (m_nOpenError == 0) break;
+        } else if (status != ARCHIVE_OK) {
+            m_nOpenError = ErrnoOf(text);
+            if (status != ARCHIVE_WARN) m_nBlockLeft = 0;
+        }
     }
     // At the limit a single byte more tells a text that ends there from a bomb.
     const uint64_t room = m_nTextLimit - m_nInflated;
-    const la_ssize_t got = archive_read_data(
-        text, buffer, static_cast<size_t>(std::min<uint64_t>(count, std::max<uint64_t>(room, 1))));
-    if (got < 0) {
-        const int error = archive_errno(text);
-        errno = error > 0 ? error : EIO;
-        return -1;
-    }
+    const size_t got = std::min({count, m_nBlockLeft, size_t(std::max<uint64_t>(room, 1))});
     if (room == 0 && got > 0) {
         errno = EFBIG;
         return -1;
     }
-    if (m_bGzip && got > 0) {
-        m_nCrc = crc32_z(m_nCrc, static_cast<const Bytef*>(buffer), static_cast<size_t>(got));
+    if (got > 0) {
+        std::memcpy(buffer, m_pBlock, got);
+        m_pBlock += got;
+        m_nBlockLeft -= got;
+        if (m_bGzip) m_nCrc = crc32_z(m_nCrc, static_cast<const Bytef*>(buffer), got);
     } else if (m_bGzip && !GzipTrailerMatches()) {
         m_nOpenError = EIO;
         errno = EIO;
         return -1;
     }
-    m_nInflated += static_cast<uint64_t>(got);
-    return got;
+    m_nInflated += got;
+    return static_cast<ssize_t>(got);
 }
 
 uint64_t ArchiveReader::PackedBytesRead() const noexcept {

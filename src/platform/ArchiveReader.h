@@ -9,8 +9,12 @@
 
 #include <sys/types.h>
 
+struct archive;
+
 enum class ArchiveKind { None, Gzip, Compressed, Zip };
 
+// What the first `size` bytes of a file say it is.
+ArchiveKind ArchiveKindOfHead(const unsigned char* head, size_t size);
 // What the first bytes of the open regular file `fd` say it is; the file offset is kept.
 ArchiveKind ArchiveKindOfFile(int fd);
 // The same for a path; None for anything that is not a readable regular file.
@@ -63,6 +67,11 @@ private:
     // Starts the archives down to `depth` again, each at the entry that holds the next.
     bool Rewind(size_t depth);
 
+    // The errno of a fault of the archives that hold the text, read to their ends, since the
+    // text may end before their checks; 0 when they pass.
+    int HoldersFault();
+    static int ErrnoOf(archive* a);
+
     // libarchive leaves a gzip stream's checksum unchecked, so damage that still inflates
     // would pass unseen: the text's CRC-32 and size are held against the stream's last eight
     // bytes, which are those of a stream gzip wrote in one go (a stream of several gzip
@@ -72,9 +81,13 @@ private:
     // The file's archive first, then the one its text is, if any.
     std::vector<std::unique_ptr<Level>> m_levels;
     std::string m_strMember;
-    int m_nOpenError = 0;  // a damaged archive's, given by the first read
+    int m_nOpenError = 0;  // a damaged archive's, given by the read after the text before it
     uint64_t m_nTextLimit = 0;
     uint64_t m_nInflated = 0;
+    // What is left of the block the text came in last: libarchive hands the text over in
+    // blocks, and one that is taken whole is never lost to an error found after it.
+    const char* m_pBlock = nullptr;
+    size_t m_nBlockLeft = 0;
     bool m_bGzip = false;
     unsigned long m_nCrc = 0;
 };

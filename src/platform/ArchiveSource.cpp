@@ -25,6 +25,8 @@ public:
     bool Tail(unsigned char (&bytes)[8]) const override {
         return m_size >= 8 && ::pread(m_fd, bytes, sizeof bytes, m_size - 8) == sizeof bytes;
     }
+    // A file's bytes have no checks of their own.
+    int Finish() override { return 0; }
 
 private:
     static la_ssize_t Read(archive* a, void* data, const void** buffer) {
@@ -73,6 +75,7 @@ public:
     // No seek: libarchive then reads a zip as a stream, by the headers before each member.
     void Attach(archive* a) override {
         m_nDelivered = 0;
+        m_nFault = 0;
         archive_read_set_read_callback(a, &MemberSource::Read);
         archive_read_set_callback_data(a, this);
     }
@@ -83,33 +86,57 @@ public:
         return true;
     }
 
+    int Finish() override {
+        while (m_nFault == 0) {
+            const void* block = nullptr;
+            size_t size = 0;
+            if (Next(&block, size) == ARCHIVE_EOF) break;
+        }
+        return m_nFault;
+    }
+
 private:
+    // The outer archive's blocks are handed on as they come, so that a fault it finds at the
+    // member's end (a wrong checksum, told with the last block) loses no byte of the block.
     static la_ssize_t Read(archive* a, void* data, const void** buffer) {
         auto* self = static_cast<MemberSource*>(data);
-        *buffer = self->m_block;
-        const la_ssize_t got =
-            archive_read_data(self->m_outer, self->m_block, sizeof self->m_block);
-        if (got < 0) {
-            const int error = archive_errno(self->m_outer);
-            archive_set_error(a, error > 0 ? error : EIO, "the archive that holds it failed");
+        size_t size = 0;
+        const int status = self->m_nFault != 0 ? ARCHIVE_FATAL : self->Next(buffer, size);
+        if (status == ARCHIVE_EOF) return 0;
+        if (size == 0 && self->m_nFault != 0) {
+            archive_set_error(a, self->m_nFault, "the archive that holds it failed");
             return -1;
         }
-        self->Keep(static_cast<size_t>(got));
-        return got;
+        return static_cast<la_ssize_t>(size);
+    }
+
+    // The next block; a fault is kept, to be told once the block it came with has been used.
+    // A zip member holds no holes, so each block follows the one before.
+    int Next(const void** block, size_t& size) {
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(m_outer, block, &size, &offset);
+        if (status == ARCHIVE_EOF) return status;
+        if (status != ARCHIVE_OK) {
+            const int error = archive_errno(m_outer);
+            m_nFault = error > 0 ? error : EIO;
+            if (status != ARCHIVE_WARN) size = 0;
+        }
+        Keep(static_cast<const unsigned char*>(*block), size);
+        return status;
     }
 
     // The bytes are not read again, so their last eight are kept as they pass.
-    void Keep(size_t got) {
-        const size_t keep = std::min(got, sizeof m_tail);
+    void Keep(const unsigned char* bytes, size_t size) {
+        const size_t keep = std::min(size, sizeof m_tail);
         std::memmove(m_tail, m_tail + keep, sizeof m_tail - keep);
-        std::memcpy(m_tail + sizeof m_tail - keep, m_block + got - keep, keep);
-        m_nDelivered += got;
+        if (keep > 0) std::memcpy(m_tail + sizeof m_tail - keep, bytes + size - keep, keep);
+        m_nDelivered += size;
     }
 
     archive* const& m_outer;
     uint64_t m_nDelivered = 0;
     unsigned char m_tail[8] = {};
-    char m_block[1 << 16];
+    int m_nFault = 0;
 };
 
 }  // namespace

@@ -14,6 +14,9 @@ public:
     virtual void Attach(archive* a) = 0;
     // The last eight bytes, once the bytes have been read to their end; false when fewer came.
     virtual bool Tail(unsigned char (&bytes)[8]) const = 0;
+    // Reads the bytes that the archive did not ask for, to their end, since a fault may be
+    // told only there; the errno of a fault found in the bytes, or 0.
+    virtual int Finish() = 0;
 };
 
 // The regular file `fd` of `size` bytes, read by offset, so that a zip's directory can be

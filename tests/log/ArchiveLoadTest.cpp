@@ -262,6 +262,35 @@ TEST(ArchiveLoad, BadArchivesEndAsReadErrors) {
     }
 }
 
+// A zip member's checksum is checked at its end, once its text has been read: every line of a
+// member that fails it is kept, as is every line before a fault in the archive that holds it.
+TEST(ArchiveLoad, AFailedChecksumKeepsTheLinesBeforeIt) {
+    TempDir dir;
+    const std::string plain = dir.Write("a.log", GeneratedLog(20000));
+    const size_t lines = Load(plain).rows.size();
+    Pack("zip -q -0 -j " + dir.Path("a.zip") + " " + plain);
+    std::string bytes = ReadFileBytes(dir.Path("a.zip"));
+    const size_t at = bytes.find("message 10000");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'M';
+    dir.Write("bad.zip", bytes);
+    Pack("cd " + dir.Path("") + " && zip -q held.zip bad.zip && gzip -c bad.zip >bad.zip.gz");
+    // A sound gzip file in a zip that stores the wrong checksum for it.
+    Pack("gzip -c " + plain + " >" + dir.Path("a.gz") + " && zip -q -0 -j " + dir.Path("gz.zip") +
+         " " + dir.Path("a.gz"));
+    bytes = ReadFileBytes(dir.Path("gz.zip"));
+    for (size_t header = bytes.find("PK\x03\x04"); header != std::string::npos;
+         header = bytes.find("PK\x01\x02", header + 4))
+        bytes[header + (bytes[header + 2] == '\x03' ? 14 : 16)] ^= 1;
+    dir.Write("gz-crc.zip", bytes);
+    for (const std::string name : {"bad.zip", "held.zip", "bad.zip.gz", "gz-crc.zip"}) {
+        SCOPED_TRACE(name);
+        const Loaded got = Load(dir.Path(name));
+        EXPECT_EQ(got.end, LoadEnd::ReadError);
+        EXPECT_EQ(got.rows.size(), lines);
+    }
+}
+
 // A log is read whole however well it packs: copies of one chatty line pack some 300 times in
 // gzip and thousands of times in xz and zstd.
 TEST(ArchiveLoad, ALogThatPacksWellOpensWhole) {
@@ -284,36 +313,45 @@ TEST(ArchiveLoad, ALogThatPacksWellOpensWhole) {
     }
 }
 
+// Sanitizers reserve far more address space than any limit that would bite here, so their
+// builds leave this case out.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+uint64_t AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    return pages * uint64_t(sysconf(_SC_PAGE_SIZE));
+}
+
 // A bomb ends within the memory the process may use and keeps what it read: a run of zeros,
 // whose pieces make rows that hold nothing, at a text of twice that memory, past which no log
 // could open whole; one endless line when its rows have taken that memory.
 TEST(ArchiveLoad, ABombEndsWithinMemory) {
     TempDir dir;
     constexpr size_t kBlock = size_t(1) << 20;
-    constexpr uint64_t kMemory = uint64_t(512) << 20;
-    constexpr uint64_t kText = uint64_t(2) << 30;
+    constexpr uint64_t kText = uint64_t(4) << 30;
     const std::string zeros =
         dir.Write("zeros.gz", RepeatedGzip(std::string(kBlock, '\0'), kText / kBlock));
     const std::string line =
         dir.Write("line.gz", RepeatedGzip(std::string(kBlock, 'a'), kText / kBlock));
-    const auto loadUnderLimit = [&](const std::string& path, LoadEnd end, int64_t minRows,
-                                    int64_t maxRows) {
+    const auto loadUnderLimit = [&](const std::string& path, LoadEnd end, bool atTheLimit) {
         mallopt(M_ARENA_MAX, 1);
-        const rlimit rl{kMemory, kMemory};
+        const rlim_t memory = AddressSpaceInUse() + (rlim_t(512) << 20);
+        const rlimit rl{memory, memory};
         if (setrlimit(RLIMIT_AS, &rl) != 0) return 1;
         const Counted got = LoadAndCount(path);
         if (got.end != end) return 2;
-        return got.rows >= minRows && got.rows <= maxRows ? 0 : 3;
+        const int64_t piecesAtTheLimit = int64_t(2 * memory / CStdioFileEx::kMaxPieceBytes);
+        if (atTheLimit) return std::abs(got.rows - piecesAtTheLimit) <= 1 ? 0 : 3;
+        return got.rows > 0 && got.rows < piecesAtTheLimit ? 0 : 4;
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const int64_t piece = int64_t(CStdioFileEx::kMaxPieceBytes);
-    const int64_t piecesAtTheLimit = int64_t(2 * kMemory) / piece;
-    EXPECT_EXIT(std::exit(loadUnderLimit(zeros, LoadEnd::ReadError, piecesAtTheLimit - 1,
-                                         piecesAtTheLimit + 1)),
+    EXPECT_EXIT(std::exit(loadUnderLimit(zeros, LoadEnd::ReadError, true)),
                 testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(std::exit(loadUnderLimit(line, LoadEnd::OutOfMemory, 1, piecesAtTheLimit)),
+    EXPECT_EXIT(std::exit(loadUnderLimit(line, LoadEnd::OutOfMemory, false)),
                 testing::ExitedWithCode(0), "");
 }
+#endif
 
 // A bomb ends at the limit, however long its one line; a text of exactly the limit ends well.
 TEST(ArchiveLoad, InflatingPastTheLimitFails) {
