@@ -238,6 +238,7 @@ int ArchiveReader::FindText(size_t depth) {
     // The first pass read past the text's start.
     if (!Rewind(depth)) return EIO;
     if (inner == ArchiveKind::None) return 0;
+    // One archive inside another is read as the outer one is; deeper lies no log.
     if (depth > 0) return ENODATA;
     m_levels.push_back(std::make_unique<Level>(inner, MakeMemberSource(level.reader)));
     return FindText(depth + 1);
@@ -261,11 +262,6 @@ bool ArchiveReader::GzipTrailerMatches() const {
     // inflater.
     if (little(4) != uint32_t(m_nInflated)) return true;
     return little(0) == uint32_t(m_nCrc);
-}
-
-int ArchiveReader::ErrnoOf(archive* a) {
-    const int error = archive_errno(a);
-    return error > 0 ? error : EIO;
 }
 
 int ArchiveReader::HoldersFault() {
@@ -296,7 +292,7 @@ ssize_t ArchiveReader::Read(void* buffer, size_t count) {
             m_nOpenError = HoldersFault();
             if (m_nOpenError == 0) break;
         } else if (status != ARCHIVE_OK) {
-            m_nOpenError = ErrnoOf(text);
+            m_nOpenError = ArchiveErrno(text);
             if (status != ARCHIVE_WARN) m_nBlockLeft = 0;
         }
     }

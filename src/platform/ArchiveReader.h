@@ -9,8 +9,6 @@
 
 #include <sys/types.h>
 
-struct archive;
-
 enum class ArchiveKind { None, Gzip, Compressed, Zip };
 
 // What the first `size` bytes of a file say it is.
@@ -48,6 +46,12 @@ public:
     // compressed file.
     const std::string& MemberName() const noexcept { return m_strMember; }
 
+    // Tests lower the limit (see TextLimitOfMemory) to make a small bomb.
+    void SetTextLimit(uint64_t bytes) noexcept { m_nTextLimit = bytes; }
+
+private:
+    struct Level;
+
     // A text may be as long as twice the memory the process may use (the machine's, or less
     // where an address-space limit says so): the rows of a log take at least half its text's
     // size, so a longer text could never open whole, however well it packs. What comes past
@@ -55,11 +59,6 @@ public:
     // failed read, early enough to keep the time it takes bounded. A bomb whose rows do take
     // memory ends where the load runs out of it, as a plain file of that text would.
     static uint64_t TextLimitOfMemory() noexcept;
-    // Tests lower the limit to make a small bomb.
-    void SetTextLimit(uint64_t bytes) noexcept { m_nTextLimit = bytes; }
-
-private:
-    struct Level;
 
     // Finds the text of the archive at `depth`, adding the level of an archive it holds;
     // 0, or the errno that reads fail with.
@@ -70,7 +69,6 @@ private:
     // The errno of a fault of the archives that hold the text, read to their ends, since the
     // text may end before their checks; 0 when they pass.
     int HoldersFault();
-    static int ErrnoOf(archive* a);
 
     // libarchive leaves a gzip stream's checksum unchecked, so damage that still inflates
     // would pass unseen: the text's CRC-32 and size are held against the stream's last eight

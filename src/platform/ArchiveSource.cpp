@@ -117,8 +117,7 @@ private:
         const int status = archive_read_data_block(m_outer, block, &size, &offset);
         if (status == ARCHIVE_EOF) return status;
         if (status != ARCHIVE_OK) {
-            const int error = archive_errno(m_outer);
-            m_nFault = error > 0 ? error : EIO;
+            m_nFault = ArchiveErrno(m_outer);
             if (status != ARCHIVE_WARN) size = 0;
         }
         Keep(static_cast<const unsigned char*>(*block), size);
@@ -140,6 +139,11 @@ private:
 };
 
 }  // namespace
+
+int ArchiveErrno(archive* a) {
+    const int error = archive_errno(a);
+    return error > 0 ? error : EIO;
+}
 
 std::unique_ptr<ArchiveSource> MakeFileSource(int fd, int64_t size) {
     return std::make_unique<FileSource>(fd, size);

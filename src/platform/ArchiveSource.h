@@ -19,6 +19,9 @@ public:
     virtual int Finish() = 0;
 };
 
+// The errno of the fault `a` met last; EIO when it gives none.
+int ArchiveErrno(archive* a);
+
 // The regular file `fd` of `size` bytes, read by offset, so that a zip's directory can be
 // sought and the file read again from its start; `fd` stays the caller's.
 std::unique_ptr<ArchiveSource> MakeFileSource(int fd, int64_t size);

@@ -201,12 +201,16 @@ TEST(ArchiveLoad, AnArchiveInsideAnotherOpensItsLog) {
     Pack(at +
          "zip -q gz.zip log.gz && gzip -c report.zip >report.zip.gz && xz -c log.gz >log.gz.xz");
     Pack(at + "zip -q deep.zip stored.zip && zip -q deeper.zip -n .none gz.zip");
+    // A bugreport's zip comes before a note sent with it.
+    Pack(at + "cp report.zip bugreport-dev-2026.zip && zip -q noted.zip version.txt " +
+         "bugreport-dev-2026.zip");
     const struct {
         std::string archive, member;
         bool shown;
     } cases[] = {
         {"stored.zip", "report.zip/" + report, true},
         {"packed.zip", "report.zip/" + report, true},
+        {"noted.zip", "bugreport-dev-2026.zip/" + report, true},
         {"gz.zip", "log.gz", true},
         {"report.zip.gz", report, true},
         {"log.gz.xz", "", true},
