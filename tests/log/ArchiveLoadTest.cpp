@@ -62,38 +62,6 @@ Counted LoadAndCount(const std::string& path) {
     return {end, store.m_allLogs.GetSize()};
 }
 
-// A gzip file of `copies` copies of `block`: each copy is packed on its own and flushed, so
-// the file holds its packed bytes again and again, and a bomb of any size takes no time to
-// make.
-std::string RepeatedGzip(const std::string& block, size_t copies) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string packed(deflateBound(&z, block.size()) + 16, '\0');
-    const auto pack = [&](const std::string& input, int flush) {
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-        z.avail_in = static_cast<uInt>(input.size());
-        z.next_out = reinterpret_cast<Bytef*>(packed.data());
-        z.avail_out = static_cast<uInt>(packed.size());
-        EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
-        return packed.substr(0, packed.size() - z.avail_out);
-    };
-    const std::string copy = pack(block, Z_FULL_FLUSH), last = pack("", Z_FINISH);
-    deflateEnd(&z);
-    std::string file("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10);
-    const uLong blockCrc =
-        crc32(0, reinterpret_cast<const Bytef*>(block.data()), uInt(block.size()));
-    uLong crc = crc32(0, nullptr, 0);
-    for (size_t i = 0; i < copies; ++i) {
-        file += copy;
-        crc = crc32_combine(crc, blockCrc, z_off_t(block.size()));
-    }
-    file += last;
-    const uint64_t size = uint64_t(block.size()) * copies;
-    for (const uint64_t word : {uint64_t(crc), size})
-        for (int shift = 0; shift < 32; shift += 8) file += char((word >> shift) & 0xFF);
-    return file;
-}
-
 Loaded Load(const std::string& path, int codePage = kCodePageUtf8) {
     CStdioFileEx file;
     EXPECT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
@@ -320,6 +288,38 @@ TEST(ArchiveLoad, ALogThatPacksWellOpensWhole) {
 // Sanitizers reserve far more address space than any limit that would bite here, so their
 // builds leave this case out.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A gzip file of `copies` copies of `block`: each copy is packed on its own and flushed, so
+// the file holds its packed bytes again and again, and a bomb of any size takes no time to
+// make.
+std::string RepeatedGzip(const std::string& block, size_t copies) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string packed(deflateBound(&z, block.size()) + 16, '\0');
+    const auto pack = [&](const std::string& input, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        z.avail_in = static_cast<uInt>(input.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = static_cast<uInt>(packed.size());
+        EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
+        return packed.substr(0, packed.size() - z.avail_out);
+    };
+    const std::string copy = pack(block, Z_FULL_FLUSH), last = pack("", Z_FINISH);
+    deflateEnd(&z);
+    std::string file("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10);
+    const uLong blockCrc =
+        crc32(0, reinterpret_cast<const Bytef*>(block.data()), uInt(block.size()));
+    uLong crc = crc32(0, nullptr, 0);
+    for (size_t i = 0; i < copies; ++i) {
+        file += copy;
+        crc = crc32_combine(crc, blockCrc, z_off_t(block.size()));
+    }
+    file += last;
+    const uint64_t size = uint64_t(block.size()) * copies;
+    for (const uint64_t word : {uint64_t(crc), size})
+        for (int shift = 0; shift < 32; shift += 8) file += char((word >> shift) & 0xFF);
+    return file;
+}
+
 uint64_t AddressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
     uint64_t pages = 0;
