@@ -101,7 +101,11 @@ private:
     static la_ssize_t Read(archive* a, void* data, const void** buffer) {
         auto* self = static_cast<MemberSource*>(data);
         size_t size = 0;
-        const int status = self->m_nFault != 0 ? ARCHIVE_FATAL : self->Next(buffer, size);
+        int status;
+        // An empty block is not the end, which a read of 0 would tell.
+        do {
+            status = self->m_nFault != 0 ? ARCHIVE_FATAL : self->Next(buffer, size);
+        } while (status == ARCHIVE_OK && size == 0);
         if (status == ARCHIVE_EOF) return 0;
         if (size == 0 && self->m_nFault != 0) {
             archive_set_error(a, self->m_nFault, "the archive that holds it failed");
