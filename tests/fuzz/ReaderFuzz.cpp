@@ -2,13 +2,18 @@
 //
 // Input: byte 0 picks the reader's buffer size and the line limit of the raw line reader,
 // byte 1 where the file stops growing for a first pass; the rest is the file. The file lives
-// in memory (memfd) and is opened through its /proc path like any other.
+// in memory (memfd) and is opened through its /proc path like any other. A file that begins
+// as an archive does is read whole, as the text that the archive reader gives when asked in
+// large reads, which a gzip file's inflating by zlib checks in turn.
 #include <sys/mman.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +21,7 @@
 #include "filter/TextSearch.h"
 #include "log/CStdioFileEx.h"
 #include "log/LogParser.h"
+#include "platform/ArchiveReader.h"
 #include "platform/CodePage.h"
 #include "platform/StrArena.h"
 #include "platform/Utf8.h"
@@ -32,6 +38,7 @@ public:
     MemFile() : m_fd(memfd_create("reader-fuzz", MFD_CLOEXEC)) { Require(m_fd >= 0); }
     ~MemFile() { close(m_fd); }
 
+    int Fd() const { return m_fd; }
     std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
     void Reset() { Require(ftruncate(m_fd, 0) == 0); }
     void Append(std::string_view bytes) {
@@ -42,6 +49,14 @@ public:
 
 private:
     int m_fd;
+};
+
+// The file's bytes as they are written, first the part that a first pass reads, and the text
+// the readers are to give of them, with whether reading it ends in an error.
+struct Input {
+    std::string_view fileFirst, fileRest;
+    std::string_view textFirst, textRest;
+    bool readError = false;
 };
 
 // The folded text stream cut into pieces: at most `maxBytes` bytes, ending after an LF.
@@ -78,15 +93,14 @@ void ReferenceUnits(std::string& pending, std::vector<std::u16string>& lines) {
     pending.erase(0, i);
 }
 
-void CheckLineBytes(MemFile& file, size_t bufferBytes, size_t maxBytes, std::string_view first,
-                    std::string_view rest) {
+void CheckLineBytes(MemFile& file, size_t bufferBytes, size_t maxBytes, const Input& in) {
     file.Reset();
-    file.Append(first);
+    file.Append(in.fileFirst);
     CStdioFile reader(bufferBytes);
     Require(reader.Open(file.Path(), CStdioFile::modeRead | CStdioFile::typeText));
     std::vector<std::string> expected, got;
-    ReferencePieces(first, maxBytes, expected);
-    ReferencePieces(rest, maxBytes, expected);
+    ReferencePieces(in.textFirst, maxBytes, expected);
+    ReferencePieces(in.textRest, maxBytes, expected);
     std::string buffer(maxBytes, '\0');
     const auto drain = [&] {
         while (size_t n = reader.ReadLineBytes(buffer.data(), maxBytes)) {
@@ -94,38 +108,38 @@ void CheckLineBytes(MemFile& file, size_t bufferBytes, size_t maxBytes, std::str
         }
     };
     drain();
-    file.Append(rest);
+    file.Append(in.fileRest);
     drain();
     Require(got == expected);
+    Require((reader.GetReadError() != 0) == in.readError);
 }
 
-void CheckUtf16Lines(MemFile& file, size_t bufferBytes, std::string_view first,
-                     std::string_view rest) {
+void CheckUtf16Lines(MemFile& file, size_t bufferBytes, const Input& in) {
     file.Reset();
-    file.Append(first);
+    file.Append(in.fileFirst);
     CStdioFile reader(bufferBytes);
     Require(reader.Open(file.Path(), CStdioFile::modeRead | CStdioFile::typeBinary));
     std::vector<std::u16string> expected, got;
-    std::string pending(first);
+    std::string pending(in.textFirst);
     ReferenceUnits(pending, expected);
-    pending += rest;
+    pending += in.textRest;
     ReferenceUnits(pending, expected);
     std::u16string line;
     const auto drain = [&] {
         while (reader.ReadUtf16Line(line)) got.push_back(line);
     };
     drain();
-    file.Append(rest);
+    file.Append(in.fileRest);
     drain();
     Require(got == expected);
+    Require((reader.GetReadError() != 0) == in.readError);
 }
 
 // Reads the file as the loader does while it grows, and parses every line.
-void ReadAndParse(MemFile& file, size_t bufferBytes, int codePage, std::string_view first,
-                  std::string_view rest) {
+void ReadAndParse(MemFile& file, size_t bufferBytes, int codePage, const Input& in) {
     static StrArena arena;
     file.Reset();
-    file.Append(first);
+    file.Append(in.fileFirst);
     CStdioFileEx reader(bufferBytes);
     Require(reader.Open(file.Path(), CStdioFile::modeRead | CStdioFile::typeText));
     reader.m_nFileCodePage = codePage;
@@ -149,8 +163,77 @@ void ReadAndParse(MemFile& file, size_t bufferBytes, int codePage, std::string_v
         Require(!reader.ReadString(line));
     };
     drain();
-    file.Append(rest);
+    file.Append(in.fileRest);
     drain();
+}
+
+// Beyond this a text is taken as a bomb and not read further, to keep runs fast.
+constexpr uint64_t kMaxText = uint64_t(1) << 20;
+
+struct ArchiveText {
+    std::string text;
+    int error = 0;  // the errno the reading ended with
+};
+
+// The text of the archive in `file`, asked for in reads of one size, or of sizes that `pattern`
+// picks in turn.
+ArchiveText ReadArchive(const MemFile& file, std::optional<size_t> pattern) {
+    ArchiveReader reader;
+    Require(reader.Open(file.Fd(), ArchiveKindOfFile(file.Fd())));
+    reader.SetTextLimit(kMaxText);
+    ArchiveText out;
+    std::vector<char> buffer(1 << 16);
+    for (size_t turn = 0;; ++turn) {
+        const size_t sizes[] = {1, 3, 64, 4095, 1 << 16};
+        const size_t size =
+            pattern ? sizes[(*pattern + turn * (*pattern | 1)) % std::size(sizes)] : buffer.size();
+        const ssize_t got = reader.Read(buffer.data(), size);
+        Require(got <= static_cast<ssize_t>(size));
+        if (got < 0) out.error = errno;
+        if (got <= 0) return out;
+        out.text.append(buffer.data(), static_cast<size_t>(got));
+    }
+}
+
+// The text of gzip members that fill the whole file and inflate without fault; nothing
+// otherwise, or when it grows past the limit.
+std::optional<std::string> InflateGzip(std::string_view bytes) {
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return std::nullopt;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    std::string text;
+    char block[1 << 14];
+    int status = Z_OK;
+    while (status == Z_OK && text.size() <= kMaxText) {
+        z.next_out = reinterpret_cast<Bytef*>(block);
+        z.avail_out = sizeof block;
+        status = inflate(&z, Z_NO_FLUSH);
+        text.append(block, sizeof block - z.avail_out);
+        // Members joined end to end are one file.
+        if (status == Z_STREAM_END && z.avail_in > 0) status = inflateReset(&z);
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END || text.size() > kMaxText) return std::nullopt;
+    return text;
+}
+
+// The text of an archive, the same however it is asked for; for a gzip file, what zlib makes
+// of it. Nothing for a bomb. `file` holds `bytes`.
+std::optional<ArchiveText> CheckArchive(const MemFile& file, std::string_view bytes,
+                                        size_t pattern) {
+    ArchiveText whole = ReadArchive(file, std::nullopt);
+    const ArchiveText pieces = ReadArchive(file, pattern);
+    Require(pieces.text == whole.text && pieces.error == whole.error);
+    if (ArchiveKindOfFile(file.Fd()) == ArchiveKind::Gzip) {
+        // A gzip file of an archive gives that archive's text.
+        const auto inflated = InflateGzip(bytes);
+        if (inflated && ArchiveKindOfHead(reinterpret_cast<const unsigned char*>(inflated->data()),
+                                          inflated->size()) == ArchiveKind::None)
+            Require(whole.error == 0 && whole.text == *inflated);
+    }
+    if (whole.error == EFBIG) return std::nullopt;
+    return whole;
 }
 
 void CheckDecoders(std::string_view bytes) {
@@ -194,15 +277,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t maxBytes = data[0] / std::size(bufferSizes) % 8 == 0 ? 4095 : 1 + data[0] % 9;
     const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
     const size_t split = text.empty() ? 0 : data[1] % (text.size() + 1);
-    const std::string_view first = text.substr(0, split), rest = text.substr(split);
+    Input in{text.substr(0, split), text.substr(split), text.substr(0, split), text.substr(split)};
 
     CheckDecoders(text);
     std::vector<char16_t> units(text.size() + 1);
     CheckStrings(
         std::u16string_view(units.data(), DecodeUtf8(text.data(), text.size(), units.data())),
         data[1]);
-    CheckLineBytes(file, bufferBytes, maxBytes, first, rest);
-    CheckUtf16Lines(file, bufferBytes, first, rest);
-    for (const int codePage : {65001, 949}) ReadAndParse(file, bufferBytes, codePage, first, rest);
+    // An archive that grows is another archive: it is read whole, as its text.
+    file.Reset();
+    file.Append(text);
+    std::optional<ArchiveText> archive;  // the text that `in` sees, when it is one
+    if (ArchiveKindOfFile(file.Fd()) != ArchiveKind::None) {
+        archive = CheckArchive(file, text, size_t(data[0]) << 8 | data[1]);
+        if (!archive) return 0;
+        in = {text, {}, archive->text, {}, archive->error != 0};
+    }
+    CheckLineBytes(file, bufferBytes, maxBytes, in);
+    CheckUtf16Lines(file, bufferBytes, in);
+    for (const int codePage : {65001, 949}) ReadAndParse(file, bufferBytes, codePage, in);
     return 0;
 }

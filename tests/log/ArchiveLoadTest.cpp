@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -44,6 +47,20 @@ struct Loaded {
     std::string member;
     std::vector<std::u16string> rows;  // every field of each record
 };
+
+struct Counted {
+    LoadEnd end;
+    int32_t rows;
+};
+
+// For logs too large to compare row by row.
+Counted LoadAndCount(const std::string& path) {
+    CStdioFileEx file;
+    EXPECT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
+    LogStore store;
+    const LoadEnd end = LoadRecords(file, store, 2).end;
+    return {end, store.m_allLogs.GetSize()};
+}
 
 Loaded Load(const std::string& path, int codePage = kCodePageUtf8) {
     CStdioFileEx file;
@@ -136,6 +153,47 @@ TEST(ArchiveLoad, ZipMemberChoice) {
     EXPECT_EQ(Load(dir.Path("case1.zip")).rows, std::vector<std::u16string>{u"||I|1|Report|first"});
 }
 
+// An archive inside an archive opens as the outer one would, as a forwarded bugreport (the zip of
+// the bugreport's zip) does; an archive one level deeper holds no log that is shown.
+TEST(ArchiveLoad, AnArchiveInsideAnotherOpensItsLog) {
+    TempDir dir;
+    const std::string report = "bugreport-dev-2026.txt";
+    const Loaded expected = Load(dir.Write(report, GeneratedLog(5000)));
+    ASSERT_EQ(expected.end, LoadEnd::Complete);
+    dir.Write("version.txt", "2.0\n");
+    dir.Write("picture.png", std::string(9000, '\0'));
+    const std::string at = "cd " + dir.Path("") + " && ";
+    Pack(at + "zip -q report.zip version.txt " + report + " && gzip -c " + report + " >log.gz");
+    // zip stores a .zip as it is unless told to pack it anyway.
+    Pack(at + "zip -q stored.zip report.zip && zip -q -n .none packed.zip report.zip picture.png");
+    Pack(at +
+         "zip -q gz.zip log.gz && gzip -c report.zip >report.zip.gz && xz -c log.gz >log.gz.xz");
+    Pack(at + "zip -q deep.zip stored.zip && zip -q deeper.zip -n .none gz.zip");
+    // A bugreport's zip comes before a note sent with it.
+    Pack(at + "cp report.zip bugreport-dev-2026.zip && zip -q noted.zip version.txt " +
+         "bugreport-dev-2026.zip");
+    const struct {
+        std::string archive, member;
+        bool shown;
+    } cases[] = {
+        {"stored.zip", "report.zip/" + report, true},
+        {"packed.zip", "report.zip/" + report, true},
+        {"noted.zip", "bugreport-dev-2026.zip/" + report, true},
+        {"gz.zip", "log.gz", true},
+        {"report.zip.gz", report, true},
+        {"log.gz.xz", "", true},
+        {"deep.zip", "stored.zip/report.zip", false},
+        {"deeper.zip", "gz.zip/log.gz", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        const Loaded got = Load(dir.Path(c.archive));
+        EXPECT_EQ(got.member, c.member);
+        EXPECT_EQ(got.end, c.shown ? LoadEnd::Complete : LoadEnd::ReadError);
+        EXPECT_TRUE(got.rows == (c.shown ? expected.rows : std::vector<std::u16string>{}));
+    }
+}
+
 // A damaged archive ends like a failed read and keeps the records read before the damage.
 TEST(ArchiveLoad, BadArchivesEndAsReadErrors) {
     TempDir dir;
@@ -176,6 +234,129 @@ TEST(ArchiveLoad, BadArchivesEndAsReadErrors) {
     }
 }
 
+// A zip member's checksum is checked at its end, once its text has been read: every line of a
+// member that fails it is kept, as is every line before a fault in the archive that holds it.
+TEST(ArchiveLoad, AFailedChecksumKeepsTheLinesBeforeIt) {
+    TempDir dir;
+    const std::string plain = dir.Write("a.log", GeneratedLog(20000));
+    const size_t lines = Load(plain).rows.size();
+    Pack("zip -q -0 -j " + dir.Path("a.zip") + " " + plain);
+    std::string bytes = ReadFileBytes(dir.Path("a.zip"));
+    const size_t at = bytes.find("message 10000");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'M';
+    dir.Write("bad.zip", bytes);
+    Pack("cd " + dir.Path("") + " && zip -q held.zip bad.zip && gzip -c bad.zip >bad.zip.gz");
+    // A sound gzip file in a zip that stores the wrong checksum for it.
+    Pack("gzip -c " + plain + " >" + dir.Path("a.gz") + " && zip -q -0 -j " + dir.Path("gz.zip") +
+         " " + dir.Path("a.gz"));
+    bytes = ReadFileBytes(dir.Path("gz.zip"));
+    for (size_t header = bytes.find("PK\x03\x04"); header != std::string::npos;
+         header = bytes.find("PK\x01\x02", header + 4))
+        bytes[header + (bytes[header + 2] == '\x03' ? 14 : 16)] ^= 1;
+    dir.Write("gz-crc.zip", bytes);
+    for (const std::string name : {"bad.zip", "held.zip", "bad.zip.gz", "gz-crc.zip"}) {
+        SCOPED_TRACE(name);
+        const Loaded got = Load(dir.Path(name));
+        EXPECT_EQ(got.end, LoadEnd::ReadError);
+        EXPECT_EQ(got.rows.size(), lines);
+    }
+}
+
+// A log is read whole however well it packs: copies of one chatty line pack some 300 times in
+// gzip and thousands of times in xz and zstd.
+TEST(ArchiveLoad, ALogThatPacksWellOpensWhole) {
+    TempDir dir;
+    const std::string line =
+        "01-02 03:04:05.678  1234  5678 D ConnectivityService: NetworkAgentInfo [WIFI () - 100] "
+        "validation passed, score 60\n";
+    constexpr int32_t kLines = 1000000;
+    std::string text;
+    text.reserve(line.size() * kLines);
+    for (int32_t i = 0; i < kLines; ++i) text += line;
+    const std::string plain = dir.Write("chatty.log", text);
+    for (const std::string tool : {"gzip -c", "xz -T2 -c", "zstd -q -c"}) {
+        SCOPED_TRACE(tool);
+        const std::string path = dir.Path("packed");
+        Pack(tool + " " + plain + " >" + path);
+        const Counted got = LoadAndCount(path);
+        EXPECT_EQ(got.end, LoadEnd::Complete);
+        EXPECT_EQ(got.rows, kLines);
+    }
+}
+
+// Sanitizers reserve far more address space than any limit that would bite here, so their
+// builds leave this case out.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A gzip file of `copies` copies of `block`: each copy is packed on its own and flushed, so
+// the file holds its packed bytes again and again, and a bomb of any size takes no time to
+// make.
+std::string RepeatedGzip(const std::string& block, size_t copies) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string packed(deflateBound(&z, block.size()) + 16, '\0');
+    const auto pack = [&](const std::string& input, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        z.avail_in = static_cast<uInt>(input.size());
+        z.next_out = reinterpret_cast<Bytef*>(packed.data());
+        z.avail_out = static_cast<uInt>(packed.size());
+        EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
+        return packed.substr(0, packed.size() - z.avail_out);
+    };
+    const std::string copy = pack(block, Z_FULL_FLUSH), last = pack("", Z_FINISH);
+    deflateEnd(&z);
+    std::string file("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10);
+    const uLong blockCrc =
+        crc32(0, reinterpret_cast<const Bytef*>(block.data()), uInt(block.size()));
+    uLong crc = crc32(0, nullptr, 0);
+    for (size_t i = 0; i < copies; ++i) {
+        file += copy;
+        crc = crc32_combine(crc, blockCrc, z_off_t(block.size()));
+    }
+    file += last;
+    const uint64_t size = uint64_t(block.size()) * copies;
+    for (const uint64_t word : {uint64_t(crc), size})
+        for (int shift = 0; shift < 32; shift += 8) file += char((word >> shift) & 0xFF);
+    return file;
+}
+
+uint64_t AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    return pages * uint64_t(sysconf(_SC_PAGE_SIZE));
+}
+
+// A bomb ends within the memory the process may use and keeps what it read: a run of zeros,
+// whose pieces make rows that hold nothing, at a text of twice that memory, past which no log
+// could open whole; one endless line when its rows have taken that memory.
+TEST(ArchiveLoad, ABombEndsWithinMemory) {
+    TempDir dir;
+    constexpr size_t kBlock = size_t(1) << 20;
+    constexpr uint64_t kText = uint64_t(4) << 30;
+    const std::string zeros =
+        dir.Write("zeros.gz", RepeatedGzip(std::string(kBlock, '\0'), kText / kBlock));
+    const std::string line =
+        dir.Write("line.gz", RepeatedGzip(std::string(kBlock, 'a'), kText / kBlock));
+    const auto loadUnderLimit = [&](const std::string& path, LoadEnd end, bool atTheLimit) {
+        mallopt(M_ARENA_MAX, 1);
+        const rlim_t memory = AddressSpaceInUse() + (rlim_t(512) << 20);
+        const rlimit rl{memory, memory};
+        if (setrlimit(RLIMIT_AS, &rl) != 0) return 1;
+        const Counted got = LoadAndCount(path);
+        if (got.end != end) return 2;
+        const int64_t piecesAtTheLimit = int64_t(2 * memory / CStdioFileEx::kMaxPieceBytes);
+        if (atTheLimit) return std::abs(got.rows - piecesAtTheLimit) <= 1 ? 0 : 3;
+        return got.rows > 0 && got.rows < piecesAtTheLimit ? 0 : 4;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(loadUnderLimit(zeros, LoadEnd::ReadError, true)),
+                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(loadUnderLimit(line, LoadEnd::OutOfMemory, false)),
+                testing::ExitedWithCode(0), "");
+}
+#endif
+
 // A bomb ends at the limit, however long its one line; a text of exactly the limit ends well.
 TEST(ArchiveLoad, InflatingPastTheLimitFails) {
     TempDir dir;
@@ -186,7 +367,7 @@ TEST(ArchiveLoad, InflatingPastTheLimitFails) {
         ASSERT_GE(fd, 0);
         ArchiveReader reader;
         ASSERT_TRUE(reader.Open(fd, ArchiveKindOfFile(fd)));
-        reader.SetInflateLimit(limit);
+        reader.SetTextLimit(limit);
         std::vector<char> buffer(300000);
         uint64_t total = 0;
         ssize_t got;
