@@ -175,7 +175,8 @@ private:
     bool SkimLines(Batch& batch) {
         const char* p = batch.bytes.get();
         const char* const end = p + batch.size;
-        if (m_searchBytes.empty()) {
+        // A line in colour is searched without its escapes, which a byte search cannot skip.
+        if (m_searchBytes.empty() || std::memchr(p, '\x1b', size_t(end - p))) {
             ParseEveryLine(batch);
             return true;
         }

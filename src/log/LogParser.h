@@ -47,6 +47,18 @@ bool IsTimeFormatLine(std::u16string_view line);
 bool IsBriefFormatLine(std::u16string_view line);
 LineFormat GetLineFormat(std::u16string_view line);
 
+// The forms a line is read in beyond the time and brief rules of GetLineFormat.
+enum class LogForm {
+    None,        // none: the line reads as GetLineFormat says
+    ThreadTime,  // time pid tid L tag: message
+    Time,        // time L/tag(uid: pid): message, or a time with year, zone, usec or nsec
+    Brief,       // L/tag(uid: pid): message
+    IdeOlder,    // time pid-tid/package L/tag: message
+    IdeNewer,    // time pid-tid tag package L  message
+};
+// The first added form whose whole shape `line` has, most specific first.
+LogForm FormOfLine(std::u16string_view line);
+
 // The record of a line whose strings share the line's characters.
 LogInfo ParseLogLine(const WStr& line);
 // What a line tells beyond the fields of its record.

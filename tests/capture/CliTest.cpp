@@ -516,4 +516,17 @@ TEST(Cli, ASerialReachesAdbByteForByte) {
     EXPECT_EQ(adb.Runs()[0].args, (std::vector<std::string>{"-s", serial, "logcat", "-v", "time"}));
 }
 
+// A line in colour is searched without its escapes, as the window searches it, also where an
+// escape stands inside the term.
+TEST(Cli, FindSeesALineInColourAsTheWindowDoes) {
+    const TempDir dir;
+    const std::string path = ShellQuote(
+        dir.Write("colour.log",
+                  "\x1b[31m01-02 03:04:05.678  1  2 E Net: con\x1b[1mnection refused\x1b[0m\n"
+                  "\x1b[32m01-02 03:04:05.679  1  2 I Net: connected\x1b[0m\n"));
+    CliRun cli(dir, "--find \"connection\" " + path);
+    EXPECT_EQ(cli.Finish(), 0) << cli.Errors();
+    EXPECT_EQ(cli.Output(), "1\t01-02\t03:04:05.678\tE\t1\tNet\tconnection refused\n");
+}
+
 }  // namespace
