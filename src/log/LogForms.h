@@ -290,6 +290,20 @@ template <class Unit>
     return ReadAfterStamp(line, pos, stamp, f);
 }
 
+// "L/tag: message", the tag format, its tag padded as "%-8s" pads it. A tag with "(" is left
+// to the brief rules, whose "(PID)" it may hold.
+template <class Unit>
+bool ReadTagLine(Text<Unit> line, ParsedFields<Unit>& f) {
+    const size_t colon = TagColon(line, 2);
+    if (colon == Text<Unit>::npos || line.substr(2, colon - 2).find(Unit('(')) != Text<Unit>::npos)
+        return false;
+    f.m_strLevel = line.substr(0, 1);
+    f.m_strTag = TrimmedRight(line, 2, colon);
+    f.m_strMessage = AfterColon(line, colon);
+    f.m_nForm = LogForm::Tag;
+    return true;
+}
+
 // Reads `line` in the first added form whose whole shape it has; false, with `f` untouched,
 // when it has none. `usualStamp` as ReadStampedForm has it.
 template <class Unit>
@@ -297,9 +311,14 @@ bool ReadAddedForm(Text<Unit> line, bool usualStamp, ParsedFields<Unit>& f) {
     if (usualStamp && ReadStampedForm(line, true, f)) return true;
     if (line.size() < 3) return false;
     if (IsLevelLetter(line[0])) {
-        if (line[1] != Unit('/') || !ReadPidHeader(line, 0, true, f)) return false;
-        f.m_nForm = LogForm::Brief;
-        return true;
+        if (line[1] == Unit('/')) {
+            if (ReadPidHeader(line, 0, true, f)) {
+                f.m_nForm = LogForm::Brief;
+                return true;
+            }
+            return ReadTagLine(line, f);
+        }
+        return false;
     }
     return ReadStampedForm(line, false, f);
 }

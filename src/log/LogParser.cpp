@@ -252,7 +252,11 @@ ParsedFields<Unit> ParseLogFields(Text<Unit> line) {
     const LineFormat format = FormatOf(line);
     const bool usualStamp = format == LINE_FORMAT_TIME && HasUsualDateTime(line);
     if (usualStamp && ParseUsualTimeLine(record, line)) return record;
-    if (format == LINE_FORMAT_BRIEF && ParseCommonHeader(record, line, 0)) return record;
+    // A tag that ends in a colon is a tag line's, whose message begins with parentheses.
+    if (format == LINE_FORMAT_BRIEF && ParseCommonHeader(record, line, 0)) {
+        if (record.m_strTag.back() != Unit(':')) return record;
+        record = {};
+    }
     if (ReadAddedForm(line, usualStamp, record)) return record;
     switch (format) {
         case LINE_FORMAT_TIME:

@@ -53,6 +53,7 @@ enum class LogForm {
     ThreadTime,  // time pid tid L tag: message
     Time,        // time L/tag(uid: pid): message, or a time with year, zone, usec or nsec
     Brief,       // L/tag(uid: pid): message
+    Tag,         // L/tag: message
     IdeOlder,    // time pid-tid/package L/tag: message
     IdeNewer,    // time pid-tid tag package L  message
 };

@@ -63,6 +63,17 @@ const FormCase kForms[] = {
     // brief with a uid
     {u"I/Tag     (10123: 4567): msg", LogForm::Brief, u"", u"", u"I", u"4567", u"Tag", u"msg"},
     {u"F/Tag     (    0:    1): init", LogForm::Brief, u"", u"", u"F", u"1", u"Tag", u"init"},
+    // tag: "%c/%-8s: "; a tag line has no PID, and keeps its whole message
+    {u"W/auditd  : avc: denied { read }", LogForm::Tag, u"", u"", u"W", u"", u"auditd",
+     u"avc: denied { read }"},
+    {u"E/AndroidRuntime: FATAL EXCEPTION: main", LogForm::Tag, u"", u"", u"E", u"",
+     u"AndroidRuntime", u"FATAL EXCEPTION: main"},
+    {u"I/        : no tag", LogForm::Tag, u"", u"", u"I", u"", u"", u"no tag"},
+    {u"D/My/Tag with space: two words", LogForm::Tag, u"", u"", u"D", u"", u"My/Tag with space",
+     u"two words"},
+    {u"A/Tag:", LogForm::Tag, u"", u"", u"A", u"", u"Tag", u""},
+    {u"E/SQLiteLog: (1) no such table: playlist", LogForm::Tag, u"", u"", u"E", u"", u"SQLiteLog",
+     u"(1) no such table: playlist"},
     // the IDE's windows
     {u"2025-01-24 11:39:16.533  1291-12246 ActivityManager         system_server        "
      u"                I  text",
@@ -159,6 +170,15 @@ const char16_t* const kNearMisses[] = {
     u"D/Tag(12:34): msg",
     u"W/Tag(a:b): x",
     u"D/Tag( 1000: 12) x",
+    // tag: no "(" in the tag, a colon and a space after it
+    u"D/Tag( 1234): msg",
+    u"D/Tag(): hello world",
+    u"D/My/Tag(123): msg",
+    u"D/x",
+    u"D/Tag:x",
+    u"X/Tag: msg",
+    u"d/Tag: msg",
+    u"E/",
     // the IDE's windows
     u"2025-01-24 11:39:19.129  2155-2201  Tag  proc  X  x",
     u"05-07 14:53:01.090 21064-21064/? X/Tag: x",
