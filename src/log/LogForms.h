@@ -304,6 +304,56 @@ bool ReadTagLine(Text<Unit> line, ParsedFields<Unit>& f) {
     return true;
 }
 
+// "L(uid: pid) message  (tag)", the process format; with `withUid` only where the uid
+// stands, else only without it.
+template <class Unit>
+bool ReadProcessLine(Text<Unit> line, bool withUid, ParsedFields<Unit>& f) {
+    size_t pos = 2;
+    if (withUid && !(SkipUid(line, pos) && Skip(line, pos, ':'))) return false;
+    const Text<Unit> pid = SkipPaddedNumber(line, pos);
+    if (pid.empty() || !Skip(line, pos, ')') || !Skip(line, pos, ' ') || line.back() != Unit(')'))
+        return false;
+    const Unit open[] = {Unit(' '), Unit(' '), Unit('(')};
+    const size_t tagOpen = line.rfind(Text<Unit>(open, 3));
+    if (tagOpen == Text<Unit>::npos || tagOpen < pos) return false;
+    f.m_strLevel = line.substr(0, 1);
+    f.m_strPid = pid;
+    f.m_strMessage = line.substr(pos, tagOpen - pos);
+    f.m_strTag = line.substr(tagOpen + 3, line.size() - 1 - (tagOpen + 3));
+    f.m_nForm = LogForm::Process;
+    return true;
+}
+
+// "pid: tid" in parentheses, each padded: the PID, with `pos` past the thread id.
+template <class Unit>
+Text<Unit> ReadPidColonTid(Text<Unit> line, size_t& pos) {
+    size_t p = pos;
+    const Text<Unit> pid = SkipPaddedNumber(line, p);
+    if (pid.empty() || !Skip(line, p, ':') || SkipPaddedNumber(line, p).empty()) return {};
+    pos = p;
+    return pid;
+}
+
+// "L(uid: pid: tid) message", the thread format.
+template <class Unit>
+bool ReadThreadLine(Text<Unit> line, ParsedFields<Unit>& f) {
+    size_t pos = 2;
+    Text<Unit> pid;
+    if (size_t uidEnd = pos; SkipUid(line, uidEnd) && Skip(line, uidEnd, ':') &&
+                             !(pid = ReadPidColonTid(line, uidEnd)).empty() &&
+                             At(line, uidEnd, ')'))
+        pos = uidEnd;
+    else
+        pid = ReadPidColonTid(line, pos);
+    if (pid.empty() || !Skip(line, pos, ')') || (pos < line.size() && !Skip(line, pos, ' ')))
+        return false;
+    f.m_strLevel = line.substr(0, 1);
+    f.m_strPid = pid;
+    f.m_strMessage = line.substr(pos);
+    f.m_nForm = LogForm::Thread;
+    return true;
+}
+
 // Reads `line` in the first added form whose whole shape it has; false, with `f` untouched,
 // when it has none. `usualStamp` as ReadStampedForm has it.
 template <class Unit>
@@ -318,7 +368,10 @@ bool ReadAddedForm(Text<Unit> line, bool usualStamp, ParsedFields<Unit>& f) {
             }
             return ReadTagLine(line, f);
         }
-        return false;
+        // "L( 1000: 1234) text  (x)" is a thread line, or a process line with a uid: the
+        // thread format is the commoner, and many a message ends in parentheses.
+        return line[1] == Unit('(') && (ReadProcessLine(line, false, f) ||
+                                        ReadThreadLine(line, f) || ReadProcessLine(line, true, f));
     }
     return ReadStampedForm(line, false, f);
 }

@@ -54,6 +54,8 @@ enum class LogForm {
     Time,        // time L/tag(uid: pid): message, or a time with year, zone, usec or nsec
     Brief,       // L/tag(uid: pid): message
     Tag,         // L/tag: message
+    Process,     // L(pid) message  (tag)
+    Thread,      // L(pid: tid) message
     IdeOlder,    // time pid-tid/package L/tag: message
     IdeNewer,    // time pid-tid tag package L  message
 };

@@ -74,6 +74,22 @@ const FormCase kForms[] = {
     {u"A/Tag:", LogForm::Tag, u"", u"", u"A", u"", u"Tag", u""},
     {u"E/SQLiteLog: (1) no such table: playlist", LogForm::Tag, u"", u"", u"E", u"", u"SQLiteLog",
      u"(1) no such table: playlist"},
+    // process: "%c(%5d) " message "  (%s)"
+    {u"D( 1234) Started 10 items  (MyApp)", LogForm::Process, u"", u"", u"D", u"1234", u"MyApp",
+     u"Started 10 items"},
+    {u"I(12345) a  (b)  (Tag (x))", LogForm::Process, u"", u"", u"I", u"12345", u"Tag (x)",
+     u"a  (b)"},
+    {u"E( 1234)   (Tag)", LogForm::Process, u"", u"", u"E", u"1234", u"Tag", u""},
+    {u"W( root:12345) uid first  (Tag)", LogForm::Process, u"", u"", u"W", u"12345", u"Tag",
+     u"uid first"},
+    // thread: "%c(%5d:%5d) "
+    {u"D( 1234: 5678) msg: x", LogForm::Thread, u"", u"", u"D", u"1234", u"", u"msg: x"},
+    {u"W(12345:12346) (a)", LogForm::Thread, u"", u"", u"W", u"12345", u"", u"(a)"},
+    {u"I( 1000: 1234: 5678) with uid", LogForm::Thread, u"", u"", u"I", u"1234", u"", u"with uid"},
+    {u"E( 1234: 5678)", LogForm::Thread, u"", u"", u"E", u"1234", u"", u""},
+    // the thread form first, where a process line with a uid has the same shape
+    {u"E( 2626: 2631) !!! FAILED BINDER TRANSACTION !!!  (parcel size = 402452)", LogForm::Thread,
+     u"", u"", u"E", u"2626", u"", u"!!! FAILED BINDER TRANSACTION !!!  (parcel size = 402452)"},
     // the IDE's windows
     {u"2025-01-24 11:39:16.533  1291-12246 ActivityManager         system_server        "
      u"                I  text",
@@ -179,6 +195,16 @@ const char16_t* const kNearMisses[] = {
     u"X/Tag: msg",
     u"d/Tag: msg",
     u"E/",
+    // process and thread
+    u"D( 1234) msg (Tag)",
+    u"D( 1234) msg  (Tag)x",
+    u"D(12a4) msg  (Tag)",
+    u"X( 1234) msg  (Tag)",
+    u"D( 1234)msg  (Tag)",
+    u"D( 1234:) msg",
+    u"D( 1234: 56x8) msg",
+    u"D(1234 5678) msg",
+    u"D( 1234: 5678)msg",
     // the IDE's windows
     u"2025-01-24 11:39:19.129  2155-2201  Tag  proc  X  x",
     u"05-07 14:53:01.090 21064-21064/? X/Tag: x",
