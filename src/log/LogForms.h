@@ -73,9 +73,24 @@ bool ReadCalendarStamp(Text<Unit> line, size_t& pos, Stamp<Unit>& stamp) {
     return true;
 }
 
+// Seconds as the epoch ("%19lld") and monotonic ("%6lld") modifiers write them, padded on
+// the left, with their fraction. There is no date.
+template <class Unit>
+bool ReadSecondsStamp(Text<Unit> line, size_t& pos, Stamp<Unit>& stamp) {
+    size_t p = pos;
+    SkipSpaces(line, p);
+    const size_t start = p;
+    if (SkipDigits(line, p) == 0 || !SkipFraction(line, p)) return false;
+    stamp.date = {};
+    stamp.time = line.substr(start, p - start);
+    stamp.usual = false;
+    pos = p;
+    return true;
+}
+
 template <class Unit>
 bool ReadStamp(Text<Unit> line, size_t& pos, Stamp<Unit>& stamp) {
-    return ReadCalendarStamp(line, pos, stamp);
+    return ReadCalendarStamp(line, pos, stamp) || ReadSecondsStamp(line, pos, stamp);
 }
 
 // A uid as the uid modifier writes it before the PID, "%5d" or "%5s": right-aligned in five

@@ -49,6 +49,13 @@ const FormCase kForms[] = {
      u"11:39:16.533", u"E", u"1249", u"Tag", u"msg"},
     {u"01-02 03:04:05.678901  1234  5678 D Tag: msg", LogForm::ThreadTime, u"01-02",
      u"03:04:05.678901", u"D", u"1234", u"Tag", u"msg"},
+    // epoch ("%19lld") and monotonic ("%6lld") times: the Date column stays empty
+    {u"         1517266949.472  1234  5678 I Tag     : msg", LogForm::ThreadTime, u"",
+     u"1517266949.472", u"I", u"1234", u"Tag", u"msg"},
+    {u"1517266949.472123  1234  5678 I Tag: msg", LogForm::ThreadTime, u"", u"1517266949.472123",
+     u"I", u"1234", u"Tag", u"msg"},
+    {u"   123.456  1234  5678 W Tag: up", LogForm::ThreadTime, u"", u"123.456", u"W", u"1234",
+     u"Tag", u"up"},
     // time with a uid, or with a time the token rules do not cut as logcat wrote it
     {u"01-02 03:04:05.678 D/Tag     ( 1000:  123): msg", LogForm::Time, u"01-02", u"03:04:05.678",
      u"D", u"123", u"Tag", u"msg"},
@@ -60,6 +67,8 @@ const FormCase kForms[] = {
      u"11:39:16.533", u"I", u"727", u"QTI PowerHAL", u"hint"},
     {u"01-02 03:04:05.678123 -0130 I/Tag( 12):", LogForm::Time, u"01-02", u"03:04:05.678123 -0130",
      u"I", u"12", u"Tag", u""},
+    {u"     1517266949.472 E/Tag( 12): x", LogForm::Time, u"", u"1517266949.472", u"E", u"12",
+     u"Tag", u"x"},
     // brief with a uid
     {u"I/Tag     (10123: 4567): msg", LogForm::Brief, u"", u"", u"I", u"4567", u"Tag", u"msg"},
     {u"F/Tag     (    0:    1): init", LogForm::Brief, u"", u"", u"F", u"1", u"Tag", u"init"},
@@ -205,6 +214,10 @@ const char16_t* const kNearMisses[] = {
     u"D( 1234: 56x8) msg",
     u"D(1234 5678) msg",
     u"D( 1234: 5678)msg",
+    // epoch and monotonic times
+    u"1517266949.47  1234  5678 I Tag: msg",
+    u"1517266949  1234  5678 I Tag: msg",
+    u"1517266949.472x  1234  5678 I Tag: msg",
     // the IDE's windows
     u"2025-01-24 11:39:19.129  2155-2201  Tag  proc  X  x",
     u"05-07 14:53:01.090 21064-21064/? X/Tag: x",
