@@ -369,12 +369,65 @@ bool ReadThreadLine(Text<Unit> line, ParsedFields<Unit>& f) {
     return true;
 }
 
+// "pid:tid" of a long entry's header, each padded; older logcats wrote the TID in hex.
+template <class Unit>
+Text<Unit> ReadLongPidTid(Text<Unit> line, size_t& pos) {
+    size_t p = pos;
+    const Text<Unit> pid = SkipPaddedNumber(line, p);
+    if (pid.empty() || !Skip(line, p, ':')) return {};
+    SkipSpaces(line, p);
+    if (SkipText(line, p, "0x")) {
+        auto isHex = [](Unit c) {
+            return IsDigit(c) || (c >= Unit('a') && c <= Unit('f')) ||
+                   (c >= Unit('A') && c <= Unit('F'));
+        };
+        if (SkipRun(line, p, isHex) == 0) return {};
+    } else if (SkipDigits(line, p) == 0) {
+        return {};
+    }
+    pos = p;
+    return pid;
+}
+
+// "[ time uid: pid: tid L/tag ]", the header of a long entry, the tag padded as "%-8s" pads
+// it. Its row keeps the line as its message; the fields are for the message lines after it.
+template <class Unit>
+bool ReadLongHeader(Text<Unit> line, ParsedFields<Unit>& f) {
+    size_t pos = 0;
+    Stamp<Unit> stamp;
+    if (!SkipText(line, pos, "[ ") || !ReadStamp(line, pos, stamp) || !Skip(line, pos, ' '))
+        return false;
+    size_t uidEnd = pos;
+    Text<Unit> pid;
+    if (SkipUid(line, uidEnd) && Skip(line, uidEnd, ':') &&
+        !(pid = ReadLongPidTid(line, uidEnd)).empty())
+        pos = uidEnd;
+    else
+        pid = ReadLongPidTid(line, pos);
+    if (pid.empty() || pos + 3 > line.size() || line[pos] != Unit(' ') ||
+        !IsLevelLetter(line[pos + 1]) || line[pos + 2] != Unit('/'))
+        return false;
+    const size_t tagStart = pos + 3;
+    if (line.size() < tagStart + 2 || line[line.size() - 2] != Unit(' ') ||
+        line.back() != Unit(']'))
+        return false;
+    f.m_strDate = stamp.date;
+    f.m_strTime = stamp.time;
+    f.m_strLevel = line.substr(pos + 1, 1);
+    f.m_strPid = pid;
+    f.m_strTag = TrimmedRight(line, tagStart, line.size() - 2);
+    f.m_strMessage = line;
+    f.m_nForm = LogForm::LongHeader;
+    return true;
+}
+
 // Reads `line` in the first added form whose whole shape it has; false, with `f` untouched,
 // when it has none. `usualStamp` as ReadStampedForm has it.
 template <class Unit>
 bool ReadAddedForm(Text<Unit> line, bool usualStamp, ParsedFields<Unit>& f) {
     if (usualStamp && ReadStampedForm(line, true, f)) return true;
     if (line.size() < 3) return false;
+    if (line[0] == Unit('[')) return ReadLongHeader(line, f);
     if (IsLevelLetter(line[0])) {
         if (line[1] == Unit('/')) {
             if (ReadPidHeader(line, 0, true, f)) {

@@ -353,6 +353,11 @@ LogInfo ParseLogLine(const WStr& line) {
                             : line.Mid(static_cast<size_t>(part.data() - text.data()), part.size());
     };
     LogInfo record;
+    // A long entry's header keeps only its line, whose fields are for the lines after it.
+    if (fields.m_nForm == LogForm::LongHeader) {
+        record.m_strMessage = line;
+        return record;
+    }
     for (const auto& c : kParsedColumns<char16_t>)
         record.*kColumnFields[c.column] = cut(fields.*c.part);
     return record;
@@ -364,6 +369,7 @@ template <class Unit>
 void TellFacts(const ParsedFields<Unit>& fields, LineFacts* facts) {
     if (!facts) return;
     facts->m_bIdeLine = fields.m_nForm == LogForm::IdeOlder || fields.m_nForm == LogForm::IdeNewer;
+    facts->m_bLongHeader = fields.m_nForm == LogForm::LongHeader;
     facts->m_nPid = 0;
     if (!fields.m_strProcess.empty()) {
         facts->m_strProcess.assign(fields.m_strProcess.begin(), fields.m_strProcess.end());
@@ -382,6 +388,17 @@ void TellFacts(const ParsedFields<Unit>& fields, LineFacts* facts) {
         facts->m_strProcess.assign(mention.name.begin(), mention.name.end());
 }
 
+// A long entry's header keeps only its line: its fields go to `facts`, for the message lines
+// after it.
+template <class Unit>
+void SetHeaderAside(const ParsedFields<Unit>& fields, LogInfo& record, LineFacts* facts) {
+    if (fields.m_nForm != LogForm::LongHeader) return;
+    WStr line = std::move(record.m_strMessage);
+    if (facts) facts->m_header = std::move(record);
+    record = LogInfo();
+    record.m_strMessage = std::move(line);
+}
+
 }  // namespace
 
 LogInfo ParseLogLine(std::u16string_view line, StrArena& arena, LineFacts* facts) {
@@ -395,6 +412,7 @@ LogInfo ParseLogLine(std::u16string_view line, StrArena& arena, LineFacts* facts
         // long for one chunk, or a line whose wide units sit in some fields only.
         for (const auto& c : kParsedColumns<char16_t>)
             record.*kColumnFields[c.column] = arena.Copy(fields.*c.part);
+        SetHeaderAside(fields, record, facts);
         return record;
     }
     if (narrow) {
@@ -404,6 +422,7 @@ LogInfo ParseLogLine(std::u16string_view line, StrArena& arena, LineFacts* facts
         CopyFields(fields, line, overlapping, arena.ReserveWide(line.size()), arena, record);
         arena.CommitWide(length);
     }
+    SetHeaderAside(fields, record, facts);
     return record;
 }
 
@@ -421,5 +440,6 @@ LogInfo ParseLogLine(std::string_view asciiLine, StrArena& arena, LineFacts* fac
     CopyFields(fields, asciiLine, overlapping, arena.ReserveNarrow(asciiLine.size()), arena,
                record);
     arena.CommitNarrow(length);
+    SetHeaderAside(fields, record, facts);
     return record;
 }

@@ -56,6 +56,7 @@ enum class LogForm {
     Tag,         // L/tag: message
     Process,     // L(pid) message  (tag)
     Thread,      // L(pid: tid) message
+    LongHeader,  // [ time pid: tid L/tag ], the message lines after it
     IdeOlder,    // time pid-tid/package L/tag: message
     IdeNewer,    // time pid-tid tag package L  message
 };
@@ -68,6 +69,10 @@ LogInfo ParseLogLine(const WStr& line);
 struct LineFacts {
     // A line of the IDE's log window, whose further lines it wraps as lines of their own.
     bool m_bIdeLine = false;
+    // The header of a long entry: its row keeps the line alone, and m_header holds the date,
+    // time, level, PID and tag that each message line after it takes.
+    bool m_bLongHeader = false;
+    LogInfo m_header;
     // The process or package the line names for PID m_nPid; empty where it names none.
     std::u16string m_strProcess;
     int32_t m_nPid = 0;

@@ -516,6 +516,29 @@ TEST(Cli, ASerialReachesAdbByteForByte) {
     EXPECT_EQ(adb.Runs()[0].args, (std::vector<std::string>{"-s", serial, "logcat", "-v", "time"}));
 }
 
+// A long entry's message lines keep their header's level wherever the stream cuts its
+// batches: entries far longer than a seam's distance to the next header, errors and warnings
+// in turn, counted through a level filter and through a Find term in every line.
+TEST(Cli, LongEntriesKeepTheirFieldsAcrossTheStreamsBatches) {
+    std::string text;
+    int64_t errors = 0;
+    for (int block = 0; text.size() < (size_t(9) << 20); ++block) {
+        text += "[ 01-02 03:04:05.678  1234: 5678 " + std::string(block % 2 ? "E" : "W") +
+                "/Tag      ]\n";
+        for (int k = 0; k < 3000; ++k) text += "line " + std::to_string(k) + "\n";
+        text += "\n";
+        errors += block % 2 ? 3000 : 0;
+    }
+    for (const char* filter : {"--levels 16", "--levels 16 --find line"}) {
+        SCOPED_TRACE(filter);
+        const TempDir dir;
+        const std::string path = ShellQuote(dir.Write("long.log", text));
+        CliRun cli(dir, std::string(filter) + " --count " + path);
+        EXPECT_EQ(cli.Finish(), 0) << cli.Errors();
+        EXPECT_EQ(cli.Output(), std::to_string(errors) + "\n");
+    }
+}
+
 // A line in colour is searched without its escapes, as the window searches it, also where an
 // escape stands inside the term.
 TEST(Cli, FindSeesALineInColourAsTheWindowDoes) {

@@ -99,6 +99,9 @@ const FormCase kForms[] = {
     // the thread form first, where a process line with a uid has the same shape
     {u"E( 2626: 2631) !!! FAILED BINDER TRANSACTION !!!  (parcel size = 402452)", LogForm::Thread,
      u"", u"", u"E", u"2626", u"", u"!!! FAILED BINDER TRANSACTION !!!  (parcel size = 402452)"},
+    // a long entry's header is a row of its own, with the line and no fields
+    {u"[ 01-02 03:04:05.678  1234: 5678 D/Tag      ]", LogForm::LongHeader, u"", u"", u"", u"", u"",
+     u"[ 01-02 03:04:05.678  1234: 5678 D/Tag      ]"},
     // the IDE's windows
     {u"2025-01-24 11:39:16.533  1291-12246 ActivityManager         system_server        "
      u"                I  text",
@@ -214,6 +217,13 @@ const char16_t* const kNearMisses[] = {
     u"D( 1234: 56x8) msg",
     u"D(1234 5678) msg",
     u"D( 1234: 5678)msg",
+    // long headers
+    u"[ 01-02 03:04:05.678  1234: 5678 D/Tag      ] x",
+    u"[ 01-02 03:04:05.678  1234 5678 D/Tag ]",
+    u"[ 01-02 03:04:05.678  1234: 5678 X/Tag ]",
+    u"[01-02 03:04:05.678  1234: 5678 D/Tag ]",
+    u"[ 01-02 03:04:05.678  1234: 0xzz D/Tag ]",
+    u"[ 01-02 03:04:05.678  1234: 5678 D/Tag]",
     // epoch and monotonic times
     u"1517266949.47  1234  5678 I Tag: msg",
     u"1517266949  1234  5678 I Tag: msg",
@@ -230,6 +240,41 @@ TEST(NearMisses, AreReadByTheTokenRules) {
         SCOPED_TRACE(WStr(line).ToUtf8());
         EXPECT_EQ(int(FormOfLine(line)), int(kNone));
         ExpectTokenRules(line);
+    }
+}
+
+// What a long header's line gives the message lines after it.
+TEST(LongHeaders, HoldTheFieldsOfTheirEntry) {
+    const struct {
+        const char16_t* line;
+        const char16_t *date, *time, *level, *pid, *tag;
+    } cases[] = {
+        {u"[ 01-02 03:04:05.678  1234: 5678 D/Tag      ]", u"01-02", u"03:04:05.678", u"D", u"1234",
+         u"Tag"},
+        {u"[ 2025-01-02 03:04:05.678901 +0100 12345:12346 W/a b [x] ]", u"2025-01-02",
+         u"03:04:05.678901 +0100", u"W", u"12345", u"a b [x]"},
+        {u"[ 01-02 03:04:05.678  5755:0x100 I/dalvikvm ]", u"01-02", u"03:04:05.678", u"I", u"5755",
+         u"dalvikvm"},
+        {u"[ 01-02 03:04:05.678  1000: 1234: 5678 E/         ]", u"01-02", u"03:04:05.678", u"E",
+         u"1234", u""},
+        {u"[          1517266949.472  1234: 5678 F/Tag      ]", u"", u"1517266949.472", u"F",
+         u"1234", u"Tag"},
+    };
+    StrArena arena;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WStr(c.line).ToUtf8());
+        LineFacts facts;
+        const LogInfo row = ParseLogLine(std::u16string_view(c.line), arena, &facts);
+        EXPECT_TRUE(facts.m_bLongHeader);
+        EXPECT_EQ(row.m_strMessage, c.line);
+        EXPECT_TRUE(row.m_strLevel.empty() && row.m_strTag.empty() && row.m_strDate.empty());
+        const LogInfo& h = facts.m_header;
+        EXPECT_EQ(Utf8(h.m_strDate), Utf8(c.date));
+        EXPECT_EQ(Utf8(h.m_strTime), Utf8(c.time));
+        EXPECT_EQ(Utf8(h.m_strLevel), Utf8(c.level));
+        EXPECT_EQ(Utf8(h.m_strPid), Utf8(c.pid));
+        EXPECT_EQ(Utf8(h.m_strTag), Utf8(c.tag));
+        EXPECT_TRUE(h.m_strMessage.empty());
     }
 }
 
