@@ -1,6 +1,7 @@
 #include "log/LogBytes.h"
 
 #include <cstring>
+#include <utility>
 
 #include "log/LineEnd.h"
 #include "log/LogParser.h"
@@ -120,13 +121,13 @@ bool MayContinue(const LogInfo& record, const LineFacts& facts) {
            !IsDivider(record.m_strMessage);
 }
 
-void WrappedLines::Take(LogInfo& record, const LineFacts& facts) {
+void WrappedLines::Take(LogInfo& record, LineFacts& facts) {
     if (facts.m_bIdeLine) {
         m_nMode = Mode::Wrapped;
         m_head = record;
     } else if (facts.m_bLongHeader) {
         m_nMode = Mode::Long;
-        m_head = facts.m_header;
+        m_head = std::move(facts.m_header);
     } else if (m_nMode != Mode::None) {
         if (MayContinue(record, facts))
             TakeFollowing(record);

@@ -54,8 +54,9 @@ class WrappedLines {
 public:
     // Gives `record` the date, time, PID, level and tag of the record it continues, when it
     // is such a line; a wrapped line loses its leading spaces too, so that a stack trace
-    // stays under its error whatever is filtered.
-    void Take(LogInfo& record, const LineFacts& facts);
+    // stays under its error whatever is filtered. A long entry's header fields move out of
+    // `facts`.
+    void Take(LogInfo& record, LineFacts& facts);
     // The same for a line MayContinue holds true of.
     void TakeFollowing(LogInfo& record);
     bool Continues() const { return m_nMode != Mode::None; }

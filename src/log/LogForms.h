@@ -35,7 +35,7 @@ struct Stamp {
 
 // ".mmm", ".uuuuuu" (usec) or ".nnnnnnnnn" (nsec).
 template <class Unit>
-bool SkipFraction(Text<Unit> line, size_t& pos) {
+[[gnu::always_inline]] inline bool SkipFraction(Text<Unit> line, size_t& pos) {
     size_t end = pos;
     if (!Skip(line, end, '.')) return false;
     const size_t digits = SkipDigits(line, end);
@@ -46,7 +46,8 @@ bool SkipFraction(Text<Unit> line, size_t& pos) {
 
 // "[YYYY-]MM-DD HH:MM:SS.fff[ +zzzz]": the year and the zone as their modifiers add them.
 template <class Unit>
-bool ReadCalendarStamp(Text<Unit> line, size_t& pos, Stamp<Unit>& stamp) {
+[[gnu::always_inline]] inline bool ReadCalendarStamp(Text<Unit> line, size_t& pos,
+                                                     Stamp<Unit>& stamp) {
     const size_t dateStart = pos;
     size_t p = pos;
     const bool year = SkipDigitsExactly(line, p, 4) && Skip(line, p, '-');
@@ -89,7 +90,7 @@ bool ReadSecondsStamp(Text<Unit> line, size_t& pos, Stamp<Unit>& stamp) {
 }
 
 template <class Unit>
-bool ReadStamp(Text<Unit> line, size_t& pos, Stamp<Unit>& stamp) {
+[[gnu::always_inline]] inline bool ReadStamp(Text<Unit> line, size_t& pos, Stamp<Unit>& stamp) {
     return ReadCalendarStamp(line, pos, stamp) || ReadSecondsStamp(line, pos, stamp);
 }
 
@@ -397,13 +398,14 @@ bool ReadLongHeader(Text<Unit> line, ParsedFields<Unit>& f) {
     Stamp<Unit> stamp;
     if (!SkipText(line, pos, "[ ") || !ReadStamp(line, pos, stamp) || !Skip(line, pos, ' '))
         return false;
-    size_t uidEnd = pos;
-    Text<Unit> pid;
-    if (SkipUid(line, uidEnd) && Skip(line, uidEnd, ':') &&
-        !(pid = ReadLongPidTid(line, uidEnd)).empty())
-        pos = uidEnd;
-    else
-        pid = ReadLongPidTid(line, pos);
+    // "pid:tid" then the level, or a uid first, which the first try takes for the PID.
+    size_t end = pos;
+    Text<Unit> pid = ReadLongPidTid(line, end);
+    if (!At(line, end, ' ')) {
+        end = pos;
+        pid = SkipUid(line, end) && Skip(line, end, ':') ? ReadLongPidTid(line, end) : Text<Unit>();
+    }
+    pos = end;
     if (pid.empty() || pos + 3 > line.size() || line[pos] != Unit(' ') ||
         !IsLevelLetter(line[pos + 1]) || line[pos + 2] != Unit('/'))
         return false;
