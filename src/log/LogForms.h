@@ -35,7 +35,7 @@ struct Stamp {
 
 // ".mmm", ".uuuuuu" (usec) or ".nnnnnnnnn" (nsec).
 template <class Unit>
-[[gnu::always_inline]] inline bool SkipFraction(Text<Unit> line, size_t& pos) {
+bool SkipFraction(Text<Unit> line, size_t& pos) {
     size_t end = pos;
     if (!Skip(line, end, '.')) return false;
     const size_t digits = SkipDigits(line, end);
@@ -46,8 +46,7 @@ template <class Unit>
 
 // "[YYYY-]MM-DD HH:MM:SS.fff[ +zzzz]": the year and the zone as their modifiers add them.
 template <class Unit>
-[[gnu::always_inline]] inline bool ReadCalendarStamp(Text<Unit> line, size_t& pos,
-                                                     Stamp<Unit>& stamp) {
+bool ReadCalendarStamp(Text<Unit> line, size_t& pos, Stamp<Unit>& stamp) {
     const size_t dateStart = pos;
     size_t p = pos;
     const bool year = SkipDigitsExactly(line, p, 4) && Skip(line, p, '-');
@@ -90,7 +89,7 @@ bool ReadSecondsStamp(Text<Unit> line, size_t& pos, Stamp<Unit>& stamp) {
 }
 
 template <class Unit>
-[[gnu::always_inline]] inline bool ReadStamp(Text<Unit> line, size_t& pos, Stamp<Unit>& stamp) {
+bool ReadStamp(Text<Unit> line, size_t& pos, Stamp<Unit>& stamp) {
     return ReadCalendarStamp(line, pos, stamp) || ReadSecondsStamp(line, pos, stamp);
 }
 
