@@ -50,7 +50,7 @@ LineFormat GetLineFormat(std::u16string_view line);
 // The forms a line is read in beyond the time and brief rules of GetLineFormat.
 enum class LogForm {
     None,        // none: the line reads as GetLineFormat says
-    ThreadTime,  // [time] pid tid L tag: message
+    ThreadTime,  // time pid tid L tag: message, the time also in seconds
     Time,        // time L/tag(uid: pid): message, or a time with year, zone, usec or nsec
     Brief,       // L/tag(uid: pid): message
     Tag,         // L/tag: message
