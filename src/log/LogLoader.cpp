@@ -35,10 +35,10 @@ struct Batch {
     // Filled by the parser:
     std::vector<int32_t> errorLines;
     int32_t maxTagLength = 0;
-    // The wrapped lines at the batch's start, which only the batch before can tell how to
-    // read, and whether a wrapped line after the batch continues its last record.
-    int32_t leadingWrapped = 0;
-    bool continues = false;
+    // The lines at the batch's start that may continue a record, which only the batches
+    // before can tell how to read, and what the lines after the batch continue.
+    int32_t leading = 0;
+    WrappedLines tail;
     // What the batch's lines tell of their processes, at each change.
     ProcessMentions processMentions;
     // The records made, all of them unless memory ran out.
@@ -125,7 +125,7 @@ private:
                                           : BytesOfUnits(batch.units);
         const size_t unit = batch.byteCount > 0 ? 1 : sizeof(char16_t);
         uint32_t start = 0;
-        batch.leadingWrapped = 0;
+        batch.leading = 0;
         batch.processMentions.Clear();
         WrappedLines wrapped;
         LineFacts facts;
@@ -135,12 +135,10 @@ private:
             LogInfo record = ParseLogBytes(text.substr(start * unit, (end - start) * unit),
                                            m_decoder, m_arena, &facts);
             start = end;
-            if (k == batch.leadingWrapped && !facts.m_bIdeLine && IsWrappedLine(record))
-                ++batch.leadingWrapped;
-            else if (k > 0)
-                wrapped.Take(record, facts, *m_store.AllSlot(index - 1));
+            if (k == batch.leading && MayContinue(record, facts))
+                ++batch.leading;
             else
-                wrapped.SetContinues(facts.m_bIdeLine);
+                wrapped.Take(record, facts);
             batch.processMentions.Tell(index, facts);
             if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
@@ -148,7 +146,7 @@ private:
             new (m_store.AllSlot(index)) LogInfo(std::move(record));
             batch.made = k + 1;
         }
-        batch.continues = wrapped.Continues();
+        batch.tail = wrapped;
     }
 
     LogStore& m_store;
@@ -255,20 +253,21 @@ private:
         if (keep > 0) m_published = batch.firstIndex + keep;
     }
 
-    // Reads the wrapped lines at a batch's start as the batch before tells, in file order,
-    // so that a record reads the same wherever the batches were cut.
+    // Reads the lines at a batch's start as the batches before tell, in file order, so that
+    // a record reads the same wherever the batches were cut.
     void ContinueLeadingLines(Batch& batch, int32_t made) {
-        const int32_t leading = std::min(batch.leadingWrapped, made);
-        if (m_wrapped.Continues() && batch.firstIndex > m_first) {
-            std::vector<int32_t> errors;
-            for (int32_t index = batch.firstIndex; index < batch.firstIndex + leading; ++index) {
-                LogInfo& record = *m_store.AllSlot(index);
-                ContinueRecord(record, *m_store.AllSlot(index - 1));
-                if (IsErrorLevel(record.m_strLevel)) errors.push_back(index);
-            }
-            batch.errorLines.insert(batch.errorLines.begin(), errors.begin(), errors.end());
+        const int32_t leading = std::min(batch.leading, made);
+        std::vector<int32_t> errors;
+        for (int32_t index = batch.firstIndex;
+             m_wrapped.Continues() && index < batch.firstIndex + leading; ++index) {
+            LogInfo& record = *m_store.AllSlot(index);
+            m_wrapped.TakeFollowing(record);
+            if (IsErrorLevel(record.m_strLevel)) errors.push_back(index);
+            batch.maxTagLength =
+                std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
         }
-        if (leading < batch.Count()) m_wrapped.SetContinues(batch.continues);
+        batch.errorLines.insert(batch.errorLines.begin(), errors.begin(), errors.end());
+        if (leading < batch.Count()) m_wrapped = batch.tail;
     }
 
     void End(LoadEnd end) {
@@ -288,7 +287,7 @@ private:
     int32_t m_first = 0;
     int32_t m_next = 0;
     int32_t m_published = 0;
-    // Whether a wrapped line continues the last record published.
+    // What the lines after the last record published continue.
     WrappedLines m_wrapped;
     bool m_bShort = false;
     bool m_bEnded = false;

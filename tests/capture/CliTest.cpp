@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "CaptureFixture.h"
 #include "CaptureTestView.h"
 #include "FakeAdbServer.h"
+#include "LogFormatFixture.h"
 #include "ProcessFixture.h"
 #include "platform/ChildProcess.h"
 #include "platform/ShellQuote.h"
@@ -520,6 +522,114 @@ TEST(Cli, ASerialReachesAdbByteForByte) {
     cli.Signal(SIGTERM);
     EXPECT_EQ(cli.Finish(), 0);
     EXPECT_EQ(adb.Runs()[0].args, (std::vector<std::string>{"-s", serial, "logcat", "-v", "time"}));
+}
+
+// The rows the tool prints for `records` that `passes` lets through.
+template <typename Passes>
+std::string PrintedRows(const std::vector<LogInfo>& records, Passes passes) {
+    std::string rows;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const LogInfo& r = records[i];
+        if (!passes(r)) continue;
+        rows += std::to_string(i + 1);
+        for (const WStr* field :
+             {&r.m_strDate, &r.m_strTime, &r.m_strLevel, &r.m_strPid, &r.m_strTag, &r.m_strMessage})
+            rows += "\t" + field->ToUtf8();
+        rows += "\n";
+    }
+    return rows;
+}
+
+// The first line where two outputs part, for a failure that shows it and not megabytes.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+    const size_t at =
+        std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
+    if (at == got.size() && at == want.size()) return "";
+    const size_t line = got.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t from = line == std::string::npos ? 0 : line + 1;
+    return "got \"" + got.substr(from, 120) + "\", want \"" + want.substr(from, 120) + "\"";
+}
+
+// Each of logcat's formats streams through a filter to the records a load makes of it,
+// whether every line is parsed or only those a Find term is in, and wherever the batches are
+// cut: the long format's message lines take their header's fields across the cuts.
+TEST(Cli, StreamedFormatsGiveTheRecordsOfTheLoad) {
+    auto contains = [](const LogInfo& r, std::string_view word) {
+        return r.m_strMessage.ToUtf8().find(word) != std::string::npos;
+    };
+    const struct {
+        const char* args;
+        std::function<bool(const LogInfo&)> passes;
+    } filters[] = {
+        {"--find indented", [&](const LogInfo& r) { return contains(r, "indented"); }},
+        {"--levels 16 --find proc",
+         [&](const LogInfo& r) { return r.m_strLevel == u"E" && contains(r, "proc"); }},
+        {"--remove QQQ", [](const LogInfo&) { return true; }},
+    };
+    const struct {
+        FixtureStyle style;
+        int entries;
+        size_t filters;  // how many of them, the first
+    } files[] = {
+        // several batches of the stream, whose output is kept short
+        {{"long", FixtureFormat::Long}, 150000, 2},
+        {{"long epoch color", FixtureFormat::Long, false, false, false, true, 3, 1}, 3000, 3},
+        {{"tag", FixtureFormat::Tag}, 3000, 3},
+        {{"process", FixtureFormat::Process}, 3000, 3},
+        {{"threadtime monotonic uid", FixtureFormat::ThreadTime, true, false, false, false, 6, 2},
+         3000,
+         3},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.style.name);
+        const FixtureLog log = WriteFixtureLog(file.style, file.entries);
+        for (size_t f = 0; f < file.filters; ++f) {
+            SCOPED_TRACE(filters[f].args);
+            // A folder for each run: the program is copied into it afresh.
+            const TempDir dir;
+            const std::string path = ShellQuote(dir.Write("formats.log", log.text));
+            CliRun cli(dir, std::string(filters[f].args) + " " + path);
+            EXPECT_EQ(cli.Finish(), 0) << cli.Errors();
+            EXPECT_EQ(FirstDifference(cli.Output(), PrintedRows(log.records, filters[f].passes)),
+                      "");
+        }
+    }
+}
+
+// A long entry's message lines keep their header's level wherever the stream cuts its
+// batches: entries far longer than a seam's distance to the next header, errors and warnings
+// in turn, counted through a level filter and through a Find term in every line.
+TEST(Cli, LongEntriesKeepTheirFieldsAcrossTheStreamsBatches) {
+    std::string text;
+    int64_t errors = 0;
+    for (int block = 0; text.size() < (size_t(9) << 20); ++block) {
+        text += "[ 01-02 03:04:05.678  1234: 5678 " + std::string(block % 2 ? "E" : "W") +
+                "/Tag      ]\n";
+        for (int k = 0; k < 3000; ++k) text += "line " + std::to_string(k) + "\n";
+        text += "\n";
+        errors += block % 2 ? 3000 : 0;
+    }
+    for (const char* filter : {"--levels 16", "--levels 16 --find line"}) {
+        SCOPED_TRACE(filter);
+        const TempDir dir;
+        const std::string path = ShellQuote(dir.Write("long.log", text));
+        CliRun cli(dir, std::string(filter) + " --count " + path);
+        EXPECT_EQ(cli.Finish(), 0) << cli.Errors();
+        EXPECT_EQ(cli.Output(), std::to_string(errors) + "\n");
+    }
+}
+
+// A line in colour is searched without its escapes, as the window searches it, also where an
+// escape stands inside the term.
+TEST(Cli, FindSeesALineInColourAsTheWindowDoes) {
+    const TempDir dir;
+    const std::string path = ShellQuote(
+        dir.Write("colour.log",
+                  "\x1b[31m01-02 03:04:05.678  1  2 E Net: con\x1b[1mnection refused\x1b[0m\n"
+                  "\x1b[32m01-02 03:04:05.679  1  2 I Net: connected\x1b[0m\n"));
+    CliRun cli(dir, "--find \"connection\" " + path);
+    EXPECT_EQ(cli.Finish(), 0) << cli.Errors();
+    EXPECT_EQ(cli.Output(), "1\t01-02\t03:04:05.678\tE\t1\tNet\tconnection refused\n");
 }
 
 }  // namespace
