@@ -41,6 +41,10 @@ struct Batch {
     bool continues = false;
     // What the batch's lines tell of their processes, at each change.
     ProcessMentions processMentions;
+    // The lines that may tell of a crash, which the detector reads in order as the batch is
+    // published: the lines of a crash's tags, and the wrapped lines at the batch's start,
+    // whose tag only the batch before tells.
+    std::vector<int32_t> crashLines;
     // The records made, all of them unless memory ran out.
     int32_t made = 0;
     bool outOfMemory = false;
@@ -60,6 +64,7 @@ public:
         batch.units.clear();
         batch.ends.clear();
         batch.errorLines.clear();
+        batch.crashLines.clear();
         batch.maxTagLength = 0;
         batch.made = 0;
         batch.outOfMemory = false;
@@ -135,12 +140,16 @@ private:
             LogInfo record = ParseLogBytes(text.substr(start * unit, (end - start) * unit),
                                            m_decoder, m_arena, &facts);
             start = end;
-            if (k == batch.leadingWrapped && !facts.m_bIdeLine && IsWrappedLine(record))
+            if (k == batch.leadingWrapped && !facts.m_bIdeLine && IsWrappedLine(record)) {
                 ++batch.leadingWrapped;
-            else if (k > 0)
-                wrapped.Take(record, facts, *m_store.AllSlot(index - 1));
-            else
-                wrapped.SetContinues(facts.m_bIdeLine);
+                batch.crashLines.push_back(index);
+            } else {
+                if (k > 0)
+                    wrapped.Take(record, facts, *m_store.AllSlot(index - 1));
+                else
+                    wrapped.SetContinues(facts.m_bIdeLine);
+                if (CrashDetector::MayTellOfCrash(record)) batch.crashLines.push_back(index);
+            }
             batch.processMentions.Tell(index, facts);
             if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
@@ -246,6 +255,7 @@ private:
             } catch (const std::bad_alloc&) {
                 keep = 0;
             }
+            if (keep > 0) TellCrashLines(batch, keep);
         }
         if (keep < batch.made) m_store.DiscardSlots(batch.firstIndex + keep, batch.made - keep);
         if (batch.outOfMemory || keep < batch.made) {
@@ -253,6 +263,18 @@ private:
             End(LoadEnd::OutOfMemory);
         }
         if (keep > 0) m_published = batch.firstIndex + keep;
+    }
+
+    // Memory that runs out here costs a crash of the list, never a line of the store.
+    void TellCrashLines(const Batch& batch, int32_t kept) noexcept {
+        try {
+            for (const int32_t line : batch.crashLines) {
+                if (line >= batch.firstIndex + kept) break;
+                m_store.m_crashDetector.Tell(line, *m_store.AllSlot(line));
+            }
+        } catch (const std::bad_alloc&) {
+            m_store.m_crashDetector.Reset();
+        }
     }
 
     // Reads the wrapped lines at a batch's start as the batch before tells, in file order,
@@ -319,5 +341,13 @@ int DefaultParseThreads() {
 LoadResult LoadRecords(CStdioFileEx& file, LogStore& store, int parseThreads,
                        const LoadStopCheck& stopRequested) {
     LoadRun run(file, store, stopRequested);
-    return parseThreads <= 0 ? run.OnThisThread() : run.WithThreads(parseThreads);
+    const LoadResult result =
+        parseThreads <= 0 ? run.OnThisThread() : run.WithThreads(parseThreads);
+    // The file's last block ends with it; memory that runs out costs that crash alone.
+    try {
+        store.m_crashDetector.Finish();
+    } catch (const std::bad_alloc&) {
+        store.m_crashDetector.Reset();
+    }
+    return result;
 }
