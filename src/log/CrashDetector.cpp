@@ -45,6 +45,8 @@ Tag TagOf(const WStr& tag) {
 // A report folds into a crash reported at most this many lines before it.
 constexpr int32_t kFoldLines = 20000;
 constexpr size_t kRecentCrashes = 32;
+// The other processes' lines a tombstone's lines may have between them.
+constexpr int32_t kStoneGap = 64;
 // Enough frames to find the app's among; a stack overflow has thousands.
 constexpr size_t kMaxFrames = 256;
 
@@ -140,32 +142,52 @@ bool IsNumber(Text text) {
 
 }  // namespace
 
+bool CrashDetector::BeginsBlock(int tag, Text message) {
+    switch (tag) {
+        case kTagRuntime:
+            return message.starts_with(u"FATAL EXCEPTION");
+        case kTagDebug:
+            return TrimLeft(message).starts_with(u"*** *** ***");
+        case kTagActivity:
+            return message.starts_with(u"ANR in ");
+        default:
+            return false;
+    }
+}
+
 bool CrashDetector::MayTellOfCrash(const LogInfo& record) {
     return TagOf(record.m_strTag) != kTagOther;
 }
 
 void CrashDetector::Reset() {
     m_block = Block::None;
-    m_nLast = -2;
     m_recent.clear();
 }
 
 void CrashDetector::Tell(int32_t line, const LogInfo& record) {
     const Tag tag = TagOf(record.m_strTag);
-    if (m_block != Block::None && line != m_nLast + 1) End();
-    m_nLast = line;
+    if (m_block != Block::None) {
+        // The debugger writes a tombstone line by line while other processes go on logging;
+        // every other block is one run of lines.
+        const int32_t after = line - m_crash.blocks.front().last;
+        const bool near = after == 1 || (m_block == Block::Stone && after <= kStoneGap);
+        if (!near) End();
+    }
     if (tag == kTagOther) {
-        if (m_block != Block::None) End();
+        if (m_block != Block::None && m_block != Block::Stone) End();
         return;
     }
     std::u16string buffer;
     const Text message = record.m_strMessage.View(buffer);
     if (m_block != Block::None) {
-        if (tag == m_nTag && PidOf(record.m_strPid) == m_nLinePid && Continues(message)) {
+        const bool mine = tag == m_nTag && PidOf(record.m_strPid) == m_nLinePid;
+        if (mine && Continues(message)) {
             m_crash.blocks.front().last = line;
             Take(message);
             return;
         }
+        // Another process's line within a tombstone, unless it begins a crash of its own.
+        if (!mine && m_block == Block::Stone && !BeginsBlock(tag, message)) return;
         End();
     }
     Begin(line, record, tag, message);
@@ -189,10 +211,10 @@ void CrashDetector::Begin(int32_t line, const LogInfo& record, int tag, Text mes
                 block = Block::Java;
             break;
         case kTagDebug:
-            if (TrimLeft(message).starts_with(u"*** *** ***")) block = Block::Stone;
+            if (BeginsBlock(tag, message)) block = Block::Stone;
             break;
         case kTagActivity:
-            if (message.starts_with(u"ANR in ")) {
+            if (BeginsBlock(tag, message)) {
                 block = Block::Anr;
                 Text name = message.substr(7);
                 crash.process = name.substr(0, name.find(u' '));
@@ -272,10 +294,9 @@ void CrashDetector::Begin(int32_t line, const LogInfo& record, int tag, Text mes
 bool CrashDetector::Continues(Text message) const {
     switch (m_block) {
         case Block::Java:
-            // The exception's message may run over several lines of any text.
-            return !message.starts_with(u"FATAL EXCEPTION");
         case Block::Stone:
-            return !TrimLeft(message).starts_with(u"*** *** ***");
+            // The exception's message may run over several lines of any text.
+            return !BeginsBlock(m_nTag, message);
         case Block::Anr: {
             // The report: its headers, then the load and the CPU use of each process, in
             // lines that begin with a number or are indented.
@@ -372,7 +393,9 @@ void CrashDetector::End() {
     if (crash.pid < 0) crash.pid = 0;
     if (crash.process.empty() && crash.pid > 0)
         crash.process = m_names.NameAt(crash.FirstLine(), crash.pid);
-    const Text package = PackageOf(crash.process);
+    // A process named by its program's path is no app: its own frames tell less than the
+    // library it crashed in.
+    const Text package = crash.process.starts_with(u'/') ? Text() : PackageOf(crash.process);
     switch (block) {
         case Block::Java:
             crash.kind = CrashKind::Java;

@@ -10,7 +10,8 @@
 //   events  am_crash "[pid,uid,name,flags,class,message,file,line]" and am_anr
 //           "[user,pid,name,flags,reason]", folded into the crash or ANR of the same PID
 //           they report when that is there, as a tombstone is into its fatal signal.
-// A block is the run of lines of its tag and PID; another line ends it. The detector sees
+// A block is the run of lines of its tag and PID; another line ends it, but for the lines of
+// other processes that a tombstone's lines can have between them. The detector sees
 // only the lines it is told: a line index skipped is a line of another tag, so a load's
 // parse threads hand it just the lines that MayTellOfCrash picks.
 #include <cstdint>
@@ -52,6 +53,8 @@ private:
         std::u16string process;
     };
 
+    // Whether a line of `tag` begins a Java, tombstone or ANR block.
+    static bool BeginsBlock(int tag, std::u16string_view message);
     void Begin(int32_t line, const LogInfo& record, int tag, std::u16string_view message);
     bool Continues(std::u16string_view message) const;
     void Take(std::u16string_view message);
@@ -63,7 +66,6 @@ private:
 
     CrashLog& m_crashes;
     const ProcessNames& m_names;
-    int32_t m_nLast = -2;
     // The open block: its kind, its lines' tag and PID, and what it told so far.
     Block m_block = Block::None;
     int m_nTag = 0;

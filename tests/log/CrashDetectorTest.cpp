@@ -131,13 +131,16 @@ const Case kCases[] = {
      {"1-13 native 4321 com.example.game | SIGSEGV "
       "/data/app/com.example.game-Xy12==/lib/arm64/libgame.so (Game::tick()) | SIGSEGV, fault "
       "addr 0x0"}},
-    {"native of Android 2.1: a tombstone alone, and the same crash again elsewhere",
+    {"native of Android 2.1: a tombstone alone between other processes' lines, and the same "
+     "crash again",
      "I/DEBUG   ( 1818): *** *** *** *** *** *** *** *** *** *** *** *** *** *** *** ***\n"
      "I/DEBUG   ( 1818): pid: 1821, tid: 1821  >>> /system/bin/mediaserver <<<\n"
      "I/DEBUG   ( 1818): signal 11 (SIGSEGV), fault addr 00000010\n"
      "I/DEBUG   ( 1818):  r0 00000000  r1 8068def4  r2 00000000  r3 00000000\n"
+     "D/dalvikvm( 1820): GC freed 362 objects / 17584 bytes in 89ms\n"
      "I/DEBUG   ( 1818):          #00  pc 0004905c  /system/lib/libaudio.so\n"
-     "I/DEBUG   ( 1818):          #01  pc 0002419c  /system/lib/libaudio.so\n"
+     "D/dalvikvm( 1884): DexOpt: load 32ms, verify 157ms, opt 1ms\n"
+     "I/DEBUG   ( 1818):          #01  pc 0000879e  /system/bin/mediaserver\n"
      "I/DEBUG   ( 1818): stack:\n"
      "I/DEBUG   ( 1818):          #00  pc 11111111  /system/lib/libother.so\n"
      "E/AudioHardwareALSA( 1827): Unable to attach mixer\n"
@@ -145,9 +148,9 @@ const Case kCases[] = {
      "I/DEBUG   ( 1818): pid: 1827, tid: 1827  >>> /system/bin/mediaserver <<<\n"
      "I/DEBUG   ( 1818): signal 11 (SIGSEGV), fault addr 00000020\n"
      "I/DEBUG   ( 1818):          #00  pc 0004a05c  /system/lib/libaudio.so\n",
-     {"1-8 native 1821 /system/bin/mediaserver | SIGSEGV /system/lib/libaudio.so | SIGSEGV, "
+     {"1-10 native 1821 /system/bin/mediaserver | SIGSEGV /system/lib/libaudio.so | SIGSEGV, "
       "fault addr 00000010",
-      "10-13 native 1827 /system/bin/mediaserver | SIGSEGV /system/lib/libaudio.so | SIGSEGV, "
+      "12-15 native 1827 /system/bin/mediaserver | SIGSEGV /system/lib/libaudio.so | SIGSEGV, "
       "fault addr 00000020"}},
     {"native of Android 4.4: an old signal line, a tombstone without a fault address",
      "04-09 17:24:36.548 F/libc    ( 6270): Fatal signal 13 (SIGPIPE) at 0x0000187e (code=0), "
