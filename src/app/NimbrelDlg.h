@@ -16,6 +16,7 @@
 #include "platform/qt/PreTranslate.h"
 #include "platform/qt/SystemMenu.h"
 
+class CrashWindow;
 class QKeyEvent;
 class QMimeData;
 
@@ -65,6 +66,8 @@ public:
     LogEngine m_engine;
     // The live capture: its flags, its threads and the shell that runs adb.
     AdbCapture m_capture;
+    // The Crashes window, once opened; a child of this window, gone with it.
+    CrashWindow* GetCrashWindow() const { return m_pCrashWindow; }
 
 protected:
     virtual void DoDataExchange();
@@ -94,7 +97,9 @@ private:
     void OnFocusFind();
     // Ends a live capture, then loads `path`.
     void OpenLogFile(const WStr& path);
-    // Ctrl+O and Ctrl+F, from any control of the window but a memo being edited.
+    // Ctrl+K and the window menu: the Crashes window, opened beside this one.
+    void OnShowCrashes();
+    // Ctrl+O, Ctrl+F and Ctrl+K, from any control of the window but a memo being edited.
     bool OnWindowShortcut(QObject* target, const QKeyEvent& key);
     bool OnHelpInfo();
     void OnDestroy();
@@ -151,4 +156,5 @@ private:
     MarkerBars m_markerBars;
     SystemMenu m_sysMenu;
     FileChooser m_chooseFile;
+    CrashWindow* m_pCrashWindow = nullptr;
 };

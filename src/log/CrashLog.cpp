@@ -72,6 +72,7 @@ void CrashLog::Clear() {
     std::lock_guard lock(m_lock);
     m_crashes.clear();
     ++m_nVersion;
+    ++m_nClears;
 }
 
 std::vector<Crash> CrashLog::CopyFrom(size_t from) const {
@@ -88,4 +89,9 @@ size_t CrashLog::Count() const {
 uint64_t CrashLog::Version() const {
     std::lock_guard lock(m_lock);
     return m_nVersion;
+}
+
+uint64_t CrashLog::Clears() const {
+    std::lock_guard lock(m_lock);
+    return m_nClears;
 }

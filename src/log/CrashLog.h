@@ -22,10 +22,14 @@ public:
     size_t Count() const;
     // Changes whenever a crash is added or folded, or the table is emptied.
     uint64_t Version() const;
+    // How many times the table has been emptied: a reader that sees it change knows that
+    // the crashes it copied before are gone.
+    uint64_t Clears() const;
 
 private:
     mutable std::mutex m_lock;
     // Guarded by m_lock.
     std::vector<Crash> m_crashes;
     uint64_t m_nVersion = 0;
+    uint64_t m_nClears = 0;
 };
