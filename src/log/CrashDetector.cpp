@@ -1,6 +1,7 @@
 #include "log/CrashDetector.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "log/CrashLog.h"
@@ -23,23 +24,42 @@ enum Tag : int {
     kTagAmAnr
 };
 
-Tag TagOf(const WStr& tag) {
+// Whether `text` is the ASCII text `ascii`; a narrow text compares as bytes.
+bool IsAscii(std::string_view text, std::string_view ascii) {
+    return text == ascii;
+}
+bool IsAscii(std::u16string_view text, std::string_view ascii) {
+    return process_forms::EqualsAscii(text, ascii);
+}
+template <class Unit>
+bool StartsAscii(std::basic_string_view<Unit> text, std::string_view ascii) {
+    return text.size() >= ascii.size() && IsAscii(text.substr(0, ascii.size()), ascii);
+}
+
+// Nearly every line of a log is told apart by its tag's length and first unit alone.
+template <class Unit>
+Tag TagOfUnits(std::basic_string_view<Unit> tag) {
     switch (tag.size()) {
         case 4:
-            return tag == u"libc" ? kTagLibc : kTagOther;
+            return tag[0] == Unit('l') && IsAscii(tag, "libc") ? kTagLibc : kTagOther;
         case 5:
-            return tag == u"DEBUG" ? kTagDebug : kTagOther;
+            return tag[0] == Unit('D') && IsAscii(tag, "DEBUG") ? kTagDebug : kTagOther;
         case 6:
-            return tag == u"am_anr" ? kTagAmAnr : kTagOther;
+            return tag[0] == Unit('a') && IsAscii(tag, "am_anr") ? kTagAmAnr : kTagOther;
         case 8:
-            return tag == u"am_crash" ? kTagAmCrash : kTagOther;
+            return tag[0] == Unit('a') && IsAscii(tag, "am_crash") ? kTagAmCrash : kTagOther;
         case 14:
-            return tag == u"AndroidRuntime" ? kTagRuntime : kTagOther;
+            return tag[0] == Unit('A') && IsAscii(tag, "AndroidRuntime") ? kTagRuntime : kTagOther;
         case 15:
-            return tag == u"ActivityManager" ? kTagActivity : kTagOther;
+            return tag[0] == Unit('A') && IsAscii(tag, "ActivityManager") ? kTagActivity
+                                                                          : kTagOther;
         default:
             return kTagOther;
     }
+}
+
+Tag TagOf(const WStr& tag) {
+    return tag.IsNarrow() ? TagOfUnits(tag.Narrow()) : TagOfUnits(tag.Wide());
 }
 
 // A report folds into a crash reported at most this many lines before it.
@@ -72,10 +92,26 @@ int32_t TakeNumber(Text& text) {
 }
 
 int32_t PidOf(const WStr& field) {
-    std::u16string buffer;
-    Text text = field.View(buffer);
-    const int32_t pid = TakeNumber(text);
-    return pid < 0 ? 0 : pid;
+    int32_t pid = 0;
+    for (size_t i = 0; i < field.size() && i < 9 && field[i] >= u'0' && field[i] <= u'9'; ++i)
+        pid = pid * 10 + (field[i] - u'0');
+    return pid;
+}
+
+// A line of an ANR's report: its headers, then the load and the CPU use of each process, in
+// lines that begin with a number or are indented.
+template <class Unit>
+bool IsAnrReportLine(std::basic_string_view<Unit> message) {
+    if (message.empty()) return true;
+    const Unit first = message.front();
+    if (first == Unit(' ') || first == Unit('\t') || first == Unit('-') ||
+        (first >= Unit('0') && first <= Unit('9')))
+        return true;
+    for (const std::string_view header :
+         {"PID: ", "Reason: ", "Parent: ", "ErrorId: ", "Frozen: ", "Load: ", "CPU usage ",
+          "Subject: ", "Process: ", "Package is ", "Dropped "})
+        if (header[0] == first && StartsAscii(message, header)) return true;
+    return false;
 }
 
 // What follows `key` in `text`, up to the first of `stops`; empty when `key` is not there.
@@ -155,8 +191,21 @@ bool CrashDetector::BeginsBlock(int tag, Text message) {
     }
 }
 
-bool CrashDetector::MayTellOfCrash(const LogInfo& record) {
-    return TagOf(record.m_strTag) != kTagOther;
+bool CrashLinePicker::PickByTag(const LogInfo& record) {
+    const Tag tag = TagOf(record.m_strTag);
+    if (tag != kTagActivity) {
+        m_bInReport = false;
+        return tag != kTagOther;
+    }
+    // The system's busiest tag: only the lines of an ANR's report are wanted, and most lines
+    // are told apart by their first unit.
+    const WStr& message = record.m_strMessage;
+    const bool begins = !message.empty() && message[0] == u'A' &&
+                        (message.IsNarrow() ? StartsAscii(message.Narrow(), "ANR in ")
+                                            : StartsAscii(message.Wide(), "ANR in "));
+    m_bInReport = begins || (m_bInReport && (message.IsNarrow() ? IsAnrReportLine(message.Narrow())
+                                                                : IsAnrReportLine(message.Wide())));
+    return m_bInReport;
 }
 
 void CrashDetector::Reset() {
@@ -177,8 +226,7 @@ void CrashDetector::Tell(int32_t line, const LogInfo& record) {
         if (m_block != Block::None && m_block != Block::Stone) End();
         return;
     }
-    std::u16string buffer;
-    const Text message = record.m_strMessage.View(buffer);
+    const Text message = record.m_strMessage.View(m_buffer);
     if (m_block != Block::None) {
         const bool mine = tag == m_nTag && PidOf(record.m_strPid) == m_nLinePid;
         if (mine && Continues(message)) {
@@ -198,6 +246,9 @@ void CrashDetector::Finish() {
 }
 
 void CrashDetector::Begin(int32_t line, const LogInfo& record, int tag, Text message) {
+    const bool begins =
+        BeginsBlock(tag, message) || tag == kTagLibc || tag == kTagAmCrash || tag == kTagAmAnr;
+    if (!begins) return;
     Crash crash;
     crash.blocks.push_back({line, line});
     crash.date = record.m_strDate;
@@ -297,20 +348,8 @@ bool CrashDetector::Continues(Text message) const {
         case Block::Stone:
             // The exception's message may run over several lines of any text.
             return !BeginsBlock(m_nTag, message);
-        case Block::Anr: {
-            // The report: its headers, then the load and the CPU use of each process, in
-            // lines that begin with a number or are indented.
-            if (message.empty()) return true;
-            const char16_t first = message.front();
-            if (first == u' ' || first == u'\t' || first == u'-' ||
-                (first >= u'0' && first <= u'9'))
-                return true;
-            for (const Text header : {u"PID: ", u"Reason: ", u"Parent: ", u"ErrorId: ", u"Frozen: ",
-                                      u"Load: ", u"CPU usage ", u"Subject: ", u"Frozen: ",
-                                      u"Process: ", u"Package is ", u"Dropped "})
-                if (message.starts_with(header)) return true;
-            return false;
-        }
+        case Block::Anr:
+            return IsAnrReportLine(message);
         default:
             return false;
     }

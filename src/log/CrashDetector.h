@@ -13,27 +13,43 @@
 // A block is the run of lines of its tag and PID; another line ends it, but for the lines of
 // other processes that a tombstone's lines can have between them. The detector sees
 // only the lines it is told: a line index skipped is a line of another tag, so a load's
-// parse threads hand it just the lines that MayTellOfCrash picks.
+// parse threads hand it just the lines that a CrashLinePicker picks.
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "log/Crash.h"
+#include "log/LogInfo.h"
 
 class CrashLog;
 class ProcessNames;
-struct LogInfo;
+
+// Picks the lines of a run of lines, in their order, that can be part of a crash's block: a
+// test of the tag, which is all that nearly every line costs, and for the system's busiest
+// tag of the start of the message. A run may begin inside an ANR's report.
+class CrashLinePicker {
+public:
+    bool Pick(const LogInfo& record) {
+        // The lengths of the crash tags, as bits: most lines are out at this first test.
+        constexpr uint32_t kLengths = 1u << 4 | 1u << 5 | 1u << 6 | 1u << 8 | 1u << 14 | 1u << 15;
+        const size_t length = record.m_strTag.size();
+        if (length < 32 && ((kLengths >> length) & 1) != 0) return PickByTag(record);
+        m_bInReport = false;
+        return false;
+    }
+
+private:
+    bool PickByTag(const LogInfo& record);
+
+    bool m_bInReport = true;
+};
 
 class CrashDetector {
 public:
     // `names` names the process of a crash whose lines do not.
     CrashDetector(CrashLog& crashes, const ProcessNames& names)
         : m_crashes(crashes), m_names(names) {}
-
-    // Whether a line can be part of a crash's block: a test of its tag, which is all that
-    // nearly every line of a log costs.
-    static bool MayTellOfCrash(const LogInfo& record);
 
     // Takes line `line` of m_allLogs; lines come in increasing order.
     void Tell(int32_t line, const LogInfo& record);
@@ -75,6 +91,8 @@ private:
     std::u16string m_strAbort;
     std::vector<std::u16string> m_frames;
     bool m_bFramesEnded = false;
+    // Room for a message made wide.
+    std::u16string m_buffer;
     // The crashes reported last, which a later report of the same crash folds into.
     std::deque<Recent> m_recent;
 };

@@ -133,6 +133,7 @@ private:
         batch.leadingWrapped = 0;
         batch.processMentions.Clear();
         WrappedLines wrapped;
+        CrashLinePicker crashLines;
         LineFacts facts;
         for (int32_t k = 0; k < batch.Count(); ++k) {
             const uint32_t end = batch.ends[static_cast<size_t>(k)];
@@ -148,7 +149,7 @@ private:
                     wrapped.Take(record, facts, *m_store.AllSlot(index - 1));
                 else
                     wrapped.SetContinues(facts.m_bIdeLine);
-                if (CrashDetector::MayTellOfCrash(record)) batch.crashLines.push_back(index);
+                if (crashLines.Pick(record)) batch.crashLines.push_back(index);
             }
             batch.processMentions.Tell(index, facts);
             if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
