@@ -213,8 +213,8 @@ void CrashDetector::Reset() {
     m_recent.clear();
 }
 
-void CrashDetector::Tell(int32_t line, const LogInfo& record) {
-    const Tag tag = TagOf(record.m_strTag);
+void CrashDetector::TellLine(int32_t line, const LogInfo& record) {
+    const Tag tag = MayBeCrashTag(record.m_strTag) ? TagOf(record.m_strTag) : kTagOther;
     if (m_block != Block::None) {
         // The debugger writes a tombstone line by line while other processes go on logging;
         // every other block is one run of lines.
@@ -226,7 +226,12 @@ void CrashDetector::Tell(int32_t line, const LogInfo& record) {
         if (m_block != Block::None && m_block != Block::Stone) End();
         return;
     }
-    const Text message = record.m_strMessage.View(m_buffer);
+    // Outside a block, the system's busy tags begin one only with "ANR in" or "FATAL".
+    const WStr& text = record.m_strMessage;
+    if (m_block == Block::None && (tag == kTagActivity || tag == kTagRuntime) &&
+        (text.empty() || text[0] != (tag == kTagActivity ? u'A' : u'F')))
+        return;
+    const Text message = text.View(m_buffer);
     if (m_block != Block::None) {
         const bool mine = tag == m_nTag && PidOf(record.m_strPid) == m_nLinePid;
         if (mine && Continues(message)) {

@@ -25,16 +25,20 @@
 class CrashLog;
 class ProcessNames;
 
+// Whether a tag has the length of one of the crash tags: most lines are out at this test.
+inline bool MayBeCrashTag(const WStr& tag) {
+    constexpr uint32_t kLengths = 1u << 4 | 1u << 5 | 1u << 6 | 1u << 8 | 1u << 14 | 1u << 15;
+    const size_t length = tag.size();
+    return length < 32 && ((kLengths >> length) & 1) != 0;
+}
+
 // Picks the lines of a run of lines, in their order, that can be part of a crash's block: a
 // test of the tag, which is all that nearly every line costs, and for the system's busiest
 // tag of the start of the message. A run may begin inside an ANR's report.
 class CrashLinePicker {
 public:
     bool Pick(const LogInfo& record) {
-        // The lengths of the crash tags, as bits: most lines are out at this first test.
-        constexpr uint32_t kLengths = 1u << 4 | 1u << 5 | 1u << 6 | 1u << 8 | 1u << 14 | 1u << 15;
-        const size_t length = record.m_strTag.size();
-        if (length < 32 && ((kLengths >> length) & 1) != 0) return PickByTag(record);
+        if (MayBeCrashTag(record.m_strTag)) return PickByTag(record);
         m_bInReport = false;
         return false;
     }
@@ -51,8 +55,11 @@ public:
     CrashDetector(CrashLog& crashes, const ProcessNames& names)
         : m_crashes(crashes), m_names(names) {}
 
-    // Takes line `line` of m_allLogs; lines come in increasing order.
-    void Tell(int32_t line, const LogInfo& record);
+    // Takes line `line` of m_allLogs; lines come in increasing order. Outside a block, a
+    // line whose tag cannot be a crash's costs a test of its length.
+    void Tell(int32_t line, const LogInfo& record) {
+        if (m_block != Block::None || MayBeCrashTag(record.m_strTag)) TellLine(line, record);
+    }
     // The lines have ended for now: the open block, if any, is a crash of its own.
     void Finish();
     // Forgets every line, as the store is emptied.
@@ -69,6 +76,7 @@ private:
         std::u16string process;
     };
 
+    void TellLine(int32_t line, const LogInfo& record);
     // Whether a line of `tag` begins a Java, tombstone or ANR block.
     static bool BeginsBlock(int tag, std::u16string_view message);
     void Begin(int32_t line, const LogInfo& record, int tag, std::u16string_view message);
