@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string>
 
 #include "app/CrashJump.h"
@@ -107,9 +109,12 @@ CrashWindow::CrashWindow(CNimbrelDlg& dlg)
 void CrashWindow::Open() {
     Refresh();
     if (!m_bPlaced) {
-        // Beside the main window, not over it.
+        // Beside the main window, not over it, as far as the screen has room.
         const QRect main = m_dlg.frameGeometry();
-        move(main.right() + 1, main.top());
+        const QRect room = m_dlg.screen()->availableGeometry();
+        const int x =
+            main.right() + 1 + width() <= room.right() ? main.right() + 1 : room.right() - width();
+        move(std::max(x, room.left()), main.top());
         m_bPlaced = true;
     }
     show();
