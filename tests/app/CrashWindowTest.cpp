@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -153,6 +154,23 @@ TEST_F(CrashWindowTest, GrowsAsLinesComeMarksNewCrashesAndEmptiesWithTheLog) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.windowTitle() == "Crashes (0)"; }));
     EXPECT_EQ(tree.topLevelItemCount(), 0);
     EXPECT_EQ(window.Block().toPlainText(), "");
+}
+
+TEST_F(CrashWindowTest, OpensFromTheWindowMenu) {
+    // A right click on the window's background, left of the "Device select" group.
+    QTest::mouseClick(dlg.windowHandle(), Qt::RightButton, {}, QPoint(3, 3));
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr;
+    }));
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Crashes\tCtrl+K") entry = action;
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.GetCrashWindow() != nullptr; }));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.GetCrashWindow()));
+    EXPECT_EQ(dlg.GetCrashWindow()->windowTitle(), "Crashes (3)");
 }
 
 }  // namespace
