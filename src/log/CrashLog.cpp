@@ -81,11 +81,6 @@ std::vector<Crash> CrashLog::CopyFrom(size_t from) const {
     return {m_crashes.begin() + static_cast<std::ptrdiff_t>(from), m_crashes.end()};
 }
 
-size_t CrashLog::Count() const {
-    std::lock_guard lock(m_lock);
-    return m_crashes.size();
-}
-
 uint64_t CrashLog::Version() const {
     std::lock_guard lock(m_lock);
     return m_nVersion;

@@ -19,7 +19,6 @@ public:
 
     // Readers: any thread. The crashes from `from` on.
     std::vector<Crash> CopyFrom(size_t from = 0) const;
-    size_t Count() const;
     // Changes whenever a crash is added or folded, or the table is emptied.
     uint64_t Version() const;
     // How many times the table has been emptied: a reader that sees it change knows that
