@@ -18,6 +18,7 @@
 #include "platform/qt/PreTranslate.h"
 #include "platform/qt/SystemMenu.h"
 
+class CrashWindow;
 class QKeyEvent;
 class QMimeData;
 
@@ -70,6 +71,8 @@ public:
     AdbCapture m_capture;
     // The toggles and feedback of the term boxes, once the controls exist.
     std::unique_ptr<TermBoxes> m_termBoxes;
+    // The Crashes window, once opened; a child of this window, gone with it.
+    CrashWindow* GetCrashWindow() const { return m_pCrashWindow; }
 
 protected:
     virtual void DoDataExchange();
@@ -99,7 +102,9 @@ private:
     void OnFocusFind();
     // Ends a live capture, then loads `path`.
     void OpenLogFile(const WStr& path);
-    // Ctrl+O and Ctrl+F, from any control of the window but a memo being edited.
+    // Ctrl+K and the window menu: the Crashes window, opened beside this one.
+    void OnShowCrashes();
+    // Ctrl+O, Ctrl+F and Ctrl+K, from any control of the window but a memo being edited.
     bool OnWindowShortcut(QObject* target, const QKeyEvent& key);
     bool OnHelpInfo();
     void OnDestroy();
@@ -162,4 +167,5 @@ private:
     MarkerBars m_markerBars;
     SystemMenu m_sysMenu;
     FileChooser m_chooseFile;
+    CrashWindow* m_pCrashWindow = nullptr;
 };

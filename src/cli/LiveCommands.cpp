@@ -16,6 +16,7 @@
 #include "capture/AdbCapture.h"
 #include "capture/DeviceList.h"
 #include "capture/LogFollower.h"
+#include "cli/CrashWriter.h"
 #include "cli/HeadlessView.h"
 #include "cli/RecordWriter.h"
 #include "cli/StdoutCheck.h"
@@ -88,10 +89,12 @@ private:
     StopSignals& m_signals;
 };
 
-// Prints the rows the follower shows beyond the first `printed`.
+// Prints the rows the follower shows beyond the first `printed`, or with `crashes` the
+// crashes found beyond those printed.
 class RowPrinter {
 public:
-    explicit RowPrinter(LogEngine& engine) : m_engine(engine) {}
+    RowPrinter(LogEngine& engine, bool crashes)
+        : m_engine(engine), m_crashWriter(engine), m_bCrashes(crashes) {}
 
     // Prints rows as they come until following ends or the output cannot be written.
     void PrintUntilEnded(HeadlessView& view) {
@@ -110,6 +113,15 @@ public:
 
 private:
     void Print(const HeadlessView::FollowedRows& followed) {
+        if (m_bCrashes) {
+            const std::vector<Crash> found = m_engine.m_crashes.CopyFrom(m_nCrashesPrinted);
+            for (const Crash& crash : found) m_crashWriter.Write(crash);
+            m_nCrashesPrinted += found.size();
+            m_nPrinted = followed.count;
+            std::fflush(stdout);
+            m_bFailed = StdoutFailed();
+            return;
+        }
         LogInfo row;
         LineIndex line(0);
         for (; followed.rows && m_nPrinted < followed.count; ++m_nPrinted)
@@ -120,6 +132,9 @@ private:
 
     LogEngine& m_engine;
     RecordWriter m_writer;
+    CrashWriter m_crashWriter;
+    bool m_bCrashes;
+    size_t m_nCrashesPrinted = 0;
     int32_t m_nPrinted = 0;
     bool m_bFailed = false;
 };
@@ -156,7 +171,7 @@ int RunDevices() {
     return 0;
 }
 
-int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial) {
+int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial, bool crashes) {
     StopSignals stopSignals(view);
     AdbCapture capture(engine, view, [&view] { view.EndFollowing(); });
     // The first signal stops adb; another stops the reading of the lines it wrote last.
@@ -170,7 +185,7 @@ int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial)
         return 1;
     }
     std::fprintf(stderr, "%s\n", path.c_str());
-    RowPrinter printer(engine);
+    RowPrinter printer(engine, crashes);
     printer.PrintUntilEnded(view);
     capture.StopCapture();
     // The lines adb wrote before it ended are printed too.
@@ -188,7 +203,7 @@ int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial)
     return exitCode;
 }
 
-int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path) {
+int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path, bool crashes) {
     // Only a regular file grows by appending; anything else would be waited on for ever.
     if (const char* why = WhyNotFollowable(path)) {
         std::fprintf(stderr, "pellucor-cli: cannot follow %s: %s\n", path.c_str(), why);
@@ -208,7 +223,7 @@ int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path) {
                                                      : "file replaced; following the new file");
     };
     follower.Start(path, bFollowing, bPaused, std::move(watch));
-    RowPrinter printer(engine);
+    RowPrinter printer(engine, crashes);
     printer.PrintUntilEnded(view);
     // The file has no end to wait for: a signal stops following after the batch in hand.
     bFollowing = false;

@@ -15,8 +15,9 @@ int RunDevices();
 // file cannot be created, or when memory, a read or the disk failed the capture (one line
 // on standard error says which); adb's exit status when the capture ended by itself with adb
 // failing (adb's messages are records like its log's lines).
-int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial);
+// With `crashes`, each crash is printed as its block ends instead of the records.
+int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial, bool crashes);
 // Prints the records of `path` as it grows; a file truncated, or renamed and replaced, is
 // followed on from its start, with a notice on standard error. 1 when memory or a read
 // failed (one line on standard error says which).
-int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path);
+int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path, bool crashes);

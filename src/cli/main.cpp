@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/CrashWriter.h"
 #include "cli/FilterStream.h"
 #include "cli/HeadlessView.h"
 #include "cli/LiveCommands.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pellucor-cli [FILTER] [--count] FILE\n"
+    "       pellucor-cli --crashes [--group] FILE\n"
+    "       pellucor-cli --crashes --capture [--serial SERIAL] | --follow FILE\n"
     "       pellucor-cli [FILTER] --capture [--serial SERIAL]\n"
     "       pellucor-cli [FILTER] --follow FILE\n"
     "       pellucor-cli --devices\n"
@@ -48,6 +51,10 @@ constexpr const char* kOptionHelp =
     "                     with --tag-remove it must match a whole tag. A pattern that does\n"
     "                     not compile is an error\n"
     "  --count            print the number of rows instead of the rows\n"
+    "  --crashes          print the crashes and ANRs instead of the rows, one a line: first\n"
+    "                     line, time, PID, process, kind, signature and headline; with\n"
+    "                     --capture or --follow, each as its block ends\n"
+    "  --group            with --crashes: one line per signature, with its count first\n"
     "  --devices          print the serials of the devices adb lists, one a line\n"
     "  --capture          capture the log of a device through adb until interrupted\n"
     "  --serial SERIAL    with --capture: the device to capture from\n"
@@ -81,6 +88,7 @@ struct Options {
     std::string tagShow, tagRemove, find, remove, process, file, serial;
     MatchMode termMode;
     bool count = false;
+    bool crashes = false, group = false;
 };
 
 bool ParseInt(const char* text, int& value) {
@@ -102,6 +110,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.termMode.bIgnoreCase = true;
         else if (arg == "--regex")
             options.termMode.bRegex = true;
+        else if (arg == "--crashes")
+            options.crashes = true;
+        else if (arg == "--group")
+            options.group = true;
         else if (arg == "--devices")
             options.mode = Mode::Devices;
         else if (arg == "--capture")
@@ -137,6 +149,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else
             return false;
     }
+    // The crashes are found in every line, whatever a filter would show.
+    const bool filtered = options.levels != kAllLevels || !options.tagShow.empty() ||
+                          !options.tagRemove.empty() || !options.find.empty() ||
+                          !options.remove.empty() || !options.process.empty();
+    if (options.crashes && (filtered || options.count)) return false;
+    if (options.group && (!options.crashes || options.mode != Mode::Load)) return false;
     switch (options.mode) {
         case Mode::Load:
             return !options.file.empty() && options.serial.empty();
@@ -205,7 +223,8 @@ int PrintStreamed(const Options& options, const FilterSnapshot& criteria) {
     return ReadEndStatus(options, outcome.end);
 }
 
-// Prints the rows of the file loaded into the store, as the window would show them.
+// Prints the rows of the file loaded into the store, as the window would show them, or their
+// count, or the crashes found in them.
 int PrintLoaded(const Options& options, LogEngine& engine, HeadlessView& view) {
     engine.StartRefilterThread();
     const LogEngine::LoadOutcome outcome = engine.LoadLogFile(PathFromBytes(options.file));
@@ -214,6 +233,13 @@ int PrintLoaded(const Options& options, LogEngine& engine, HeadlessView& view) {
     engine.StopRefilterThread();
     if (options.count) {
         std::printf("%d\n", rows->GetSize());
+    } else if (options.crashes) {
+        CrashWriter crashes(engine);
+        const std::vector<Crash> found = engine.m_crashes.CopyFrom();
+        if (options.group)
+            crashes.WriteGroups(found);
+        else
+            for (const Crash& crash : found) crashes.Write(crash);
     } else {
         RecordWriter writer;
         LogInfo row;
@@ -255,12 +281,14 @@ int main(int argc, char** argv) {
     // The capture's rows are printed as they come: a line that a name from the device shows
     // later has been passed over for good.
     engine.m_bRefilterOnNaming = false;
-    if (options.mode == Mode::Capture) return RunCapture(engine, view, options.serial);
-    if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file);
+    if (options.mode == Mode::Capture)
+        return RunCapture(engine, view, options.serial, options.crashes);
+    if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file, options.crashes);
     // A process may be named only by a later line, so the Process terms need the whole log
     // in the store; every other filter, and a count, streams.
     if (const FilterSnapshot criteria = engine.m_criteria.Snapshot();
-        (options.count || criteria.IsFilterActive()) && !criteria.HasProcessTerms())
+        !options.crashes && (options.count || criteria.IsFilterActive()) &&
+        !criteria.HasProcessTerms())
         return PrintStreamed(options, criteria);
     return PrintLoaded(options, engine, view);
 }

@@ -41,6 +41,10 @@ struct Batch {
     WrappedLines tail;
     // What the batch's lines tell of their processes, at each change.
     ProcessMentions processMentions;
+    // The lines that may tell of a crash, which the detector reads in order as the batch is
+    // published: the lines of a crash's tags, and the wrapped lines at the batch's start,
+    // whose tag only the batch before tells.
+    std::vector<int32_t> crashLines;
     // The records made, all of them unless memory ran out.
     int32_t made = 0;
     bool outOfMemory = false;
@@ -60,6 +64,7 @@ public:
         batch.units.clear();
         batch.ends.clear();
         batch.errorLines.clear();
+        batch.crashLines.clear();
         batch.maxTagLength = 0;
         batch.made = 0;
         batch.outOfMemory = false;
@@ -128,6 +133,7 @@ private:
         batch.leading = 0;
         batch.processMentions.Clear();
         WrappedLines wrapped;
+        CrashLinePicker crashLines;
         LineFacts facts;
         for (int32_t k = 0; k < batch.Count(); ++k) {
             const uint32_t end = batch.ends[static_cast<size_t>(k)];
@@ -135,10 +141,13 @@ private:
             LogInfo record = ParseLogBytes(text.substr(start * unit, (end - start) * unit),
                                            m_decoder, m_arena, &facts);
             start = end;
-            if (k == batch.leading && MayContinue(record, facts))
+            if (k == batch.leading && MayContinue(record, facts)) {
                 ++batch.leading;
-            else
+                batch.crashLines.push_back(index);
+            } else {
                 wrapped.Take(record, facts);
+                if (crashLines.Pick(record)) batch.crashLines.push_back(index);
+            }
             batch.processMentions.Tell(index, facts);
             if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
@@ -244,6 +253,7 @@ private:
             } catch (const std::bad_alloc&) {
                 keep = 0;
             }
+            if (keep > 0) TellCrashLines(batch, keep);
         }
         if (keep < batch.made) m_store.DiscardSlots(batch.firstIndex + keep, batch.made - keep);
         if (batch.outOfMemory || keep < batch.made) {
@@ -251,6 +261,18 @@ private:
             End(LoadEnd::OutOfMemory);
         }
         if (keep > 0) m_published = batch.firstIndex + keep;
+    }
+
+    // Memory that runs out here costs a crash of the list, never a line of the store.
+    void TellCrashLines(const Batch& batch, int32_t kept) noexcept {
+        try {
+            for (const int32_t line : batch.crashLines) {
+                if (line >= batch.firstIndex + kept) break;
+                m_store.m_crashDetector.Tell(line, *m_store.AllSlot(line));
+            }
+        } catch (const std::bad_alloc&) {
+            m_store.m_crashDetector.Reset();
+        }
     }
 
     // Reads the lines at a batch's start as the batches before tell, in file order, so that
@@ -318,5 +340,13 @@ int DefaultParseThreads() {
 LoadResult LoadRecords(CStdioFileEx& file, LogStore& store, int parseThreads,
                        const LoadStopCheck& stopRequested) {
     LoadRun run(file, store, stopRequested);
-    return parseThreads <= 0 ? run.OnThisThread() : run.WithThreads(parseThreads);
+    const LoadResult result =
+        parseThreads <= 0 ? run.OnThisThread() : run.WithThreads(parseThreads);
+    // The file's last block ends with it; memory that runs out costs that crash alone.
+    try {
+        store.m_crashDetector.Finish();
+    } catch (const std::bad_alloc&) {
+        store.m_crashDetector.Reset();
+    }
+    return result;
 }

@@ -218,6 +218,44 @@ TEST(Cli, ProcessShowsALogsLinesAsTheWindowDoesAndFollowsAGrowingFile) {
     EXPECT_EQ(PrintedLines(cli.Output()), (std::vector<int>{3, 11, 14, 16}));
 }
 
+// Two crashes of one fault and an ANR, in the time format.
+constexpr const char* kCrashLog =
+    "12-15 08:00:01.000 E/AndroidRuntime( 4500): FATAL EXCEPTION: main\n"
+    "12-15 08:00:01.000 E/AndroidRuntime( 4500): Process: com.example.app, PID: 4500\n"
+    "12-15 08:00:01.000 E/AndroidRuntime( 4500): java.lang.NullPointerException: x\n"
+    "12-15 08:00:01.000 E/AndroidRuntime( 4500): \tat com.example.app.Main.go(Main.java:5)\n"
+    "12-15 08:00:02.000 I/Tag( 100): between\n"
+    "12-15 08:00:03.000 E/ActivityManager(  500): ANR in com.example.other\n"
+    "12-15 08:00:03.000 E/ActivityManager(  500): PID: 4600\n"
+    "12-15 08:00:03.000 E/ActivityManager(  500): Reason: executing service x\n"
+    "12-15 08:00:04.000 E/AndroidRuntime( 4700): FATAL EXCEPTION: main\n"
+    "12-15 08:00:04.000 E/AndroidRuntime( 4700): Process: com.example.app, PID: 4700\n"
+    "12-15 08:00:04.000 E/AndroidRuntime( 4700): java.lang.NullPointerException: y\n"
+    "12-15 08:00:04.000 E/AndroidRuntime( 4700): \tat com.example.app.Main.go(Main.java:9)\n";
+
+// The file modes are checked by tests/cli; a follower prints each crash as its block ends.
+TEST(Cli, CrashesOfAGrowingFileArePrintedAsTheirBlocksEnd) {
+    const TempDir dir;
+    const std::string java = "\tJava\tjava.lang.NullPointerException com.example.app.Main.go\t";
+    const std::string first = "1\t12-15 08:00:01.000\t4500\tcom.example.app" + java +
+                              "java.lang.NullPointerException: x\n";
+    const std::string anr =
+        "6\t12-15 08:00:03.000\t4600\tcom.example.other\tANR\tANR com.example.other "
+        "executing service x\texecuting service x\n";
+    const std::string last = "9\t12-15 08:00:04.000\t4700\tcom.example.app" + java +
+                             "java.lang.NullPointerException: y\n";
+    const std::string growing = dir.Write("growing.log", "");
+    CliRun cli(dir, "--crashes --follow " + ShellQuote(growing));
+    TempDir::Append(growing, kCrashLog);
+    ASSERT_TRUE(cli.ReadUntil(first + anr));
+    // The last block ends with the line after it.
+    TempDir::Append(growing, TimeLine(13, "after"));
+    ASSERT_TRUE(cli.ReadUntil(last));
+    cli.Signal(SIGTERM);
+    EXPECT_EQ(cli.Finish(), 0);
+    EXPECT_EQ(cli.Output(), first + anr + last);
+}
+
 // The backlog is written and the signal sent while the tool is held still, so that the signal
 // is already waiting when it goes on reading, however late the test itself runs.
 TEST(Cli, FollowStopsAtTheNextBatchOnSigintWhateverIsLeftToRead) {
