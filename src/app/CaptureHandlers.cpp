@@ -25,6 +25,8 @@ WStr FirstSelectedDevice(const QTreeWidget& devices) {
 
 void AddDeviceRow(QTreeWidget& devices, const WStr& text, const WStr& serial) {
     auto* item = new QTreeWidgetItem(QStringList{ToQString(text)});
+    // The narrow column cuts a state in words or adb's message short.
+    item->setToolTip(0, ToQString(text));
     item->setData(0, kSerialRole, ToQString(serial));
     devices.addTopLevelItem(item);
 }

@@ -139,6 +139,8 @@ TEST_F(CaptureWindow, WithoutAdbTheListAndTheCaptionSaySoAndNothingStarts) {
         "adb not found: install Android's platform tools, Debian package adb";
     Click(UpdateDevicesButton(dlg));
     EXPECT_EQ(DeviceRows(dlg), Strings{missing});
+    EXPECT_EQ(dlg.m_listDevices->topLevelItem(0)->toolTip(0).toStdString(), missing)
+        << "the whole text, which the column cuts";
     dlg.m_listDevices->topLevelItem(0)->setSelected(true);
     Click(dlg.m_btnStartCapture);
     ExpectButtons(dlg, false);
