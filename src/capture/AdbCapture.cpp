@@ -100,9 +100,12 @@ void AdbCapture::AdbCaptureThread(std::string path, std::string serial) {
     std::optional<ResumePoint> resume;
     if (WaitForDevice(path, serial)) {
         for (;;) {
-            exitCode = RunAdb(path, serial, resume ? &*resume : nullptr, bFollowing);
+            const RunEnd run = RunAdb(path, serial, resume ? &*resume : nullptr, bFollowing);
+            exitCode = run.exitCode;
             // Only an adb that ended well, for a device known by its serial, lost its device.
-            if (exitCode != 0 || serial.empty() || EndRequested()) break;
+            // A resumed logcat gives at least the lines it gives again; one that gives
+            // nothing at all and ends cannot be read on.
+            if (exitCode != 0 || serial.empty() || run.bSilent || EndRequested()) break;
             const std::time_t gone = m_settings.clock();
             m_view.SetCaption(WaitingCaption(path, serial, WStr()));
             // Asked no sooner than this, so that a device whose logcat ends at once is not
@@ -164,8 +167,8 @@ bool AdbCapture::WaitForDevice(const std::string& path, std::string& serial) {
     }
 }
 
-int AdbCapture::RunAdb(const std::string& path, const std::string& serial,
-                       const ResumePoint* resume, bool& bFollowing) {
+AdbCapture::RunEnd AdbCapture::RunAdb(const std::string& path, const std::string& serial,
+                                      const ResumePoint* resume, bool& bFollowing) {
     const std::string command =
         resume ? MakeResumeCommand(serial, resume->since) : MakeCaptureCommand(path, serial);
     {
@@ -173,7 +176,7 @@ int AdbCapture::RunAdb(const std::string& path, const std::string& serial,
         if (m_bStopRequested ||
             !m_captureProcess.Start(command, resume ? ChildOutput::Pipe : m_settings.childMessages,
                                     m_settings.pszInterpreter))
-            return kNotStarted;
+            return {kNotStarted, false};
         m_bCapturing = true;
     }
     if (!bFollowing) {
@@ -185,17 +188,18 @@ int AdbCapture::RunAdb(const std::string& path, const std::string& serial,
         bFollowing = true;
     }
     m_deviceProcesses.Start(serial);
+    bool bSilent = false;
     if (resume) {
         const int file = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         SeenLineFilter filter(*resume);
-        CopyOutput(file, filter);
+        bSilent = !CopyOutput(file, filter);
         if (file >= 0) ::close(file);
     } else {
         WaitForShell();
     }
     m_deviceProcesses.Stop();
     // What the shell left running, if anything, goes with it.
-    return ExitCodeOf(m_captureProcess.EndGroup(kStopGrace));
+    return {ExitCodeOf(m_captureProcess.EndGroup(kStopGrace)), bSilent};
 }
 
 void AdbCapture::WaitForShell() {
@@ -204,14 +208,16 @@ void AdbCapture::WaitForShell() {
         if (GetFault() != FollowFault::None) return;
 }
 
-void AdbCapture::CopyOutput(int file, SeenLineFilter& filter) {
+bool AdbCapture::CopyOutput(int file, SeenLineFilter& filter) {
     std::string buffer(kCopyChunk, '\0');
     std::string out;
     bool bWritable = file >= 0;
+    bool bGave = false;
     for (;;) {
         size_t got = 0;
         const OutputEnd end = m_captureProcess.ReadOutput(
             buffer.data(), buffer.size(), ChildProcess::Clock::now() + kCopyInterval, got);
+        bGave = bGave || got > 0;
         out.clear();
         filter.Filter(std::string_view(buffer.data(), got), out);
         if (end == OutputEnd::Closed) filter.Flush(out);
@@ -220,12 +226,12 @@ void AdbCapture::CopyOutput(int file, SeenLineFilter& filter) {
             bWritable = false;
             m_captureProcess.SignalGroup(SIGTERM);
         }
-        if (end == OutputEnd::Closed) return;
+        if (end == OutputEnd::Closed) return bGave;
         // A shell that ignores the fault's SIGTERM, or one that ended while what it started
         // holds the pipe, is ended by what follows.
         if (got == 0 && (GetFault() != FollowFault::None ||
                          m_captureProcess.WaitForExit(ChildProcess::Clock::now())))
-            return;
+            return bGave;
     }
 }
 

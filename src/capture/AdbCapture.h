@@ -122,14 +122,20 @@ private:
     // Until `serial` is ready, with the caption saying what is waited for; with no serial,
     // it becomes that of adb's only device. False when the capture is to end meanwhile.
     bool WaitForDevice(const std::string& path, std::string& serial);
-    // One run of adb until it ends; its exit status, kNotStarted when the shell did not
-    // start. A run after a gap starts from `resume` and writes through a SeenLineFilter.
-    int RunAdb(const std::string& path, const std::string& serial, const ResumePoint* resume,
-               bool& bFollowing);
+    // How a run of adb ended.
+    struct RunEnd {
+        int exitCode;  // kNotStarted when the shell did not start
+        bool bSilent;  // a run after a gap that gave not a byte
+    };
+    // One run of adb until it ends. A run after a gap starts from `resume` and writes
+    // through a SeenLineFilter.
+    RunEnd RunAdb(const std::string& path, const std::string& serial, const ResumePoint* resume,
+                  bool& bFollowing);
     // Waits for the shell to end by itself, or for a fault of the follower to end it.
     void WaitForShell();
-    // Copies the shell's output into `file` through `filter` until the shell has ended.
-    void CopyOutput(int file, SeenLineFilter& filter);
+    // Copies the shell's output into `file` through `filter` until the shell has ended;
+    // whether it gave any.
+    bool CopyOutput(int file, SeenLineFilter& filter);
     // Writes the gap's divider into the file; where the resumed run starts.
     ResumePoint MarkGap(const std::string& path, const std::string& serial, std::time_t gone);
     // Waits `time`; true when the capture is to end.

@@ -405,6 +405,27 @@ TEST_F(AdbCaptureTest, RealAdbWaitsForTheDeviceThatWentAwayUntilStopped) {
     EXPECT_EQ(Captions(m_view).back(), path);
 }
 
+TEST_F(AdbCaptureTest, RealAdbThatGivesNothingAfterAGapEndsTheCapture) {
+    FakeAdbServer server({"R58M123"});
+    m_capture.Settings().devicePoll = 20ms;
+    Start(WStr());
+    server.Stream(TimeLine(1, "one"));
+    ASSERT_TRUE(WaitForRows(m_view, 1));
+    // The stream ends with the device still there, and every later one ends at once.
+    server.Stream(TimeLine(2, "two") + TimeLine(3, "three"));
+    server.EndStream();
+    ASSERT_TRUE(WaitForEnd());
+    ExpectIdle();
+    const Strings records = Records(m_engine);
+    ASSERT_EQ(records.size(), 4u) << testing::PrintToString(records);
+    EXPECT_EQ(Strings(records.begin(), records.begin() + 3),
+              (Strings{"1|Tag1|one", "2|Tag2|two", "3|Tag0|three"}));
+    EXPECT_TRUE(records[3].starts_with("4||--------- device R58M123 gone ")) << records[3];
+    EXPECT_TRUE(m_capture.LastEnd().bEndedByItself);
+    EXPECT_EQ(m_capture.LastEnd().nExitCode, 0);
+    EXPECT_EQ(Captions(m_view).back(), m_capture.CaptureFile().ToUtf8() + " (capture ended)");
+}
+
 // The device is unplugged twice and comes back each time: the rows are the device's lines,
 // each once and in order, with a divider for each gap, and the file holds the same.
 TEST_F(AdbCaptureTest, RealAdbGoesOnIntoTheSameStoreAndFileAcrossUnplugs) {
