@@ -146,6 +146,12 @@ bool ReportedFault(const std::string& path, FollowFault fault) {
     return why != nullptr;
 }
 
+// There is no adb to run: the shell's status for a command it cannot find.
+int ReportAdbMissing() {
+    std::fprintf(stderr, "pellucor-cli: %s\n", WStr(kAdbMissingText).ToUtf8().c_str());
+    return 127;
+}
+
 // Why `path` cannot be followed; null when it can.
 const char* WhyNotFollowable(const std::string& path) {
     struct stat status;
@@ -156,6 +162,7 @@ const char* WhyNotFollowable(const std::string& path) {
 }  // namespace
 
 int RunDevices() {
+    if (!CanStartAdb()) return ReportAdbMissing();
     const std::optional<DeviceAnswer> answer = ReadDeviceAnswer();
     if (!answer) {
         std::fputs("pellucor-cli: cannot run adb devices\n", stderr);
@@ -167,7 +174,12 @@ int RunDevices() {
         if (!answer->text.empty() && answer->text.back() != '\n') std::fputc('\n', stderr);
         return 1;
     }
-    for (const WStr& row : ParseDeviceList(answer->text)) std::printf("%s\n", row.ToUtf8().c_str());
+    for (const DeviceRow& row : ParseDeviceList(answer->text)) {
+        if (row.serial.empty()) continue;
+        std::string line = PathToBytes(row.serial.ToU16());
+        if (!row.IsReady()) line += "\t" + StateInWords(row.state).ToUtf8();
+        std::printf("%s\n", line.c_str());
+    }
     return 0;
 }
 
@@ -176,12 +188,16 @@ int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial,
     AdbCapture capture(engine, view, [&view] { view.EndFollowing(); });
     // The first signal stops adb; another stops the reading of the lines it wrote last.
     const LaterSignals laterSignals(stopSignals, [&capture] { capture.RequestStopFollowing(); });
-    capture.m_childMessages = ChildOutput::ErrorsToMine;
-    const int error = capture.StartCapture(PathFromBytes(serial));
-    const std::string path = PathToBytes(capture.m_strCaptureFile.ToU16());
-    if (error != 0) {
+    capture.Settings().childMessages = ChildOutput::ErrorsToMine;
+    capture.Settings().onDeviceBack = [](const std::string& gap) {
+        std::fprintf(stderr, "pellucor-cli: %s\n", gap.c_str());
+    };
+    const StartFailure failure = capture.StartCapture(PathFromBytes(serial));
+    if (failure == StartFailure::AdbMissing) return ReportAdbMissing();
+    const std::string path = PathToBytes(capture.CaptureFile().ToU16());
+    if (failure == StartFailure::FileNotCreated) {
         std::fprintf(stderr, "pellucor-cli: cannot create %s: %s\n", path.c_str(),
-                     std::strerror(error));
+                     std::strerror(capture.CreateError()));
         return 1;
     }
     std::fprintf(stderr, "%s\n", path.c_str());
@@ -193,14 +209,14 @@ int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial,
     printer.PrintRest(view);
     if (printer.Failed()) return 1;
     if (ReportedFault(path, capture.GetFault())) return 1;
-    if (!capture.m_bEndedByItself) return 0;
-    const int exitCode = capture.m_nExitCode;
-    if (exitCode == 0) {
+    const CaptureEnd end = capture.LastEnd();
+    if (!end.bEndedByItself) return 0;
+    if (end.nExitCode == 0) {
         std::fputs("pellucor-cli: capture ended\n", stderr);
         return 0;
     }
-    std::fprintf(stderr, "pellucor-cli: capture ended: adb exited with status %d\n", exitCode);
-    return exitCode;
+    std::fprintf(stderr, "pellucor-cli: capture ended: adb exited with status %d\n", end.nExitCode);
+    return end.nExitCode;
 }
 
 int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path, bool crashes) {

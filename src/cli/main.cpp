@@ -55,8 +55,10 @@ constexpr const char* kOptionHelp =
     "                     line, time, PID, process, kind, signature and headline; with\n"
     "                     --capture or --follow, each as its block ends\n"
     "  --group            with --crashes: one line per signature, with its count first\n"
-    "  --devices          print the serials of the devices adb lists, one a line\n"
-    "  --capture          capture the log of a device through adb until interrupted\n"
+    "  --devices          print the serials of the devices adb lists, one a line; a device\n"
+    "                     that is not ready has a tab and its state after its serial\n"
+    "  --capture          capture the log of a device through adb until interrupted; a\n"
+    "                     device that goes away is waited for and its log goes on\n"
     "  --serial SERIAL    with --capture: the device to capture from\n"
     "  --follow FILE      follow a growing log file until interrupted; one truncated\n"
     "                     or renamed and replaced is read again from its start\n"
@@ -64,7 +66,10 @@ constexpr const char* kOptionHelp =
     "  --version          print the version and exit\n"
     "\n"
     "TEXT is a list of terms separated by \"|\"; terms match case-sensitively unless\n"
-    "--ignore-case is given.\n";
+    "--ignore-case is given.\n"
+    "A capture's file goes beside the program, or, for an installed program or one that may\n"
+    "not write there, into $XDG_DATA_HOME/pellucor/captures (~/.local/share/pellucor/captures\n"
+    "when XDG_DATA_HOME is not set); its path is printed on standard error as it starts.\n";
 
 // Answers a lone --help or --version; false when the command line asks for work.
 bool AnswerInfoRequest(int argc, char** argv) {

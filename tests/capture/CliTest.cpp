@@ -166,7 +166,7 @@ TEST(Cli, CapturePrintsFilteredRecordsAsTheyComeAndEndsOnSigint) {
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
 }
 
-TEST(Cli, CaptureThroughRealAdbEndsWithTheStream) {
+TEST(Cli, CaptureThroughRealAdbPrintsTheStreamUntilSigint) {
     const TempDir dir;
     const ProcessTag tag;
     FakeAdbServer server({"R58M123"});
@@ -174,7 +174,8 @@ TEST(Cli, CaptureThroughRealAdbEndsWithTheStream) {
     server.Stream(TimeLine(1, "one") + TimeLine(2, "two"));
     ASSERT_TRUE(cli.ReadUntil(Printed(2, 2, "two")));
     server.Stream(TimeLine(3, "three"));
-    server.EndStream();
+    ASSERT_TRUE(cli.ReadUntil(Printed(3, 3, "three")));
+    cli.Signal(SIGINT);
     EXPECT_EQ(cli.Finish(), 0);
     EXPECT_EQ(cli.Output(), Printed(1, 1, "one") + Printed(2, 2, "two") + Printed(3, 3, "three"));
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
@@ -508,7 +509,10 @@ TEST(Cli, AdbFailingEndsTheCaptureWithItsStatusAndItsMessagesAsRecords) {
         const ScopedEnv path("PATH", "/nonexistent");
         CliRun cli(dir, "--capture");
         EXPECT_EQ(ExitCodeOf(cli.Finish()), 127);
-        EXPECT_EQ(cli.Output(), Bare(1, "sh: 1: exec: adb: not found"));
+        EXPECT_EQ(cli.Output(), "");
+        EXPECT_EQ(cli.Errors(),
+                  "pellucor-cli: adb not found: install Android's platform tools, "
+                  "Debian package adb\n");
     }
     FakeAdbServer server({"R58M123", "emulator-5554"});
     CliRun cli(dir, "--capture");
@@ -521,7 +525,8 @@ TEST(Cli, AdbFailingEndsTheCaptureWithItsStatusAndItsMessagesAsRecords) {
 TEST(Cli, DevicesPutsAdbsErrorsOnStandardError) {
     const TempDir dir;
     {
-        const StandInAdb adb(dir, "fail");
+        const StandInAdb adb(dir);
+        const ScopedEnv fail("PELLUCOR_ADB_DEVICES_END", "fail");
         CliRun cli(dir, "--devices");
         EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
         EXPECT_EQ(cli.Output(), "");
@@ -529,16 +534,20 @@ TEST(Cli, DevicesPutsAdbsErrorsOnStandardError) {
     }
     const ScopedEnv path("PATH", "/nonexistent");
     CliRun cli(dir, "--devices");
-    EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
+    EXPECT_EQ(ExitCodeOf(cli.Finish()), 127);
     EXPECT_EQ(cli.Output(), "");
-    EXPECT_EQ(cli.Errors(), "sh: 1: exec: adb: not found\n");
+    EXPECT_EQ(cli.Errors(),
+              "pellucor-cli: adb not found: install Android's platform tools, "
+              "Debian package adb\n");
 }
 
 TEST(Cli, ACaptureFileThatCannotBeCreatedFailsTheCapture) {
     const TempDir dir;
     const StandInAdb adb(dir);
-    // Neither the program's folder nor the working directory "/" may be written: as root,
-    // only under another user.
+    // Neither the program's folder nor the user's folder for captures may be written: as
+    // root, only under another user.
+    const std::string data = "/proc/pellucor-none";
+    const ScopedEnv dataHome("XDG_DATA_HOME", data);
     const bool root = ::geteuid() == 0;
     if (!root) std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0555));
     CliRun cli(dir, "--capture",
@@ -546,8 +555,10 @@ TEST(Cli, ACaptureFileThatCannotBeCreatedFailsTheCapture) {
     EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
     if (!root) std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
     const std::string errors = cli.Errors();
-    EXPECT_TRUE(errors.starts_with("pellucor-cli: cannot create /Nimbrel_ADB_")) << errors;
-    EXPECT_TRUE(errors.ends_with(".txt: Permission denied\n")) << errors;
+    EXPECT_TRUE(errors.starts_with("pellucor-cli: cannot create " + data +
+                                   "/pellucor/captures/Nimbrel_ADB_"))
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_EQ(adb.Runs().size(), 0u);
 }
 
@@ -555,6 +566,7 @@ TEST(Cli, ASerialReachesAdbByteForByte) {
     const TempDir dir;
     const StandInAdb adb(dir);
     const std::string serial = "R58M\xff\xfe";
+    adb.SetDevices("List of devices attached\n" + serial + "\tdevice\n\n");
     CliRun cli(dir, "--capture --serial " + ShellQuote(serial));
     ASSERT_TRUE(WaitUntil([&] { return !adb.Runs().empty(); }));
     cli.Signal(SIGTERM);
@@ -668,6 +680,79 @@ TEST(Cli, FindSeesALineInColourAsTheWindowDoes) {
     CliRun cli(dir, "--find \"connection\" " + path);
     EXPECT_EQ(cli.Finish(), 0) << cli.Errors();
     EXPECT_EQ(cli.Output(), "1\t01-02\t03:04:05.678\tE\t1\tNet\tconnection refused\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CliDevices, ADeviceThatIsNotReadyHasItsStateInWords) {
+    const TempDir dir;
+    const StandInAdb adb(dir);
+    adb.SetDevices(
+        "List of devices attached\nR58M40ABCDE\tunauthorized\nemulator-5554\tdevice\n"
+        "R58M40FGHIJ\toffline\n0123456789ABCDEF\tno permissions (user in plugdev group; are "
+        "your udev rules wrong?); see [http://developer.android.com/tools/device.html]\n\n");
+    CliRun cli(dir, "--devices");
+    EXPECT_EQ(cli.Finish(), 0);
+    EXPECT_EQ(cli.Output(),
+              "R58M40ABCDE\tunauthorized: accept the prompt on the device\nemulator-5554\n"
+              "R58M40FGHIJ\toffline\n0123456789ABCDEF\tno permissions: see the udev rules\n");
+}
+
+TEST(CliCapture, AReadOnlyProgramFolderCapturesIntoTheUsersDataFolder) {
+    const TempDir dir;
+    const ProcessTag tag;
+    StandInAdb adb(dir);
+    // A folder the tool's user may write, which it makes its captures folder in.
+    const std::string data = dir.Path("data");
+    std::filesystem::create_directory(data);
+    std::filesystem::permissions(data, std::filesystem::perms::all);
+    const ScopedEnv dataHome("XDG_DATA_HOME", data);
+    const bool root = ::geteuid() == 0;
+    if (!root) std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0555));
+    CliRun cli(dir, "--capture", root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "");
+    const std::string folder = data + "/pellucor/captures/";
+    const bool shown = WaitUntil([&] { return cli.Errors().find('\n') != std::string::npos; });
+    cli.Signal(SIGTERM);
+    cli.Finish();
+    if (!root) std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
+    ASSERT_TRUE(shown);
+    const std::string errors = cli.Errors();
+    const std::string path = errors.substr(0, errors.find('\n'));
+    EXPECT_TRUE(path.starts_with(folder + "Nimbrel_ADB_") && path.ends_with(".txt")) << errors;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    ExpectNoneLeft(tag);
+}
+
+TEST(CliCapture, ADeviceThatGoesAndComesBackGoesOnWithADividerRecord) {
+    const TempDir dir;
+    const ProcessTag tag;
+    FakeAdbServer server({"R58M123"});
+    CliRun cli(dir, "--capture --serial R58M123");
+    server.DeviceLog(TimeLine(1, "one"));
+    ASSERT_TRUE(cli.ReadUntil(Printed(1, 1, "one")));
+    const auto devicesAsked = [&] {
+        const std::vector<std::string> requests = server.Requests();
+        return std::count(requests.begin(), requests.end(), "host:devices");
+    };
+    const auto asked = devicesAsked();
+    server.Unplug();
+    // The tool asks after the device once adb has ended.
+    ASSERT_TRUE(WaitUntil([&] { return devicesAsked() > asked; }));
+    server.DeviceLog(TimeLine(2, "two"));
+    server.Replug();
+    ASSERT_TRUE(cli.ReadUntil(Printed(3, 2, "two")));
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.Finish(), 0);
+    const std::string divider = "2\t\t\t\t\t\t--------- device R58M123 gone ";
+    EXPECT_TRUE(cli.Output().starts_with(Printed(1, 1, "one") + divider)) << cli.Output();
+    const std::string errors = cli.Errors();
+    const size_t back = errors.find("\npellucor-cli: device R58M123 gone ");
+    ASSERT_NE(back, std::string::npos) << errors;
+    EXPECT_NE(errors.find(", back ", back), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+    ExpectNoneLeft(tag);
 }
 
 }  // namespace
