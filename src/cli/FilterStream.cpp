@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/RecordWriter.h"
+#include "log/BatchSeam.h"
 #include "log/CStdioFileEx.h"
 #include "log/LogBytes.h"
 #include "log/OrderedBatchPool.h"
@@ -474,7 +475,7 @@ public:
         if (batch.outOfMemory) m_outcome.end = LoadEnd::OutOfMemory;
         if (m_outcome.end != LoadEnd::Complete) return;
         for (auto& [index, record] : batch.leading) {
-            m_wrapped.TakeFollowing(record);
+            m_seam.Continue(record);
             if (m_bActive &&
                 !m_criteria.PassesFilter(record, static_cast<int32_t>(m_nFirstIndex + index)))
                 continue;
@@ -492,7 +493,7 @@ public:
         }
         m_outcome.rows += batch.passed;
         m_nFirstIndex += batch.records;
-        if (!batch.allLeading) m_wrapped = std::move(batch.tail);
+        m_seam.Pass(batch.allLeading, std::move(batch.tail));
     }
 
 private:
@@ -509,7 +510,7 @@ private:
     StreamOutcome& m_outcome;
     int64_t m_nFirstIndex = 0;
     // What the lines after the last record printed or passed over continue.
-    WrappedLines m_wrapped;
+    BatchSeam m_seam;
 };
 
 StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,
