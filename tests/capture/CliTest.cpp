@@ -559,7 +559,7 @@ std::string FirstDifference(const std::string& got, const std::string& want) {
 // byte a writer adds, and a stream that parses every line or only those with a Find term.
 // CR LF folds into one LF, also where the piece limit falls between the two or a write does;
 // a longer line comes in pieces; NULs and lone CRs stay in their line; the last line has no
-// LF, only a CR.
+// LF, only a CR, the last byte of a full piece.
 TEST(Cli, TheLoadTheFollowerAndTheStreamCutLinesAlike) {
     constexpr size_t kPiece = CStdioFileEx::kMaxPieceBytes;
     const std::string head = "D/Cut( 1): ";
@@ -567,8 +567,8 @@ TEST(Cli, TheLoadTheFollowerAndTheStreamCutLinesAlike) {
         head + std::string(kPiece - head.size() - 1, 'a') + "\r\n" +       // CR last in its piece
         head + std::string(kPiece - head.size(), 'b') + "\r\n" +           // then CR LF alone
         head + std::string(2 * kPiece + 5, 'c') + "\n" + "I/Nul( 2): a" +  // three pieces
-        std::string(1, '\0') + "b\r\n" + "a\rb\r\r\n" + "\r\n" + head + "d\r\n" +
-        "W/End( 3): cut\r";
+        std::string(1, '\0') + "b\r\n" + "a\rb\r\r\n" + "\r\n" + head + "d\r\n" + head +
+        std::string(kPiece - head.size() - 1, 'e') + "\r";
     const TempDir dir;
     const std::string path = dir.Write("cut.log", text);
     CStdioFileEx file;
@@ -580,7 +580,7 @@ TEST(Cli, TheLoadTheFollowerAndTheStreamCutLinesAlike) {
     for (int32_t i = 0; i < store.m_allLogs.GetSize(); ++i) loaded.push_back(store.m_allLogs.At(i));
     ASSERT_EQ(loaded.size(), 11u);
     EXPECT_EQ(loaded[0].m_strMessage.ToUtf8(), std::string(kPiece - head.size() - 1, 'a'));
-    EXPECT_EQ(loaded[10].m_strMessage.ToUtf8(), "cut");
+    EXPECT_EQ(loaded[10].m_strMessage.ToUtf8(), std::string(kPiece - head.size() - 1, 'e'));
 
     const std::string capture = dir.Path("capture.log");
     TempDir::Append(capture, "");
