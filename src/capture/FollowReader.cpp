@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 bool FollowReader::Open(const std::string& path, int codePage) {
     Close();
     if (!m_file.Open(path, CStdioFile::modeRead | CStdioFile::typeText)) return false;
@@ -27,15 +29,18 @@ FileChange FollowReader::CheckFile(const std::string& path) const {
 }
 
 bool FollowReader::ReadLine(std::string_view& piece, bool bDrain) {
+    constexpr size_t kPiece = CStdioFileEx::kMaxPieceBytes;
     if (m_bGiven) {
-        m_nHeldBytes = 0;
+        // The byte read past a piece begins the next one.
+        m_nHeldBytes = m_nHeldBytes > kPiece ? 1 : 0;
+        if (m_nHeldBytes > 0) m_heldBytes[0] = m_heldBytes[kPiece];
         m_heldUnits.clear();
         m_bGiven = false;
     }
     if (!(m_file.m_bUnicodeText ? ReadUnicodeLine(bDrain) : ReadByteLine(bDrain))) return false;
     m_bGiven = true;
     piece = m_file.m_bUnicodeText ? BytesOfUnits(m_heldUnits)
-                                  : std::string_view(m_heldBytes, m_nHeldBytes);
+                                  : std::string_view(m_heldBytes, std::min(m_nHeldBytes, kPiece));
     return true;
 }
 
@@ -61,8 +66,16 @@ bool FollowReader::ReadByteLine(bool bDrain) {
         --m_nHeldBytes;
     }
     if (m_nHeldBytes == 0) return false;
-    // A piece as long as the reader's is given as a piece of its own, as a saved log's is.
-    return how != PieceEnd::EndOfData || m_nHeldBytes == kPiece || bDrain;
+    if (how != PieceEnd::EndOfData) return true;
+    // A piece as long as the reader's is given as a piece of its own, as a saved log's is;
+    // but a CR that ends it folds with an LF right after it, which may not be written yet.
+    if (m_nHeldBytes == kPiece && m_heldBytes[kPiece - 1] == '\r') {
+        if (m_file.Read(m_heldBytes + kPiece, 1) == 0) return bDrain;
+        if (m_heldBytes[kPiece] == '\n') m_heldBytes[--m_nHeldBytes] = '\n';
+        ++m_nHeldBytes;
+        return true;
+    }
+    return m_nHeldBytes == kPiece || bDrain;
 }
 
 bool FollowReader::ReadUnicodeLine(bool bDrain) {

@@ -51,8 +51,9 @@ private:
     CStdioFileEx m_file;
     std::optional<LineDecoder> m_decoder;
     StrArena m_arena;
-    // The line given last, or the part of the next one read so far.
-    char m_heldBytes[CStdioFileEx::kMaxPieceBytes];
+    // The line given last, or the part of the next one read so far; past a full piece, the
+    // byte after it when that was read to see whether it folds with the piece's last CR.
+    char m_heldBytes[CStdioFileEx::kMaxPieceBytes + 1];
     size_t m_nHeldBytes = 0;
     std::u16string m_heldUnits;
     std::u16string m_units;

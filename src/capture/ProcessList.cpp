@@ -1,7 +1,6 @@
 #include "capture/ProcessList.h"
 
-#include <charconv>
-
+#include "log/PidField.h"
 #include "platform/ShellQuote.h"
 #include "platform/WStr.h"
 
@@ -25,12 +24,6 @@ int ColumnOf(const std::vector<std::string_view>& header, std::string_view headi
     for (size_t i = 0; i < header.size(); ++i)
         if (header[i] == heading) return int(i);
     return -1;
-}
-
-int32_t PidOf(std::string_view word) {
-    int32_t pid = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), pid);
-    return error == std::errc() && end == word.data() + word.size() && pid > 0 ? pid : 0;
 }
 
 }  // namespace
@@ -59,9 +52,9 @@ ProcessList ParseProcessList(std::string_view answer) {
             continue;
         }
         if (words.size() <= size_t(pidColumn) + 1) continue;
-        const int32_t pid = PidOf(words[size_t(pidColumn)]);
+        const int32_t pid = PidOfField(words[size_t(pidColumn)]);
         const std::string_view name = words.back();
-        if (pid == 0 || name.starts_with('[')) continue;
+        if (pid <= 0 || name.starts_with('[')) continue;
         rows.emplace_back(pid, WStr::FromUtf8(name).ToU16());
     }
     return rows;

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "cli/RecordWriter.h"
+#include "log/BatchSeam.h"
 #include "log/CStdioFileEx.h"
+#include "log/LinePieces.h"
 #include "log/LogBytes.h"
 #include "log/OrderedBatchPool.h"
 #include "platform/ArchiveReader.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-constexpr size_t kPiece = CStdioFileEx::kMaxPieceBytes;
+constexpr size_t kPiece = LinePieces::kPiece;
 // Whole lines read in one go and scanned by one thread.
 constexpr size_t kBatchBytes = size_t(2) << 20;
 // The batches in flight at most, whatever the number of threads, so that memory stays a few
@@ -143,40 +145,8 @@ struct Batch {
     }
 };
 
-// The pieces of one line, line end included, exactly as the loader's reader cuts them: a line
-// end CR LF folds into LF, and a longer line comes in pieces.
-class Piece {
-public:
-    Piece(const char* line, const char* lineEnd)
-        : m_line(line),
-          m_bFolded(lineEnd - line >= 2 && lineEnd[-1] == '\n' && lineEnd[-2] == '\r'),
-          m_nLength(size_t(lineEnd - line) - (m_bFolded ? 1 : 0)) {}
-
-    // Moves to the next piece; false past the last. A folded last piece is copied to `folded`.
-    bool Next(char (&folded)[kPiece]) {
-        if (m_nAt >= m_nLength) return false;
-        const size_t length = std::min(kPiece, m_nLength - m_nAt);
-        bytes = std::string_view(m_line + m_nAt, length);
-        if (m_bFolded && m_nAt + length == m_nLength) {
-            std::memcpy(folded, m_line + m_nAt, length - 1);
-            folded[length - 1] = '\n';
-            bytes = std::string_view(folded, length);
-        }
-        m_nAt += length;
-        return true;
-    }
-
-    std::string_view bytes;
-
-private:
-    const char* m_line;
-    bool m_bFolded;
-    size_t m_nLength;
-    size_t m_nAt = 0;
-};
-
-// Turns the lines of a batch into records where they may pass, in the pieces the loader's
-// reader cuts them: a line end CR LF folds into LF, and a longer line comes in pieces.
+// Turns the lines of a batch into records where they may pass, in the pieces a file's reader
+// would cut them into.
 class BatchScanner {
 public:
     BatchScanner(int codePage, const FilterSnapshot& criteria,
@@ -236,8 +206,8 @@ private:
                 p = lineStart;
                 if (p == end) break;
             }
-            const char* lineEnd = LineEnd(p, end);
-            for (Piece piece(p, lineEnd); piece.Next(m_folded);) {
+            const char* lineEnd = LinePieces::LineEnd(p, end);
+            for (LinePieces piece(p, lineEnd); piece.Next(m_folded);) {
                 LineFacts facts;
                 LogInfo record = ParseLogBytes(piece.bytes, m_decoder, m_arena, &facts);
                 if (MayContinue(record, facts)) return false;
@@ -262,8 +232,8 @@ private:
                 batch.StopAt(p);
                 break;
             }
-            const char* lineEnd = LineEnd(p, end);
-            for (Piece piece(p, lineEnd); piece.Next(m_folded);) {
+            const char* lineEnd = LinePieces::LineEnd(p, end);
+            for (LinePieces piece(p, lineEnd); piece.Next(m_folded);) {
                 LogInfo record = ParseLogBytes(piece.bytes, m_decoder, m_arena, &facts);
                 if (leading && MayContinue(record, facts)) {
                     batch.leading.emplace_back(batch.records++, std::move(record));
@@ -295,7 +265,8 @@ private:
                     : nullptr;
             const char* line = lf ? lf + 1 : begin;
             pieces.clear();
-            for (Piece piece(line, lineEnd); piece.Next(m_folded);) pieces.push_back(piece.bytes);
+            for (LinePieces piece(line, lineEnd); piece.Next(m_folded);)
+                pieces.push_back(piece.bytes);
             for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
                 LineFacts facts;
                 LogInfo record = ParseLogBytes(*it, m_decoder, m_arena, &facts);
@@ -310,19 +281,6 @@ private:
             lineEnd = line;
         }
         batch.allLeading = true;
-    }
-
-    static const char* LineEnd(const char* p, const char* end) {
-        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-        return lf ? lf + 1 : end;
-    }
-
-    // The pieces the reader cuts a line into, line end included.
-    static int64_t PieceCount(const char* line, const char* lineEnd) {
-        const size_t length = size_t(lineEnd - line);
-        if (length <= kPiece) return 1;
-        const bool folded = lineEnd[-1] == '\n' && lineEnd[-2] == '\r';
-        return static_cast<int64_t>((length - (folded ? 1 : 0) + kPiece - 1) / kPiece);
     }
 
     // The records of the lines in [from, to), the last of which may lack its line end. Most
@@ -343,15 +301,15 @@ private:
                 feeds(q) | feeds(q + 16) << 16 | feeds(q + 32) << 32 | feeds(q + 48) << 48;
             if (mask == 0) continue;
             const char* firstEnd = q + __builtin_ctzll(mask) + 1;
-            records += __builtin_popcountll(mask) - 1 + PieceCount(line, firstEnd);
+            records += __builtin_popcountll(mask) - 1 + LinePieces::Count(line, firstEnd);
             line = q + 64 - __builtin_clzll(mask);
         }
         for (; q < to; ++q) {
             if (*q != '\n') continue;
-            records += PieceCount(line, q + 1);
+            records += LinePieces::Count(line, q + 1);
             line = q + 1;
         }
-        if (line < to) records += PieceCount(line, to);
+        if (line < to) records += LinePieces::Count(line, to);
         return records;
     }
 
@@ -474,7 +432,7 @@ public:
         if (batch.outOfMemory) m_outcome.end = LoadEnd::OutOfMemory;
         if (m_outcome.end != LoadEnd::Complete) return;
         for (auto& [index, record] : batch.leading) {
-            m_wrapped.TakeFollowing(record);
+            m_seam.Continue(record);
             if (m_bActive &&
                 !m_criteria.PassesFilter(record, static_cast<int32_t>(m_nFirstIndex + index)))
                 continue;
@@ -492,7 +450,7 @@ public:
         }
         m_outcome.rows += batch.passed;
         m_nFirstIndex += batch.records;
-        if (!batch.allLeading) m_wrapped = std::move(batch.tail);
+        m_seam.Pass(batch.allLeading, std::move(batch.tail));
     }
 
 private:
@@ -509,7 +467,7 @@ private:
     StreamOutcome& m_outcome;
     int64_t m_nFirstIndex = 0;
     // What the lines after the last record printed or passed over continue.
-    WrappedLines m_wrapped;
+    BatchSeam m_seam;
 };
 
 StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,

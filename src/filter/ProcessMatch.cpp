@@ -18,7 +18,7 @@ ProcessTerms::ProcessTerms(const std::shared_ptr<const TermMatcher>& box) {
     std::u16string buffer;
     const std::u16string_view text = box->Text().View(buffer);
     auto addPid = [&](std::u16string_view term) {
-        const int32_t pid = ProcessMatch::PidOf(term);
+        const int32_t pid = PidOfField(term);
         if (pid >= 0) pids.push_back(pid);
     };
     if (box->Mode().bRegex) {

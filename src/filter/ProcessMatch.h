@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filter/TermMatcher.h"
+#include "log/PidField.h"
 #include "log/ProcessNames.h"
 #include "platform/WStr.h"
 
@@ -45,21 +46,7 @@ public:
 
     // The number a PID field holds, blanks around it allowed; -1 when it holds none.
     static int32_t PidOf(const WStr& field) noexcept {
-        return field.IsNarrow() ? PidOf(field.Narrow()) : PidOf(field.Wide());
-    }
-    template <class Unit>
-    static int32_t PidOf(std::basic_string_view<Unit> text) noexcept {
-        size_t pos = 0;
-        while (pos < text.size() && text[pos] == Unit(' ')) ++pos;
-        const size_t start = pos;
-        int32_t number = 0;
-        while (pos < text.size() && text[pos] >= Unit('0') && text[pos] <= Unit('9')) {
-            if (pos - start >= 9) return -1;
-            number = number * 10 + static_cast<int32_t>(text[pos++] - Unit('0'));
-        }
-        if (pos == start) return -1;
-        while (pos < text.size() && text[pos] == Unit(' ')) ++pos;
-        return pos == text.size() ? number : -1;
+        return field.IsNarrow() ? PidOfField(field.Narrow()) : PidOfField(field.Wide());
     }
 
 private:

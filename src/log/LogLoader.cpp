@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "log/BatchSeam.h"
 #include "log/CStdioFileEx.h"
 #include "log/LogBytes.h"
 #include "log/LogParser.h"
@@ -281,15 +282,15 @@ private:
         const int32_t leading = std::min(batch.leading, made);
         std::vector<int32_t> errors;
         for (int32_t index = batch.firstIndex;
-             m_wrapped.Continues() && index < batch.firstIndex + leading; ++index) {
-            LogInfo& record = *m_store.AllSlot(index);
-            m_wrapped.TakeFollowing(record);
+             index < batch.firstIndex + leading && m_seam.Continue(*m_store.AllSlot(index));
+             ++index) {
+            const LogInfo& record = *m_store.AllSlot(index);
             if (IsErrorLevel(record.m_strLevel)) errors.push_back(index);
             batch.maxTagLength =
                 std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
         }
         batch.errorLines.insert(batch.errorLines.begin(), errors.begin(), errors.end());
-        if (leading < batch.Count()) m_wrapped = batch.tail;
+        m_seam.Pass(leading == batch.Count(), batch.tail);
     }
 
     void End(LoadEnd end) {
@@ -310,7 +311,7 @@ private:
     int32_t m_next = 0;
     int32_t m_published = 0;
     // What the lines after the last record published continue.
-    WrappedLines m_wrapped;
+    BatchSeam m_seam;
     bool m_bShort = false;
     bool m_bEnded = false;
     LoadEnd m_end = LoadEnd::Complete;

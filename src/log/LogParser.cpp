@@ -7,6 +7,7 @@
 #include <string>
 
 #include "log/LogForms.h"
+#include "log/PidField.h"
 #include "log/ProcessMentionForms.h"
 #include "platform/StrArena.h"
 
@@ -370,12 +371,11 @@ void TellFacts(const ParsedFields<Unit>& fields, LineFacts* facts) {
     if (!facts) return;
     facts->m_bIdeLine = fields.m_nForm == LogForm::IdeOlder || fields.m_nForm == LogForm::IdeNewer;
     facts->m_bLongHeader = fields.m_nForm == LogForm::LongHeader;
-    facts->m_nPid = 0;
-    if (!fields.m_strProcess.empty()) {
+    const int32_t pid = fields.m_strProcess.empty() ? -1 : PidOfField(fields.m_strProcessPid);
+    if (pid >= 0) {
         facts->m_strProcess.assign(fields.m_strProcess.begin(), fields.m_strProcess.end());
         facts->m_nProcessEvent = fields.m_nProcessEvent;
-        for (const Unit c : fields.m_strProcessPid)
-            facts->m_nPid = std::min(facts->m_nPid * 10 + (c - Unit('0')), int32_t(99999999));
+        facts->m_nPid = pid;
         return;
     }
     const auto mention = ReadProcessMention(fields.m_strTag, fields.m_strMessage);

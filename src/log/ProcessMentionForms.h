@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "log/PidField.h"
 #include "log/ProcessEvent.h"
 
 namespace process_forms {
@@ -33,14 +34,11 @@ bool Skip(Text<Unit> text, size_t& pos, std::string_view ascii) {
     return true;
 }
 
-// Digits at `pos`, as a PID; false when there are none or too many for one.
+// Digits at `pos`, as a PID.
 template <class Unit>
 bool SkipPid(Text<Unit> text, size_t& pos, int32_t& pid) {
-    const size_t start = pos;
-    pid = 0;
-    while (pos < text.size() && text[pos] >= Unit('0') && text[pos] <= Unit('9') && pos - start < 9)
-        pid = pid * 10 + static_cast<int32_t>(text[pos++] - Unit('0'));
-    return pos > start && (pos == text.size() || text[pos] < Unit('0') || text[pos] > Unit('9'));
+    pid = pid_field::SkipPid(text, pos);
+    return pid >= 0;
 }
 
 // A process name at `pos`, up to the first of `stops` or a space.

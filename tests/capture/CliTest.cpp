@@ -20,7 +20,12 @@
 #include "FakeAdbServer.h"
 #include "LogFormatFixture.h"
 #include "ProcessFixture.h"
+#include "capture/FollowReader.h"
+#include "log/CStdioFileEx.h"
+#include "log/LogLoader.h"
+#include "log/LogStore.h"
 #include "platform/ChildProcess.h"
+#include "platform/CodePage.h"
 #include "platform/ShellQuote.h"
 
 namespace {
@@ -598,6 +603,63 @@ std::string FirstDifference(const std::string& got, const std::string& want) {
     const size_t line = got.rfind('\n', at == 0 ? 0 : at - 1);
     const size_t from = line == std::string::npos ? 0 : line + 1;
     return "got \"" + got.substr(from, 120) + "\", want \"" + want.substr(from, 120) + "\"";
+}
+
+// The bytes a line is cut at wherever it is read: a load, a follower reading after every
+// byte a writer adds, and a stream that parses every line or only those with a Find term.
+// CR LF folds into one LF, also where the piece limit falls between the two or a write does;
+// a longer line comes in pieces; NULs and lone CRs stay in their line; the last line has no
+// LF, only a CR, the last byte of a full piece.
+TEST(Cli, TheLoadTheFollowerAndTheStreamCutLinesAlike) {
+    constexpr size_t kPiece = CStdioFileEx::kMaxPieceBytes;
+    const std::string head = "D/Cut( 1): ";
+    const std::string text =
+        head + std::string(kPiece - head.size() - 1, 'a') + "\r\n" +       // CR last in its piece
+        head + std::string(kPiece - head.size(), 'b') + "\r\n" +           // then CR LF alone
+        head + std::string(2 * kPiece + 5, 'c') + "\n" + "I/Nul( 2): a" +  // three pieces
+        std::string(1, '\0') + "b\r\n" + "a\rb\r\r\n" + "\r\n" + head + "d\r\n" + head +
+        std::string(kPiece - head.size() - 1, 'e') + "\r";
+    const TempDir dir;
+    const std::string path = dir.Write("cut.log", text);
+    CStdioFileEx file;
+    ASSERT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
+    file.m_nFileCodePage = kCodePageUtf8;
+    LogStore store;
+    LoadRecords(file, store, 2);
+    std::vector<LogInfo> loaded;
+    for (int32_t i = 0; i < store.m_allLogs.GetSize(); ++i) loaded.push_back(store.m_allLogs.At(i));
+    ASSERT_EQ(loaded.size(), 11u);
+    EXPECT_EQ(loaded[0].m_strMessage.ToUtf8(), std::string(kPiece - head.size() - 1, 'a'));
+    EXPECT_EQ(loaded[10].m_strMessage.ToUtf8(), std::string(kPiece - head.size() - 1, 'e'));
+
+    const std::string capture = dir.Path("capture.log");
+    TempDir::Append(capture, "");
+    FollowReader reader;
+    ASSERT_TRUE(reader.Open(capture, kCodePageUtf8));
+    std::vector<LogInfo> followed;
+    LogInfo record;
+    for (const char byte : text) {
+        TempDir::Append(capture, std::string(1, byte));
+        while (reader.ReadRecord(record, false)) followed.push_back(record);
+    }
+    while (reader.ReadRecord(record, true)) followed.push_back(record);
+    auto all = [](const LogInfo&) { return true; };
+    EXPECT_EQ(FirstDifference(PrintedRows(followed, all), PrintedRows(loaded, all)), "");
+
+    for (const char* word : {"b", "QQQ"}) {
+        SCOPED_TRACE(word);
+        CliRun cli(dir, std::string(word == std::string("b") ? "--find " : "--remove ") + word +
+                            " " + ShellQuote(path));
+        EXPECT_EQ(cli.Finish(), 0) << cli.Errors();
+        std::string rows = PrintedRows(loaded, [&](const LogInfo& r) {
+            const bool has = r.m_strMessage.ToUtf8().find(word) != std::string::npos;
+            return word == std::string("b") ? has : !has;
+        });
+        // The tool writes a CR inside a field as \r.
+        for (size_t at = 0; (at = rows.find('\r', at)) != std::string::npos; at += 2)
+            rows.replace(at, 1, "\\r");
+        EXPECT_EQ(FirstDifference(cli.Output(), rows), "");
+    }
 }
 
 // Each of logcat's formats streams through a filter to the records a load makes of it,
