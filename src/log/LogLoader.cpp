@@ -140,10 +140,10 @@ private:
             else
                 wrapped.Take(record, facts);
             batch.processMentions.Tell(index, facts);
-            if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
                 std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
-            new (m_store.AllSlot(index)) LogInfo(std::move(record));
+            if (m_store.FillSlot(index, std::move(record)) == kLevelError.bit)
+                batch.errorLines.push_back(index);
             batch.made = k + 1;
         }
         batch.tail = wrapped;
@@ -262,7 +262,7 @@ private:
              m_wrapped.Continues() && index < batch.firstIndex + leading; ++index) {
             LogInfo& record = *m_store.AllSlot(index);
             m_wrapped.TakeFollowing(record);
-            if (IsErrorLevel(record.m_strLevel)) errors.push_back(index);
+            if (m_store.RenewSlotLevel(index) == kLevelError.bit) errors.push_back(index);
             batch.maxTagLength =
                 std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
         }
