@@ -195,6 +195,27 @@ void RunMatcherPasses(LogEngine& engine, TimingView& view) {
     engine.m_criteria.SetMode(TermBox::WordFind, {});
 }
 
+// The passes whose work grows with the cores, at 2 threads and at 15, the medians of three:
+// a rare word, a common word (about a million matches in the generated log) and a level mask,
+// which reads no text; bench/run-benchmarks prints them beside rg's counts of the same.
+void RunScalingPasses(LogEngine& engine, TimingView& view) {
+    const int helpers = engine.m_nHelperThreads;
+    const Filter passes[] = {
+        {"Find \"SIGSEGV\"", kAllLevels, u"", u"", u"SIGSEGV"},
+        {"Find \"uid\"", kAllLevels, u"", u"", u"uid"},
+        {"levels W+E", 8 | 16, u"", u"", u""},
+    };
+    for (const int threads : {2, 15})
+        for (const Filter& f : passes) {
+            engine.m_nHelperThreads = threads - 1;
+            std::vector<double> ms;
+            for (int round = 0; round < 3; ++round) ms.push_back(RunPass(engine, view, f));
+            std::sort(ms.begin(), ms.end());
+            std::printf("median %s, %d threads: %.1f ms\n", f.name, threads, ms[1]);
+        }
+    engine.m_nHelperThreads = helpers;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -220,6 +241,7 @@ int main(int argc, char** argv) {
     RunPass(engine, view, filters[0]);  // again, with the page cache and store warm
     RunProcessPasses(engine, view, filters[0]);
     RunMatcherPasses(engine, view);
+    RunScalingPasses(engine, view);
 
     // A newer request during a dense pass: how long until the running pass gives up.
     for (int round = 0; round < 3; ++round) {

@@ -27,6 +27,11 @@ inline constexpr TermBox kTermBoxes[] = {TermBox::WordFind, TermBox::WordRemove,
 class FilterSnapshot {
 public:
     bool MatchLevel(const LogInfo& record) const;
+    // The same for a level given by its bit (LevelBitOf), which needs no text.
+    bool MatchLevelBit(int32_t levelBit) const;
+    // Whether a record passes only when MatchLevelBit holds, so that a pass may look at the
+    // levels of many records before it looks at anything else of them.
+    bool NeedsLevel() const { return !m_bBookmarkOnly && m_nLevelMask != kAllLevels; }
     bool MatchTagShow(const LogInfo& record) const;
     bool MatchTagRemove(const LogInfo& record) const;
     bool MatchWordFind(const LogInfo& record) const;
@@ -36,6 +41,9 @@ public:
     bool MatchProcess(const LogInfo& record, int32_t line) const;
     // `record` is the one at `line` of m_allLogs.
     bool PassesFilter(const LogInfo& record, int32_t line) const;
+    // The same for a record of the store, whose level it gives as its bit: a pass that tests
+    // levels alone then reads no text of the record.
+    bool PassesFilter(const LogInfo& record, int32_t line, int32_t levelBit) const;
     bool IsFilterActive() const;
     // Resolves the Process terms against the names known now.
     void ResolveProcesses(const ProcessNames& names);
@@ -52,6 +60,9 @@ public:
 
 private:
     friend class FilterCriteria;
+    // The tests past the bookmark-only state and the level.
+    bool PassesTerms(const LogInfo& record, int32_t line) const;
+
     using Box = std::shared_ptr<const TermMatcher>;
     static Box FilterSnapshot::*Member(TermBox box);
     static Box NoTerms();
@@ -66,10 +77,11 @@ private:
 
 // Inline, as a pass applies them to each of millions of records.
 inline bool FilterSnapshot::MatchLevel(const LogInfo& record) const {
-    if (m_nLevelMask == kAllLevels) return true;
-    for (const LogLevel& entry : kLogLevels)
-        if ((m_nLevelMask & entry.bit) && entry.Matches(record.m_strLevel)) return true;
-    return false;
+    return m_nLevelMask == kAllLevels || MatchLevelBit(LevelBitOf(record.m_strLevel));
+}
+
+inline bool FilterSnapshot::MatchLevelBit(int32_t levelBit) const {
+    return m_nLevelMask == kAllLevels || (m_nLevelMask & levelBit) != 0;
 }
 
 inline bool FilterSnapshot::MatchTagShow(const LogInfo& record) const {
@@ -94,8 +106,18 @@ inline bool FilterSnapshot::MatchProcess(const LogInfo& record, int32_t line) co
 
 inline bool FilterSnapshot::PassesFilter(const LogInfo& record, int32_t line) const {
     if (m_bBookmarkOnly) return record.m_bBookmark;
-    return MatchLevel(record) && MatchTagShow(record) && MatchTagRemove(record) &&
-           MatchProcess(record, line) && MatchWordFind(record) && MatchWordRemove(record);
+    return MatchLevel(record) && PassesTerms(record, line);
+}
+
+inline bool FilterSnapshot::PassesFilter(const LogInfo& record, int32_t line,
+                                         int32_t levelBit) const {
+    if (m_bBookmarkOnly) return record.m_bBookmark;
+    return MatchLevelBit(levelBit) && PassesTerms(record, line);
+}
+
+inline bool FilterSnapshot::PassesTerms(const LogInfo& record, int32_t line) const {
+    return MatchTagShow(record) && MatchTagRemove(record) && MatchProcess(record, line) &&
+           MatchWordFind(record) && MatchWordRemove(record);
 }
 
 class FilterCriteria {

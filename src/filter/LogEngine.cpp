@@ -117,18 +117,18 @@ void LogEngine::RunPass() {
             m_view.SetStatusText(TextParsing());
             const PassMatcher matcher(m_allLogs, criteria, [this] { return IsSuperseded(); });
             try {
-                matcher.Run(
-                    n,
-                    [&](int32_t index) {
-                        const int32_t shown = AppendToShown(index) + 1;
-                        // The first screenful appears match by match; later matches only
-                        // with the final count.
-                        if (int64_t(shown) * rowHeight <= listHeight) {
-                            m_view.SetDisplayedLogs(&rows);
-                            m_view.SetItemCountEx(shown, kCountFlags);
-                        }
-                    },
-                    m_nHelperThreads);
+                const PassMatcher::OnRun showRun = [&](const ShownRun& run) {
+                    const int32_t before = m_shownLogs.GetSize();
+                    const int32_t shown = AppendToShown(run);
+                    // The first screenful appears match by match; later matches only with
+                    // the final count.
+                    for (int32_t count = before + 1;
+                         count <= shown && int64_t(count) * rowHeight <= listHeight; ++count) {
+                        m_view.SetDisplayedLogs(&rows);
+                        m_view.SetItemCountEx(count, kCountFlags);
+                    }
+                };
+                matcher.Run(n, showRun, m_nHelperThreads);
             } catch (const std::bad_alloc&) {
                 // The rows shown so far stay, and the status says they are not all.
                 outOfMemory = true;
@@ -253,7 +253,8 @@ void LogEngine::AppendLog(LogInfo record, const LineFacts* facts) {
     // its line has.
     m_crashDetector.Tell(index, m_allLogs.At(index));
     const std::shared_ptr<const FilterSnapshot> criteria = AppendCriteria();
-    if (criteria->IsFilterActive() && criteria->PassesFilter(m_allLogs.At(index), index))
+    if (criteria->IsFilterActive() &&
+        criteria->PassesFilter(m_allLogs.At(index), index, m_allLogs.LevelBitAt(index)))
         AppendToShown(index);
     // A crash or death line names a life whose earlier lines matched no name when they came,
     // the exception's first line among them; a pass shows them. A start line names a life

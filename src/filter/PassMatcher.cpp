@@ -14,20 +14,50 @@ namespace {
 
 enum BlockState : int { kPending, kDone, kCut };
 
-// How many records, or matches handed over, go by between two looks for a newer request:
-// a look costs as much as matching a short record.
+// How many records that may pass go by between two looks for a newer request: a look costs
+// as much as matching a short record.
 constexpr int32_t kRecordsPerLook = 256;
 // How many records ahead of the one being matched its message is fetched.
 constexpr int32_t kFetchAhead = 8;
 
-struct Block {
-    std::vector<int32_t> matches;
+// A cache line each: the threads that finish neighbouring blocks write their own lines.
+struct alignas(64) Block {
+    ShownRun run;
     std::atomic<int> state{kPending};
 };
+
+// Puts into `out` the lines from `first` to `end` (a block at most) that may pass, and
+// returns how many. Most records of a level pass fail on their level, which a byte tells:
+// those are left out here, without a branch, which would guess wrong as often as a level
+// passes.
+int32_t PickLines(const AllLogs& all, const FilterSnapshot& criteria, int32_t first, int32_t end,
+                  int32_t* out) {
+    int32_t count = 0;
+    if (criteria.NeedsLevel()) {
+        // Bit b tells whether level bit b passes, held where no store to `out` can change it.
+        uint32_t passing = 0;
+        for (int32_t bit = 0; bit <= kAllLevels; ++bit)
+            if (criteria.MatchLevelBit(bit)) passing |= uint32_t(1) << bit;
+        for (int32_t line = first; line < end; ++line) {
+            out[count] = line;
+            count += static_cast<int32_t>((passing >> all.LevelBitAt(line)) & 1);
+        }
+    } else {
+        for (int32_t line = first; line < end; ++line) out[count++] = line;
+    }
+    return count;
+}
 
 }  // namespace
 
 bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) const {
+    const OnRun onRun = [&](const ShownRun& run) {
+        for (const int32_t line : run.lines) onMatch(line);
+    };
+    return Run(count, onRun, helperThreads);
+}
+
+bool PassMatcher::Run(int32_t count, const OnRun& onRun, int helperThreads) const {
     const int32_t blockCount = (count + kBlockRecords - 1) / kBlockRecords;
     auto blocks = std::make_unique<Block[]>(static_cast<size_t>(blockCount));
     std::atomic<int32_t> nextBlock{0};
@@ -41,30 +71,38 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
         const int32_t b = nextBlock.fetch_add(1);
         if (b >= blockCount) return false;
         Block& block = blocks[b];
-        const int32_t end = std::min(count, (b + 1) * kBlockRecords);
         int state = kDone;
+        // Filled here and moved into the block at the end, away from the lines that the
+        // threads matching the neighbouring blocks write.
+        ShownRun run;
         const bool prefetch = m_criteria.ReadsMessages();
         const bool prefetchPids = !prefetch && m_criteria.HasProcessTerms();
         try {
-            for (int32_t i = b * kBlockRecords; i < end; ++i) {
+            const auto picked = std::make_unique_for_overwrite<int32_t[]>(kBlockRecords);
+            const int32_t end = PickLines(m_all, m_criteria, b * kBlockRecords,
+                                          std::min(count, (b + 1) * kBlockRecords), picked.get());
+            for (int32_t k = 0; k < end; ++k) {
                 // The records lie in line order, which the cache follows by itself; their
                 // messages lie in the arenas' chunks, which it does not.
-                if (prefetch && i + kFetchAhead < end)
-                    m_all.At(i + kFetchAhead).m_strMessage.Prefetch();
+                if (prefetch && k + kFetchAhead < end)
+                    m_all.At(picked[k + kFetchAhead]).m_strMessage.Prefetch();
                 // A Process pass reads only the PID of most records, which lies in the same
                 // chunk as the message and no nearer to the cache.
-                else if (prefetchPids && i + kFetchAhead < end)
-                    m_all.At(i + kFetchAhead).m_strPid.Prefetch();
-                if (i % kRecordsPerLook == 0 && stop()) {
+                else if (prefetchPids && k + kFetchAhead < end)
+                    m_all.At(picked[k + kFetchAhead]).m_strPid.Prefetch();
+                if (k % kRecordsPerLook == 0 && stop()) {
                     state = kCut;
                     break;
                 }
-                if (m_criteria.PassesFilter(m_all.At(i), i)) block.matches.push_back(i);
+                const int32_t line = picked[k];
+                if (m_criteria.PassesFilter(m_all.At(line), line, m_all.LevelBitAt(line)))
+                    run.Add(m_all, line);
             }
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
             state = kCut;
         }
+        block.run = std::move(run);
         block.state.store(state, std::memory_order_release);
         block.state.notify_all();
         return state == kDone;
@@ -95,21 +133,21 @@ bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) 
             if (wait) block.state.wait(kPending, std::memory_order_acquire);
             const int state = block.state.load(std::memory_order_acquire);
             if (state == kPending) return;
-            // A dense block holds thousands of matches: a newer request stops the hand-over
-            // too, leaving a prefix of the matches as a walk stopped there would.
-            for (size_t k = 0; k < block.matches.size(); ++k) {
-                if (k % kRecordsPerLook == 0 && stop()) {
-                    whole = false;
-                    return;
-                }
-                try {
-                    onMatch(block.matches[k]);
-                } catch (const std::bad_alloc&) {
-                    outOfMemory = true;
-                    whole = false;
-                    return;
-                }
+            // A newer request stops the hand-over too, leaving the matches of the blocks
+            // before as a walk stopped there would; a run's copy takes as long as matching
+            // a few records.
+            if (stop()) {
+                whole = false;
+                return;
             }
+            try {
+                if (!block.run.lines.empty()) onRun(block.run);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+                whole = false;
+                return;
+            }
+            block.run = ShownRun();
             whole = state == kDone;
             ++handed;
         }

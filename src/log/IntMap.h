@@ -43,6 +43,14 @@ public:
         return true;
     }
     void RemoveAll() { m_entries.clear(); }
+    // Makes room for `count` more entries, so that setting as many keys cannot fail. The room
+    // grows by half at least, as appends would grow it, so that a pass that reserves once per
+    // run of entries copies the map a few times only.
+    void ReserveMore(size_t count) {
+        const size_t needed = m_entries.size() + count;
+        if (needed > m_entries.capacity())
+            m_entries.reserve(std::max(needed, m_entries.capacity() * 3 / 2));
+    }
 
     // Sets (when `set`) or removes one key, as one step of ApplyChanges.
     struct Change {

@@ -28,7 +28,19 @@ inline constexpr std::array<LogLevel, 5> kLogLevels = {kLevelVerbose, kLevelDebu
                                                        kLevelWarn, kLevelError};
 inline constexpr int32_t kAllLevels = 31;
 
+// The level-mask bit of a level text, 0 for a text that is no level. The store keeps it for
+// each record, so that a pass tests levels without reading their texts; it is worked out for
+// each line a load parses, so a letter is told by its one unit alone.
+inline int32_t LevelBitOf(const WStr& level) noexcept {
+    const size_t size = level.size();
+    for (const LogLevel& entry : kLogLevels)
+        if (size == 1 ? level[0] == entry.letter[0]
+                      : size == entry.name.size() && level == entry.name)
+            return entry.bit;
+    return 0;
+}
+
 // An error line is one the error bar marks.
 inline bool IsErrorLevel(const WStr& level) noexcept {
-    return kLevelError.Matches(level);
+    return LevelBitOf(level) == kLevelError.bit;
 }

@@ -150,10 +150,10 @@ private:
                 if (crashLines.Pick(record)) batch.crashLines.push_back(index);
             }
             batch.processMentions.Tell(index, facts);
-            if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
                 std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
-            new (m_store.AllSlot(index)) LogInfo(std::move(record));
+            if (m_store.FillSlot(index, std::move(record)) == kLevelError.bit)
+                batch.errorLines.push_back(index);
             batch.made = k + 1;
         }
         batch.tail = wrapped;
@@ -285,7 +285,7 @@ private:
              index < batch.firstIndex + leading && m_seam.Continue(*m_store.AllSlot(index));
              ++index) {
             const LogInfo& record = *m_store.AllSlot(index);
-            if (IsErrorLevel(record.m_strLevel)) errors.push_back(index);
+            if (m_store.RenewSlotLevel(index) == kLevelError.bit) errors.push_back(index);
             batch.maxTagLength =
                 std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
         }

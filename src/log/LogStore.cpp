@@ -24,6 +24,7 @@ void LogStore::ResetLogStore() {
     ++m_nShownResets;
     m_shownLogs.m_indexes.Clear();
     m_allLogs.m_records.Clear(DestroyRecords);
+    m_allLogs.m_marks.Clear();
     m_allBookmarks.RemoveAll();
     m_allErrors.RemoveAll();
     m_shownBookmarks.RemoveAll();
@@ -43,8 +44,10 @@ void LogStore::ResetShown() {
 
 int32_t LogStore::AppendToAll(LogInfo record) {
     const auto tagLength = static_cast<int32_t>(record.m_strTag.size());
-    const bool isError = IsErrorLevel(record.m_strLevel);
-    const int32_t n = m_allLogs.m_records.Add(std::move(record));
+    const int32_t n = m_allLogs.GetSize();
+    ReserveAll(n + 1);
+    const bool isError = FillSlot(n, std::move(record)) == kLevelError.bit;
+    PublishSize(n + 1);
     if (isError) {
         std::lock_guard rows(m_rowLock);
         m_allErrors.SetAt(LineIndex(n), RowIndex(n));
@@ -62,7 +65,32 @@ void LogStore::PublishAll(int32_t size, const std::vector<int32_t>& errorLines,
     }
     if (maxTagLength > m_nMaxTagLength.load(std::memory_order_relaxed))
         m_nMaxTagLength.store(maxTagLength, std::memory_order_relaxed);
+    PublishSize(size);
+}
+
+void LogStore::PublishSize(int32_t size) noexcept {
+    m_allLogs.m_marks.Publish(size);
     m_allLogs.m_records.Publish(size);
+}
+
+int32_t LogStore::FillSlot(int32_t index, LogInfo record) noexcept {
+    new (AllSlot(index)) LogInfo(std::move(record));
+    return RenewSlotLevel(index);
+}
+
+int32_t LogStore::RenewSlotLevel(int32_t index) noexcept {
+    const LogInfo& record = *AllSlot(index);
+    const int32_t bit = LevelBitOf(record.m_strLevel);
+    *m_allLogs.m_marks.Slot(index) =
+        static_cast<uint8_t>(bit | (record.m_bBookmark ? AllLogs::kBookmarkMark : 0));
+    return bit;
+}
+
+void LogStore::SetFlag(int32_t line, bool flag) noexcept {
+    m_allLogs.m_records[line].m_bBookmark = flag;
+    uint8_t& marks = m_allLogs.m_marks[line];
+    marks = static_cast<uint8_t>(flag ? marks | AllLogs::kBookmarkMark
+                                      : marks & ~AllLogs::kBookmarkMark);
 }
 
 void LogStore::DiscardSlots(int32_t first, int32_t count) noexcept {
@@ -71,21 +99,37 @@ void LogStore::DiscardSlots(int32_t first, int32_t count) noexcept {
 }
 
 int32_t LogStore::AppendToShown(int32_t nAllIndex) {
-    const LogInfo& record = m_allLogs.At(nAllIndex);
-    const int32_t n = m_shownLogs.m_indexes.Add(nAllIndex);
-    const bool isError = IsErrorLevel(record.m_strLevel);
-    if (record.m_bBookmark || isError) {
-        std::lock_guard rows(m_rowLock);
-        if (record.m_bBookmark) m_shownBookmarks.SetAt(LineIndex(nAllIndex), RowIndex(n));
-        if (isError) m_shownErrors.SetAt(LineIndex(nAllIndex), RowIndex(n));
+    ShownRun run;
+    run.Add(m_allLogs, nAllIndex);
+    return AppendToShown(run) - 1;
+}
+
+int32_t LogStore::AppendToShown(const ShownRun& run) {
+    auto& shown = m_shownLogs.m_indexes;
+    const int32_t first = shown.GetSize();
+    const auto count = static_cast<int32_t>(run.lines.size());
+    // Everything that can fail comes before the first change a reader could see.
+    shown.ReserveMapped(first + count);
+    shown.CopyToSlots(first, run.lines.data(), count);
+    if (run.errors.empty() && run.bookmarks.empty()) {
+        shown.Publish(first + count);
+        return first + count;
     }
-    return n;
+    std::lock_guard rows(m_rowLock);
+    m_shownErrors.ReserveMore(run.errors.size());
+    m_shownBookmarks.ReserveMore(run.bookmarks.size());
+    for (const int32_t place : run.errors)
+        m_shownErrors.SetAt(LineIndex(run.lines[place]), RowIndex(first + place));
+    for (const int32_t place : run.bookmarks)
+        m_shownBookmarks.SetAt(LineIndex(run.lines[place]), RowIndex(first + place));
+    shown.Publish(first + count);
+    return first + count;
 }
 
 bool LogStore::SetRecordBookmark(LineIndex line, bool flag, RowIndex row, bool shownToo) {
     if (line.value < 0 || line.value >= m_allLogs.GetSize()) return false;
     std::lock_guard rows(m_rowLock);
-    m_allLogs.m_records[line.value].m_bBookmark = flag;
+    SetFlag(line.value, flag);
     if (flag) {
         m_allBookmarks.SetAt(line, row);
         if (shownToo) m_shownBookmarks.SetAt(line, row);
@@ -112,7 +156,7 @@ int64_t LogStore::ToggleRecordBookmarks(const LogRows& rows, std::span<const Row
         for (int32_t row = std::max(range.first, 0); row <= range.last && row < size; ++row) {
             const int32_t line = rows.LineIndexAt(row);
             LogInfo& record = m_allLogs.m_records[line];
-            record.m_bBookmark = !record.m_bBookmark;
+            SetFlag(line, !record.m_bBookmark);
             if (!record.m_bBookmark) record.m_strMemo = WStr();
             changes.push_back({LineIndex(line), RowIndex(row), record.m_bBookmark});
         }

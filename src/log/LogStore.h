@@ -46,10 +46,21 @@ public:
     const LogInfo& At(int32_t index) const noexcept override { return m_records[index]; }
     int32_t LineIndexAt(int32_t index) const noexcept override { return index; }
     int64_t GetCapacity() const noexcept { return m_records.GetCapacity(); }
+    // What a pass needs of a record besides its texts, kept in a byte of its own where the
+    // record's level would cost a trip to its strings and its flag a trip to its cache line:
+    // the level-mask bit of its level (LevelBitOf), and whether it carries a bookmark.
+    int32_t LevelBitAt(int32_t index) const noexcept { return m_marks[index] & kAllLevels; }
+    bool IsBookmarkedAt(int32_t index) const noexcept {
+        return (m_marks[index] & kBookmarkMark) != 0;
+    }
 
 private:
     friend class LogStore;
+    static constexpr uint8_t kBookmarkMark = 32;
     SegmentedArray<LogInfo, LOG_GROW_STEP> m_records;
+    // One for each record, filled, published and changed with it. Its segments hold a power
+    // of two, so that finding a record's byte costs a shift, not a division.
+    SegmentedArray<uint8_t, (1 << 17)> m_marks;
 };
 
 // The records that pass the filter, in increasing line index. A row refers to its record
@@ -69,6 +80,23 @@ private:
     SegmentedArray<int32_t, LOG_GROW_STEP> m_indexes;
 };
 
+// Records to show, made ready on a pass's helper threads so that showing them is a copy:
+// their line indexes in increasing order, and the places among them of the error lines and
+// of the bookmarked lines, in increasing order too.
+struct ShownRun {
+    std::vector<int32_t> lines;
+    std::vector<int32_t> errors;
+    std::vector<int32_t> bookmarks;
+
+    // Adds the record at `line` of m_allLogs, above the lines already in the run.
+    void Add(const AllLogs& all, int32_t line) {
+        const auto place = static_cast<int32_t>(lines.size());
+        lines.push_back(line);
+        if (all.LevelBitAt(line) == kLevelError.bit) errors.push_back(place);
+        if (all.IsBookmarkedAt(line)) bookmarks.push_back(place);
+    }
+};
+
 class LogStore {
 public:
     LogStore() = default;
@@ -81,11 +109,22 @@ public:
     int32_t AppendToAll(LogInfo record);
     // Appends the record at `nAllIndex` of m_allLogs to m_shownLogs.
     int32_t AppendToShown(int32_t nAllIndex);
+    // Appends the records of `run`, whose lines lie above those shown, and enters its marks
+    // in one step; returns the new size. Running out of memory leaves the shown rows as they
+    // were.
+    int32_t AppendToShown(const ShownRun& run);
     // Bulk appends for the loader: the caller reserves slots at the end of m_allLogs, fills
     // them on any thread with complete records (flag false), then publishes them in order
     // with the line indexes of the error lines among them and their longest tag.
-    void ReserveAll(int32_t count) { m_allLogs.m_records.Reserve(count); }
+    void ReserveAll(int32_t count) {
+        m_allLogs.m_records.Reserve(count);
+        m_allLogs.m_marks.Reserve(count);
+    }
+    // Puts `record` into its slot and returns its level bit.
+    int32_t FillSlot(int32_t index, LogInfo record) noexcept;
     LogInfo* AllSlot(int32_t index) noexcept { return m_allLogs.m_records.Slot(index); }
+    // After the record in a filled slot took another level: notes it, and returns its bit.
+    int32_t RenewSlotLevel(int32_t index) noexcept;
     void PublishAll(int32_t size, const std::vector<int32_t>& errorLines, int32_t maxTagLength);
     // Frees `count` records filled into slots from `first` on that will never be published.
     void DiscardSlots(int32_t first, int32_t count) noexcept;
@@ -146,6 +185,11 @@ public:
     std::atomic<int32_t> m_nMaxTagLength{0};
 
 private:
+    // Publishes the records below `size` with their marks.
+    void PublishSize(int32_t size) noexcept;
+    // Sets the bookmark flag of the record at `line`, in the record and in its marks.
+    void SetFlag(int32_t line, bool flag) noexcept;
+
     mutable std::mutex m_rowLock;
     // The GetRow calls waiting for m_rowLock.
     mutable std::atomic<int> m_nRowWaiters{0};

@@ -2,10 +2,12 @@
 // A growable array whose elements never move: storage comes in segments of a fixed number
 // of elements, so appending never copies the array and a reader may keep reading the
 // elements below the published size while a writer appends above it.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "platform/HugeAlloc.h"
@@ -45,7 +47,27 @@ public:
             ++m_nSegments;
         }
     }
+    // The same for a writer that fills the slots itself at once: the pages of the segments
+    // it takes are mapped now, a segment in one step, not a page at a time as they are first
+    // written, which costs several times more.
+    void ReserveMapped(int32_t count) {
+        const int32_t first = m_nSegments;
+        Reserve(count);
+        for (int32_t s = first; s < m_nSegments; ++s)
+            PrefaultForWriting(m_segments[s], kSegmentBytes);
+    }
     T* Slot(int32_t index) noexcept { return &m_segments[index / kStep][index % kStep]; }
+    // Copies `count` values into the reserved slots from `first` on, a segment at a time.
+    void CopyToSlots(int32_t first, const T* values, int32_t count) noexcept {
+        static_assert(std::is_trivially_copyable_v<T>);
+        while (count > 0) {
+            const int32_t part = std::min(count, kStep - first % kStep);
+            std::copy_n(values, part, Slot(first));
+            first += part;
+            values += part;
+            count -= part;
+        }
+    }
     void Publish(int32_t size) noexcept { m_nSize.store(size, std::memory_order_release); }
 
     // Destroys every element and frees the storage; no reader may be inside the array.

@@ -107,15 +107,21 @@ TEST(ProcessNames, ComeFromTheIdeLinesThatNameThem) {
     }
 }
 
-// The records of a load, and how many of them the store counts as errors.
+// The records of a load, and how many of them the store counts as errors. The level bit the
+// store keeps for each must be that of the level the record ends up with.
 std::vector<LogInfo> Load(const std::string& path, int threads, size_t& errors) {
     CStdioFileEx file;
     EXPECT_TRUE(file.Open(path, CStdioFile::modeRead | CStdioFile::typeText));
     LogStore store;
     LoadRecords(file, store, threads);
     std::vector<LogInfo> records;
-    for (int32_t i = 0; i < store.m_allLogs.GetSize(); ++i)
+    int32_t wrongLevelBits = 0;
+    for (int32_t i = 0; i < store.m_allLogs.GetSize(); ++i) {
         records.push_back(store.m_allLogs.At(i));
+        if (store.m_allLogs.LevelBitAt(i) != LevelBitOf(records.back().m_strLevel))
+            ++wrongLevelBits;
+    }
+    EXPECT_EQ(wrongLevelBits, 0);
     errors = store.m_allErrors.GetCount();
     return records;
 }

@@ -26,6 +26,77 @@ TEST(LogStore, ErrorLinesAreExactlyEAndERROR) {
     EXPECT_FALSE(IsErrorLevel(u"error"));
 }
 
+TEST(LogStore, EachLevelTextHasTheBitOfItsLevelAndNoOtherTextHasOne) {
+    const std::pair<const char16_t*, int32_t> cases[] = {
+        {u"V", 1},       {u"D", 2},      {u"I", 4},       {u"W", 8},     {u"E", 16},
+        {u"VERBOSE", 1}, {u"DEBUG", 2},  {u"INFO", 4},    {u"WARN", 8},  {u"ERROR", 16},
+        {u"", 0},        {u"F", 0},      {u"e", 0},       {u"Error", 0}, {u"E ", 0},
+        {u"EE", 0},      {u"ERRORS", 0}, {u"WARNING", 0}, {u"INF0", 0},  {u"\u0145", 0},
+    };
+    for (const auto& [level, bit] : cases)
+        EXPECT_EQ(LevelBitOf(WStr(level)), bit) << WStr(level).ToUtf8();
+}
+
+// What a pass reads of a record without its texts stays in step with the record through
+// every writer: an append, a bookmark set and removed, a toggle, and a reset.
+TEST(LogStore, ARecordsLevelBitAndBookmarkMarkFollowTheRecord) {
+    LogStore store;
+    LogInfo flagged = Record(u"ERROR");
+    flagged.m_bBookmark = true;
+    store.AppendToAll(flagged);
+    store.AppendToAll(Record(u"W"));
+    store.AppendToAll(Record(u"x"));
+    EXPECT_EQ(store.m_allLogs.LevelBitAt(0), 16);
+    EXPECT_EQ(store.m_allLogs.LevelBitAt(1), 8);
+    EXPECT_EQ(store.m_allLogs.LevelBitAt(2), 0);
+    EXPECT_TRUE(store.m_allLogs.IsBookmarkedAt(0));
+    store.SetRecordBookmark(LineIndex(0), false, RowIndex(0), false);
+    store.SetRecordBookmark(LineIndex(1), true, RowIndex(1), false);
+    EXPECT_FALSE(store.m_allLogs.IsBookmarkedAt(0));
+    EXPECT_TRUE(store.m_allLogs.IsBookmarkedAt(1));
+    EXPECT_EQ(store.m_allLogs.LevelBitAt(1), 8);  // the level stays beside the flag
+    const RowRange rows[] = {{1, 2}};
+    store.ToggleRecordBookmarks(store.m_allLogs, rows, false);
+    for (int32_t line = 0; line < 3; ++line)
+        EXPECT_EQ(store.m_allLogs.IsBookmarkedAt(line), store.m_allLogs.At(line).m_bBookmark)
+            << line;
+    store.ResetLogStore();
+    store.AppendToAll(Record(u"D"));
+    EXPECT_EQ(store.m_allLogs.LevelBitAt(0), 2);
+    EXPECT_FALSE(store.m_allLogs.IsBookmarkedAt(0));
+}
+
+// Runs as a pass hands them over: the second continues the rows of the first, one crosses
+// the shown array's growth step, and their marks land at the rows their lines got.
+TEST(LogStore, ShownRunsContinueEachOtherAndEnterTheirMarksAtTheirRows) {
+    LogStore store;
+    constexpr int32_t kLines = LOG_GROW_STEP * 3;
+    store.ReserveAll(kLines);
+    for (int32_t i = 0; i < kLines; ++i) store.FillSlot(i, Record(i % 1000 == 0 ? u"E" : u"I"));
+    store.PublishAll(kLines, {}, 0);
+    store.SetRecordBookmark(LineIndex(3), true, RowIndex(3), false);
+    store.SetRecordBookmark(LineIndex(2 * LOG_GROW_STEP + 1), true, RowIndex(0), false);
+    store.SetRecordBookmark(LineIndex(2 * LOG_GROW_STEP + 2), true, RowIndex(0), false);
+    ShownRun first, second;
+    for (int32_t line = 0; line < 10; ++line) first.Add(store.m_allLogs, line);
+    // Every second line from 10 on: rows 10 and up, across the step at row 100000.
+    for (int32_t line = 10; line < kLines; line += 2) second.Add(store.m_allLogs, line);
+    EXPECT_EQ(store.AppendToShown(first), 10);
+    const int32_t size = store.AppendToShown(second);
+    ASSERT_EQ(size, 10 + (kLines - 10) / 2);
+    for (int32_t row = 10; row < size; ++row)
+        ASSERT_EQ(store.m_shownLogs.LineIndexAt(row), 10 + (row - 10) * 2) << row;
+    EXPECT_EQ(store.m_shownBookmarks,
+              (IntMap{{LineIndex(3), RowIndex(3)},
+                      {LineIndex(2 * LOG_GROW_STEP + 2), RowIndex(LOG_GROW_STEP + 6)}}));
+    RowIndex row(-1);
+    EXPECT_EQ(store.m_shownErrors.GetCount(), size_t(kLines / 1000));
+    ASSERT_TRUE(store.m_shownErrors.Lookup(LineIndex(0), row));
+    EXPECT_EQ(row, RowIndex(0));
+    ASSERT_TRUE(store.m_shownErrors.Lookup(LineIndex(LOG_GROW_STEP + 1000), row));
+    EXPECT_EQ(row, RowIndex(10 + (LOG_GROW_STEP + 1000 - 10) / 2));
+}
+
 TEST(LogStore, MaxTagLengthOnlyGrows) {
     LogStore store;
     store.AppendToAll(Record(u"I", u"1234567"));
@@ -54,7 +125,7 @@ TEST(LogStore, ShownRowsReferToTheirRecordsAndFillTheShownMaps) {
     LogStore store;
     for (int i = 1; i <= 10; ++i) store.AppendToAll(Record(i == 7 ? u"E" : u"I"));
     store.m_allLogs.At(0);  // reading on the writer's thread needs no lock
-    const_cast<LogInfo&>(store.m_allLogs.At(9)).m_bBookmark = true;
+    store.SetRecordBookmark(LineIndex(9), true, RowIndex(9), false);
     for (int index : {2, 6, 9}) store.AppendToShown(index);
     EXPECT_EQ(store.m_shownBookmarks, (IntMap{{LineIndex(9), RowIndex(2)}}));
     EXPECT_EQ(store.m_shownErrors, (IntMap{{LineIndex(6), RowIndex(1)}}));
