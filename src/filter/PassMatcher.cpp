@@ -50,13 +50,6 @@ int32_t PickLines(const AllLogs& all, const FilterSnapshot& criteria, int32_t fi
 
 }  // namespace
 
-bool PassMatcher::Run(int32_t count, const OnMatch& onMatch, int helperThreads) const {
-    const OnRun onRun = [&](const ShownRun& run) {
-        for (const int32_t line : run.lines) onMatch(line);
-    };
-    return Run(count, onRun, helperThreads);
-}
-
 bool PassMatcher::Run(int32_t count, const OnRun& onRun, int helperThreads) const {
     const int32_t blockCount = (count + kBlockRecords - 1) / kBlockRecords;
     auto blocks = std::make_unique<Block[]>(static_cast<size_t>(blockCount));

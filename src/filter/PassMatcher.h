@@ -18,7 +18,6 @@ class PassMatcher {
 public:
     using Cancelled = std::function<bool()>;
     using OnRun = std::function<void(const ShownRun&)>;
-    using OnMatch = std::function<void(int32_t)>;
 
     PassMatcher(const AllLogs& all, const FilterSnapshot& criteria, Cancelled cancelled)
         : m_all(all), m_criteria(criteria), m_cancelled(std::move(cancelled)) {}
@@ -28,8 +27,6 @@ public:
     // matching or in `onRun` cuts it short too, and throws std::bad_alloc once every thread
     // ended.
     bool Run(int32_t count, const OnRun& onRun, int helperThreads) const;
-    // The same with `onMatch` called for the index of each passing record.
-    bool Run(int32_t count, const OnMatch& onMatch, int helperThreads) const;
 
     static constexpr int32_t kBlockRecords = 16384;
 

@@ -1,12 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "filter/PassMatcher.h"
 
 namespace {
+
+// Runs `matcher` over the first `count` records and calls `onMatch` for each passing index.
+bool RunEach(const PassMatcher& matcher, int32_t count, const std::function<void(int32_t)>& onMatch,
+             int helpers) {
+    return matcher.Run(
+        count,
+        [&](const ShownRun& run) {
+            for (const int32_t line : run.lines) onMatch(line);
+        },
+        helpers);
+}
 
 class PassMatcherTest : public testing::Test {
 protected:
@@ -31,14 +43,14 @@ TEST_F(PassMatcherTest, HandsOverEveryMatchInLineOrder) {
     for (int helpers : {0, 1, 3}) {
         std::vector<int32_t> got;
         const PassMatcher matcher(store.m_allLogs, snapshot, [] { return false; });
-        EXPECT_TRUE(matcher.Run(
-            kRecords, [&](int32_t i) { got.push_back(i); }, helpers));
+        EXPECT_TRUE(RunEach(
+            matcher, kRecords, [&](int32_t i) { got.push_back(i); }, helpers));
         EXPECT_EQ(got, expected) << helpers << " helpers";
     }
     std::vector<int32_t> none;
     const PassMatcher matcher(store.m_allLogs, snapshot, [] { return false; });
-    EXPECT_TRUE(matcher.Run(
-        0, [&](int32_t i) { none.push_back(i); }, 1));
+    EXPECT_TRUE(RunEach(
+        matcher, 0, [&](int32_t i) { none.push_back(i); }, 1));
     EXPECT_TRUE(none.empty());
 }
 
@@ -49,8 +61,8 @@ TEST_F(PassMatcherTest, ACutPassHandsOverAPrefixOfTheMatches) {
         std::vector<int32_t> got;
         const PassMatcher matcher(store.m_allLogs, snapshot,
                                   [&] { return looks.fetch_add(1) >= cutAfter; });
-        EXPECT_FALSE(matcher.Run(
-            kRecords, [&](int32_t i) { got.push_back(i); }, 2));
+        EXPECT_FALSE(RunEach(
+            matcher, kRecords, [&](int32_t i) { got.push_back(i); }, 2));
         ASSERT_LE(got.size(), expected.size());
         EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin())) << cutAfter;
     }

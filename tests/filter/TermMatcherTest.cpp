@@ -191,7 +191,7 @@ TEST(TermMatcher, CostlyPatternEndsAPassOverManyLinesAndCountsThem) {
         int32_t matches = 0;
         PassMatcher(store.m_allLogs, snapshot, [] { return false; })
             .Run(
-                kLines, [&](int32_t) { ++matches; }, 1);
+                kLines, [&](const ShownRun& run) { matches += int32_t(run.lines.size()); }, 1);
         return matches;
     });
     // A guard against hanging, far beyond what the pass takes.
