@@ -103,13 +103,15 @@ void CNimbrelDlg::OnFocusFind() {
 
 bool CNimbrelDlg::OnWindowShortcut(QObject* target, const QKeyEvent& key) {
     if (key.modifiers() != Qt::ControlModifier) return false;
-    if (key.key() != Qt::Key_O && key.key() != Qt::Key_F) return false;
+    if (key.key() != Qt::Key_O && key.key() != Qt::Key_F && key.key() != Qt::Key_S) return false;
     auto* widget = qobject_cast<QWidget*>(target);
     if (!widget || (widget != this && !isAncestorOf(widget))) return false;
     // A memo being typed keeps its keys.
     if (m_list && m_list->IsEditing()) return false;
     if (key.key() == Qt::Key_O)
         OnOpenFile();
+    else if (key.key() == Qt::Key_S)
+        OnSaveShownLines();
     else
         OnFocusFind();
     return true;

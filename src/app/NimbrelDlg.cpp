@@ -153,6 +153,7 @@ bool CNimbrelDlg::OnInitDialog() {
         m_sysMenu.AppendItem(IDM_ABOUTBOX,
                              QString::fromUtf8(aboutText.data(), qsizetype(aboutText.size())));
     }
+    m_sysMenu.AppendItem(IDM_SAVESHOWN, QStringLiteral("Save shown lines…\tCtrl+S"));
     setWindowIcon(m_hAppIcon);
 
     m_engine.StartRefilterThread();

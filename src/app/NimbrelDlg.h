@@ -10,6 +10,7 @@
 #include "app/MainControls.h"
 #include "app/MarkerBars.h"
 #include "app/PostedLogView.h"
+#include "app/SaveCommands.h"
 #include "app/TermBoxes.h"
 #include "app/WindowMessages.h"
 #include "capture/AdbCapture.h"
@@ -47,6 +48,8 @@ public:
     using FileChooser =
         std::function<QString(QWidget* parent, const QString& folder, const QString& filters)>;
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Asks where to save; by default the desktop's file dialog.
+    void SetSaveChooser(SaveChooser chooser) { m_chooseSaveFile = std::move(chooser); }
     // Creates the controls and initialises the window, without showing it.
     void Create();
     // Create, then run the window modally until it closes.
@@ -95,11 +98,13 @@ private:
     void OnDropFiles(const QMimeData& drop);
     // Ctrl+O: the file dialog, then the chosen file opens as a drop would.
     void OnOpenFile();
+    // Ctrl+S: the lines of the rows shown, written to the file the user names.
+    void OnSaveShownLines();
     // Ctrl+F: the focus goes to the word-find edit, its text selected.
     void OnFocusFind();
     // Ends a live capture, then loads `path`.
     void OpenLogFile(const WStr& path);
-    // Ctrl+O and Ctrl+F, from any control of the window but a memo being edited.
+    // Ctrl+O, Ctrl+F and Ctrl+S, from any control of the window but a memo being edited.
     bool OnWindowShortcut(QObject* target, const QKeyEvent& key);
     bool OnHelpInfo();
     void OnDestroy();
@@ -162,4 +167,5 @@ private:
     MarkerBars m_markerBars;
     SystemMenu m_sysMenu;
     FileChooser m_chooseFile;
+    SaveChooser m_chooseSaveFile;
 };

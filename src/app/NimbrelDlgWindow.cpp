@@ -43,6 +43,10 @@ void CNimbrelDlg::OnSysCommand(int nId, intptr_t /*lParam*/) {
         dlgAbout.DoModal();
         return;
     }
+    if (nId == IDM_SAVESHOWN) {
+        OnSaveShownLines();
+        return;
+    }
     SystemMenu::DefaultCommand(*this, nId);
 }
 

@@ -69,21 +69,24 @@ private:
 // Turns a line as the source holds it into the bytes written.
 class LineWriter {
 public:
-    LineWriter(AtomicFile& out, SaveEncoding encoding, int codePage, bool bUnicode)
-        : m_out(out), m_encoding(encoding), m_bUnicode(bUnicode), m_decoder(codePage, bUnicode) {
-        if (bUnicode && encoding == SaveEncoding::AsSource) m_out.Write("\xFF\xFE");
+    LineWriter(const LineSink& out, SaveEncoding encoding, int codePage, bool bUnicode)
+        : m_out(out), m_encoding(encoding), m_bUnicode(bUnicode), m_decoder(codePage, bUnicode) {}
+
+    // The UTF-16 mark, when the lines need one before them.
+    bool Start() {
+        return !m_bUnicode || m_encoding != SaveEncoding::AsSource || m_out("\xFF\xFE");
     }
 
     // `line` holds the pieces that end at `ends`.
     bool Write(std::string_view line, const std::vector<size_t>& ends) {
-        if (m_encoding == SaveEncoding::AsSource) return m_out.Write(line);
+        if (m_encoding == SaveEncoding::AsSource) return m_out(line);
         if (m_bUnicode) {
             const std::u16string_view units(reinterpret_cast<const char16_t*>(line.data()),
                                             line.size() / 2);
             const std::u16string_view text = TrimLineEnd(units);
             m_utf8 = EncodeUtf8(text);
             for (const char16_t unit : units.substr(text.size())) m_utf8 += char(unit);
-            return m_out.Write(m_utf8);
+            return m_out(m_utf8);
         }
         m_utf8.clear();
         size_t from = 0;
@@ -92,11 +95,11 @@ public:
             from = end;
         }
         m_utf8 += line.substr(TrimLineEnd(line).size());
-        return m_out.Write(m_utf8);
+        return m_out(m_utf8);
     }
 
 private:
-    AtomicFile& m_out;
+    const LineSink& m_out;
     SaveEncoding m_encoding;
     bool m_bUnicode;
     LineDecoder m_decoder;
@@ -110,15 +113,14 @@ bool StillMatches(const SaveRequest& request) {
 
 }  // namespace
 
-SaveOutcome SaveShownLines(const SaveRequest& request) {
+SaveOutcome WriteShownLines(const SaveRequest& request, const LineSink& out) {
     SaveOutcome outcome;
     if (!StampOfPath(request.source)) return {SaveEnd::SourceGone, 0, 0};
     if (!StillMatches(request)) return {SaveEnd::SourceChanged, 0, 0};
     auto pieces = std::make_unique<SourcePieces>();
     if (!pieces->Open(request.source)) return {SaveEnd::SourceGone, 0, 0};
-    AtomicFile out;
-    if (!out.Create(request.target)) return {SaveEnd::WriteFailed, out.GetError(), 0};
     LineWriter writer(out, request.encoding, request.codePage, pieces->IsUnicode());
+    if (!writer.Start()) return {SaveEnd::WriteFailed, 0, 0};
 
     std::string line;
     std::vector<size_t> ends;
@@ -141,17 +143,26 @@ SaveOutcome SaveShownLines(const SaveRequest& request) {
             ++next;
         }
         ++record;
-        if (how != PieceEnd::SizeLimit && !emit()) return {SaveEnd::WriteFailed, out.GetError(), 0};
+        if (how != PieceEnd::SizeLimit && !emit()) return {SaveEnd::WriteFailed, 0, 0};
         if (how == PieceEnd::EndOfData) break;
     }
     // A capture's last line may be longer by now; it is written as far as the store has it.
-    if (!line.empty() && !emit()) return {SaveEnd::WriteFailed, out.GetError(), 0};
+    if (!line.empty() && !emit()) return {SaveEnd::WriteFailed, 0, 0};
     if (pieces->GetReadError() != 0) return {SaveEnd::ReadFailed, pieces->GetReadError(), 0};
     // More pieces than records, or fewer: the file is not the one read, whatever its stamp.
     std::string extra;
     const bool bMore = !request.bGrowing && pieces->Next(extra, how);
     if (record != request.records || bMore || !StillMatches(request))
         return {SaveEnd::SourceChanged, 0, 0};
-    if (!out.Commit()) return {SaveEnd::WriteFailed, out.GetError(), 0};
+    return outcome;
+}
+
+SaveOutcome SaveShownLines(const SaveRequest& request) {
+    AtomicFile file;
+    if (!file.Create(request.target)) return {SaveEnd::WriteFailed, file.GetError(), 0};
+    SaveOutcome outcome =
+        WriteShownLines(request, [&](std::string_view bytes) { return file.Write(bytes); });
+    if (outcome.end == SaveEnd::Written && !file.Commit()) outcome.end = SaveEnd::WriteFailed;
+    if (outcome.end == SaveEnd::WriteFailed) outcome.error = file.GetError();
     return outcome;
 }

@@ -4,7 +4,9 @@
 // so the source is cut into the same pieces, and a line is written once when any of its
 // pieces is asked for.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "log/SourceStamp.h"
@@ -21,7 +23,7 @@ struct SaveRequest {
     int codePage = -1;                 // the one the source was read with
     int32_t records = 0;               // how many records the store holds of it
     std::vector<int32_t> lineIndexes;  // the records whose lines are written, increasing
-    std::string target;
+    std::string target;                // for SaveShownLines
     SaveEncoding encoding = SaveEncoding::AsSource;
 };
 
@@ -39,4 +41,9 @@ struct SaveOutcome {
     int64_t lines = 0;  // written
 };
 
+// Takes the bytes written; false when they could not be.
+using LineSink = std::function<bool(std::string_view bytes)>;
+SaveOutcome WriteShownLines(const SaveRequest& request, const LineSink& out);
+
+// Writes them to `request.target`, whole or not at all.
 SaveOutcome SaveShownLines(const SaveRequest& request);

@@ -1,0 +1,28 @@
+#pragma once
+// The commands that write the user's work to files: the shown lines (Ctrl+S) and the
+// bookmarks beside the log (Ctrl+Shift+S), from the keys and the window's popup menu.
+#include <QString>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+#include "log/SaveShownLines.h"
+
+// Their entries in the popup menu, after the About box's.
+inline constexpr int IDM_SAVESHOWN = 0x0020;
+inline constexpr int IDM_SAVEBOOKMARKS = 0x0030;
+
+// Where to save and how; an empty path when the user cancelled.
+struct SaveChoice {
+    QString path;
+    SaveEncoding encoding = SaveEncoding::AsSource;
+};
+// Asks for the file to write, starting in `folder`.
+using SaveChooser = std::function<SaveChoice(QWidget* parent, const QString& folder)>;
+
+// The desktop's file dialog, whose second file type writes UTF-8.
+SaveChoice ChooseSaveFile(QWidget* parent, const QString& folder);
+
+// What the caption says after a save that wrote nothing; empty after one that wrote.
+std::u16string SaveNote(const SaveOutcome& outcome);
