@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "cli/StdoutCheck.h"
 #include "filter/LogEngine.h"
 #include "log/LogFields.h"
+#include "log/SaveShownLines.h"
 #include "platform/ArchiveReader.h"
 #include "platform/CodePage.h"
 #include "platform/PathText.h"
@@ -23,7 +25,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pellucor-cli [FILTER] [--count] FILE\n"
+    "usage: pellucor-cli [FILTER] [--count | --raw] FILE\n"
     "       pellucor-cli [FILTER] --capture [--serial SERIAL]\n"
     "       pellucor-cli [FILTER] --follow FILE\n"
     "       pellucor-cli --devices\n"
@@ -48,6 +50,8 @@ constexpr const char* kOptionHelp =
     "                     with --tag-remove it must match a whole tag. A pattern that does\n"
     "                     not compile is an error\n"
     "  --count            print the number of rows instead of the rows\n"
+    "  --raw              print the lines of the rows as FILE has them: its bytes, its code\n"
+    "                     page or UTF-16 with its mark, its line ends\n"
     "  --devices          print the serials of the devices adb lists, one a line\n"
     "  --capture          capture the log of a device through adb until interrupted\n"
     "  --serial SERIAL    with --capture: the device to capture from\n"
@@ -81,6 +85,7 @@ struct Options {
     std::string tagShow, tagRemove, find, remove, process, file, serial;
     MatchMode termMode;
     bool count = false;
+    bool raw = false;
 };
 
 bool ParseInt(const char* text, int& value) {
@@ -98,6 +103,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const char* v = nullptr;
         if (arg == "--count")
             options.count = true;
+        else if (arg == "--raw")
+            options.raw = true;
         else if (arg == "--ignore-case")
             options.termMode.bIgnoreCase = true;
         else if (arg == "--regex")
@@ -139,13 +146,15 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     }
     switch (options.mode) {
         case Mode::Load:
-            return !options.file.empty() && options.serial.empty();
+            return !options.file.empty() && options.serial.empty() &&
+                   !(options.count && options.raw);
         case Mode::Follow:
-            return !options.file.empty() && options.serial.empty() && !options.count;
+            return !options.file.empty() && options.serial.empty() && !options.count &&
+                   !options.raw;
         case Mode::Capture:
-            return options.file.empty() && !options.count;
+            return options.file.empty() && !options.count && !options.raw;
         case Mode::Devices:
-            return options.file.empty() && options.serial.empty() && !options.count;
+            return options.file.empty() && options.serial.empty() && !options.count && !options.raw;
     }
     return false;
 }
@@ -205,6 +214,32 @@ int PrintStreamed(const Options& options, const FilterSnapshot& criteria) {
     return ReadEndStatus(options, outcome.end);
 }
 
+// Prints the lines of `rows` as the file has them, read again; false, after a message, when
+// the file changed meanwhile or could not be read.
+bool PrintRaw(const Options& options, const LogEngine& engine, const LogRows& rows) {
+    const std::optional<LogEngine::LoadedSource> loaded = engine.GetLoadedSource();
+    if (!loaded) return true;
+    SaveRequest request;
+    request.source = options.file;
+    request.stamp = loaded->stamp;
+    request.bGrowing = !loaded->bWhole;
+    request.codePage = options.codePage;
+    engine.ReadRows([&] {
+        request.records = engine.m_allLogs.GetSize();
+        for (int32_t row = 0; row < rows.GetSize(); ++row)
+            request.lineIndexes.push_back(rows.LineIndexAt(row));
+    });
+    const SaveOutcome outcome = WriteShownLines(request, [](std::string_view bytes) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    });
+    if (outcome.end == SaveEnd::Written || outcome.end == SaveEnd::WriteFailed) return true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "pellucor-cli: %s: %s\n", options.file.c_str(),
+                 outcome.end == SaveEnd::ReadFailed ? std::strerror(outcome.error)
+                                                    : "changed while it was read");
+    return false;
+}
+
 // Prints the rows of the file loaded into the store, as the window would show them.
 int PrintLoaded(const Options& options, LogEngine& engine, HeadlessView& view) {
     engine.StartRefilterThread();
@@ -214,6 +249,8 @@ int PrintLoaded(const Options& options, LogEngine& engine, HeadlessView& view) {
     engine.StopRefilterThread();
     if (options.count) {
         std::printf("%d\n", rows->GetSize());
+    } else if (options.raw) {
+        if (!PrintRaw(options, engine, *rows)) return 1;
     } else {
         RecordWriter writer;
         LogInfo row;
@@ -258,9 +295,9 @@ int main(int argc, char** argv) {
     if (options.mode == Mode::Capture) return RunCapture(engine, view, options.serial);
     if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file);
     // A process may be named only by a later line, so the Process terms need the whole log
-    // in the store; every other filter, and a count, streams.
+    // in the store, as do the lines printed raw; every other filter, and a count, streams.
     if (const FilterSnapshot criteria = engine.m_criteria.Snapshot();
-        (options.count || criteria.IsFilterActive()) && !criteria.HasProcessTerms())
+        (options.count || criteria.IsFilterActive()) && !criteria.HasProcessTerms() && !options.raw)
         return PrintStreamed(options, criteria);
     return PrintLoaded(options, engine, view);
 }

@@ -168,6 +168,26 @@ check "UTF-16 ignore case" "$(printf '1\t\t\tE\t1\tA\tSIGSEGV')" \
     "$("$cli" --ignore-case --find sigsegv "$dir/utf16.log")"
 check "UTF-16 regex" "$(printf '1\t\t\tE\t1\tA\tSIGSEGV')" "$("$cli" --regex --find '^S.*V$' "$dir/utf16.log")"
 
+# --raw gives the found lines as the file has them: what grep -F finds, byte for byte, in
+# UTF-8, in CP949 and in UTF-16 with its mark; line ends of either kind stay.
+for i in $(seq 1 200); do
+    if [ $((i % 3)) = 0 ]; then word="연결 timeout $i"; else word="ok $i"; fi
+    if [ $((i % 2)) = 0 ]; then eol='\r\n'; else eol='\n'; fi
+    printf "01-02 03:04:05.%03d D/Net( 12): %s$eol" "$i" "$word"
+done >"$dir/time-utf8.log"
+printf 'W/Tail( 1): last timeout\r\n' >>"$dir/time-utf8.log"
+iconv -f UTF-8 -t CP949 "$dir/time-utf8.log" >"$dir/time-949.log"
+{ printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$dir/time-utf8.log"; } >"$dir/time-16.log"
+check "raw UTF-8" "$(grep -aF timeout "$dir/time-utf8.log" | md5sum)" \
+    "$("$cli" --raw --find timeout "$dir/time-utf8.log" | md5sum)"
+check "raw CP949" "$(grep -aF timeout "$dir/time-949.log" | md5sum)" \
+    "$("$cli" --raw --codepage 949 --find timeout "$dir/time-949.log" | md5sum)"
+check "raw UTF-16" "$({ printf '\xff\xfe'; grep -aF timeout "$dir/time-utf8.log" | iconv -f UTF-8 -t UTF-16LE; } | md5sum)" \
+    "$("$cli" --raw --find timeout "$dir/time-16.log" | md5sum)"
+check "raw unfiltered" "$(md5sum <"$dir/time-949.log")" "$("$cli" --raw "$dir/time-949.log" | md5sum)"
+run "$cli" --raw --count "$dir/time-utf8.log"
+check "raw with count" 2 "$status"
+
 run "$cli" "$dir/missing.log"
 check "missing file" 1 "$status"
 
