@@ -65,7 +65,7 @@ void CNimbrelDlg::OpenCommandLine(const WStr& text) {
 
 void CNimbrelDlg::OpenLogFile(const WStr& path) {
     StopCapture();
-    m_engine.LoadLogFile(path);
+    if (m_engine.LoadLogFile(path).opened) RestoreSavedBookmarks();
 }
 
 void CNimbrelDlg::OnDropFiles(const QMimeData& drop) {
@@ -102,18 +102,21 @@ void CNimbrelDlg::OnFocusFind() {
 }
 
 bool CNimbrelDlg::OnWindowShortcut(QObject* target, const QKeyEvent& key) {
-    if (key.modifiers() != Qt::ControlModifier) return false;
-    if (key.key() != Qt::Key_O && key.key() != Qt::Key_F && key.key() != Qt::Key_S) return false;
+    void (CNimbrelDlg::*command)() = nullptr;
+    if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_O)
+        command = &CNimbrelDlg::OnOpenFile;
+    else if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_F)
+        command = &CNimbrelDlg::OnFocusFind;
+    else if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_S)
+        command = &CNimbrelDlg::OnSaveShownLines;
+    else if (key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && key.key() == Qt::Key_S)
+        command = &CNimbrelDlg::OnSaveBookmarks;
+    if (!command) return false;
     auto* widget = qobject_cast<QWidget*>(target);
     if (!widget || (widget != this && !isAncestorOf(widget))) return false;
     // A memo being typed keeps its keys.
     if (m_list && m_list->IsEditing()) return false;
-    if (key.key() == Qt::Key_O)
-        OnOpenFile();
-    else if (key.key() == Qt::Key_S)
-        OnSaveShownLines();
-    else
-        OnFocusFind();
+    (this->*command)();
     return true;
 }
 

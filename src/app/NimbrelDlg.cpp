@@ -147,13 +147,15 @@ bool CNimbrelDlg::OnInitDialog() {
         if (!m_logView.IsFollowingEnd()) RedrawViewportMarks();
     });
 
+    m_sysMenu.AppendSeparator();
+    m_sysMenu.AppendItem(IDM_SAVESHOWN, QStringLiteral("Save shown lines…\tCtrl+S"));
+    m_sysMenu.AppendItem(IDM_SAVEBOOKMARKS, QStringLiteral("Save bookmarks\tCtrl+Shift+S"));
     const std::string_view aboutText = LoadResString(IDS_ABOUTBOX);
     if (!aboutText.empty()) {
         m_sysMenu.AppendSeparator();
         m_sysMenu.AppendItem(IDM_ABOUTBOX,
                              QString::fromUtf8(aboutText.data(), qsizetype(aboutText.size())));
     }
-    m_sysMenu.AppendItem(IDM_SAVESHOWN, QStringLiteral("Save shown lines…\tCtrl+S"));
     setWindowIcon(m_hAppIcon);
 
     m_engine.StartRefilterThread();

@@ -100,11 +100,17 @@ private:
     void OnOpenFile();
     // Ctrl+S: the lines of the rows shown, written to the file the user names.
     void OnSaveShownLines();
+    // Ctrl+Shift+S: the bookmarks and memos to LOGFILE.bookmarks, or where the user says when
+    // the log's folder refuses it.
+    void OnSaveBookmarks();
+    // Those of the file beside the log just opened, on the lines that still match.
+    void RestoreSavedBookmarks();
     // Ctrl+F: the focus goes to the word-find edit, its text selected.
     void OnFocusFind();
     // Ends a live capture, then loads `path`.
     void OpenLogFile(const WStr& path);
-    // Ctrl+O, Ctrl+F and Ctrl+S, from any control of the window but a memo being edited.
+    // Ctrl+O, Ctrl+F, Ctrl+S and Ctrl+Shift+S, from any control of the window but a memo being
+    // edited.
     bool OnWindowShortcut(QObject* target, const QKeyEvent& key);
     bool OnHelpInfo();
     void OnDestroy();

@@ -47,6 +47,10 @@ void CNimbrelDlg::OnSysCommand(int nId, intptr_t /*lParam*/) {
         OnSaveShownLines();
         return;
     }
+    if (nId == IDM_SAVEBOOKMARKS) {
+        OnSaveBookmarks();
+        return;
+    }
     SystemMenu::DefaultCommand(*this, nId);
 }
 
