@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "cli/LiveCommands.h"
 #include "cli/RecordWriter.h"
 #include "cli/StdoutCheck.h"
+#include "filter/FilterFile.h"
 #include "filter/LogEngine.h"
 #include "log/LogFields.h"
 #include "log/SaveShownLines.h"
@@ -30,13 +33,16 @@ constexpr const char* kUsage =
     "       pellucor-cli [FILTER] --follow FILE\n"
     "       pellucor-cli --devices\n"
     "       pellucor-cli --help | --version\n"
-    "FILTER: [--codepage N] [--levels MASK] [--tag-show TEXT] [--tag-remove TEXT]\n"
+    "FILTER: [--filter FILTERFILE] [--codepage N] [--levels MASK] [--tag-show TEXT]\n"
+    "        [--tag-remove TEXT]\n"
     "        [--find TEXT] [--remove TEXT] [--process TEXT] [--ignore-case] [--regex]\n";
 
 constexpr const char* kOptionHelp =
     "Prints the rows of FILE that pass the filter, one record a line, fields separated by tabs;\n"
     "with --capture or --follow, prints each new record that passes as it arrives.\n"
     "\n"
+    "  --filter FILE      apply a filter file as the window saves it; the options below are\n"
+    "                     added to it, each box given there and here is an error\n"
     "  --codepage N       decode with code page N: 65001 UTF-8 (default), 949, -1 the locale's\n"
     "  --levels MASK      show the levels whose bits are set: V 1, D 2, I 4, W 8, E 16\n"
     "  --tag-show TEXT    show only records whose tag contains a term\n"
@@ -82,7 +88,7 @@ struct Options {
     Mode mode = Mode::Load;
     int codePage = kCodePageUtf8;
     int levels = kAllLevels;
-    std::string tagShow, tagRemove, find, remove, process, file, serial;
+    std::string tagShow, tagRemove, find, remove, process, file, serial, filterFile;
     MatchMode termMode;
     bool count = false;
     bool raw = false;
@@ -115,7 +121,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.mode = Mode::Capture;
         else if (arg == "--follow")
             options.mode = Mode::Follow;
-        else if (arg == "--serial") {
+        else if (arg == "--filter") {
+            if (!(v = value())) return false;
+            options.filterFile = v;
+        } else if (arg == "--serial") {
             if (!(v = value())) return false;
             options.serial = v;
         } else if (arg == "--codepage") {
@@ -174,6 +183,13 @@ bool SetTerms(const Options& options, FilterCriteria& criteria) {
         {TermBox::Process, "--process", options.process},
     };
     for (const auto& term : terms) {
+        // A box the filter file set keeps its terms, unless the command line names it too.
+        if (term.text.empty()) continue;
+        if (!criteria.Matcher(term.box)->Text().empty()) {
+            std::fprintf(stderr, "pellucor-cli: %s: the filter file sets this box too\n",
+                         term.option);
+            return false;
+        }
         criteria.SetMode(term.box, options.termMode);
         criteria.SetText(term.box, WStr::FromUtf8(term.text));
         if (const PatternFault* fault = criteria.Matcher(term.box)->Fault()) {
@@ -182,6 +198,29 @@ bool SetTerms(const Options& options, FilterCriteria& criteria) {
             return false;
         }
     }
+    return true;
+}
+
+// Applies the filter file, when one is given; false, after a message, when it cannot be read
+// or a line of it is wrong.
+bool ApplyFilterFile(const Options& options, FilterCriteria& criteria) {
+    if (options.filterFile.empty()) return true;
+    std::ifstream in(options.filterFile, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (!in && !in.eof()) {
+        std::fprintf(stderr, "pellucor-cli: cannot read %s\n", options.filterFile.c_str());
+        return false;
+    }
+    const ParsedFilter parsed = ParseFilterFile(text);
+    for (const std::string& key : parsed.unknownKeys)
+        std::fprintf(stderr, "pellucor-cli: %s: unknown key %s ignored\n",
+                     options.filterFile.c_str(), key.c_str());
+    if (!parsed.settings) {
+        std::fprintf(stderr, "pellucor-cli: %s:%d: %s\n", options.filterFile.c_str(),
+                     parsed.errorLine, parsed.error.c_str());
+        return false;
+    }
+    ApplySettings(*parsed.settings, criteria);
     return true;
 }
 
@@ -287,7 +326,8 @@ int main(int argc, char** argv) {
     HeadlessView view;
     LogEngine engine(view);
     engine.m_nCodePage = options.codePage;
-    engine.m_criteria.m_nLevelMask = options.levels;
+    if (!ApplyFilterFile(options, engine.m_criteria)) return 2;
+    engine.m_criteria.m_nLevelMask &= options.levels;
     if (!SetTerms(options, engine.m_criteria)) return 2;
     // The capture's rows are printed as they come: a line that a name from the device shows
     // later has been passed over for good.

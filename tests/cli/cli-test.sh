@@ -188,6 +188,25 @@ check "raw unfiltered" "$(md5sum <"$dir/time-949.log")" "$("$cli" --raw "$dir/ti
 run "$cli" --raw --count "$dir/time-utf8.log"
 check "raw with count" 2 "$status"
 
+# --filter applies a filter file; the options given beside it are added to it.
+printf 'I/Net( 1): a timeout\nE/Net( 1): b timeout\nE/Ui( 2): c timeout\nW/Net( 1): d\n' >"$dir/f.log"
+printf '# net errors\ninfo = off\nfind = TIMEOUT\nfind.ignore-case = on\nfuture = 1\n' >"$dir/net.pellucor-filter"
+run "$cli" --filter "$dir/net.pellucor-filter" "$dir/f.log"
+check "filter file" "0 $(printf '2\t\t\tE\t1\tNet\tb timeout\n3\t\t\tE\t2\tUi\tc timeout')" "$status $out"
+check "filter file unknown key" "pellucor-cli: $dir/net.pellucor-filter: unknown key future ignored" "$err"
+check "filter file equals options" "$("$cli" --levels 27 --ignore-case --find TIMEOUT "$dir/f.log")" "$out"
+run "$cli" --filter "$dir/net.pellucor-filter" --tag-show Ui --levels 16 "$dir/f.log"
+check "filter file and options" "0 $(printf '3\t\t\tE\t2\tUi\tc timeout')" "$status $out"
+run "$cli" --filter "$dir/net.pellucor-filter" --find b "$dir/f.log"
+check "filter file box given twice" "2 pellucor-cli: --find: the filter file sets this box too" \
+    "$status $(tail -n 1 <<<"$err")"
+printf 'error = on\nwarning = maybe\n' >"$dir/bad.pellucor-filter"
+run "$cli" --filter "$dir/bad.pellucor-filter" "$dir/f.log"
+check "filter file bad value" "2 pellucor-cli: $dir/bad.pellucor-filter:2: warning is on or off" "$status $err"
+check "filter file bad value output" "" "$out"
+run "$cli" --filter "$dir/none.pellucor-filter" "$dir/f.log"
+check "filter file missing" 2 "$status"
+
 run "$cli" "$dir/missing.log"
 check "missing file" 1 "$status"
 
