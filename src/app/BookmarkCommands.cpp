@@ -39,7 +39,8 @@ void CNimbrelDlg::OnSaveBookmarks() {
     if (error == EACCES || error == EROFS || error == EPERM) {
         // The log's folder is not the user's: the file goes where the user says.
         const SaveChoice choice = (m_chooseSaveFile ? m_chooseSaveFile : ChooseSaveFile)(
-            this, QFile::decodeName(QByteArray::fromStdString(log)) + ".bookmarks");
+            this, QFile::decodeName(QByteArray::fromStdString(log)) + ".bookmarks",
+            SaveKind::Bookmarks);
         if (choice.path.isEmpty()) return;
         if (WriteWhole(QFile::encodeName(choice.path).toStdString(), text, error)) {
             m_logView.ShowCaptionNote(u"");

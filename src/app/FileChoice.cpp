@@ -18,6 +18,7 @@
 
 #include "app/NimbrelDlg.h"
 #include "filter/CaptionNote.h"
+#include "filter/FilterFile.h"
 #include "list/NimbrelList.h"
 #include "platform/PathText.h"
 
@@ -75,7 +76,12 @@ void CNimbrelDlg::OnDropFiles(const QMimeData& drop) {
     // the bytes of a name that is not UTF-8, and then open another file or none.
     const QByteArray path =
         QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1());
-    OpenLogFile(PathFromBytes(std::string_view(path.constData(), size_t(path.size()))));
+    const std::string_view bytes(path.constData(), size_t(path.size()));
+    // A filter file sets the filter; the log shown stays.
+    if (IsFilterFile(bytes))
+        ApplyFilterFile(std::string(bytes));
+    else
+        OpenLogFile(PathFromBytes(bytes));
 }
 
 void CNimbrelDlg::OnOpenFile() {
@@ -111,6 +117,10 @@ bool CNimbrelDlg::OnWindowShortcut(QObject* target, const QKeyEvent& key) {
         command = &CNimbrelDlg::OnSaveShownLines;
     else if (key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && key.key() == Qt::Key_S)
         command = &CNimbrelDlg::OnSaveBookmarks;
+    else if (key.modifiers() == (Qt::ControlModifier | Qt::AltModifier) && key.key() == Qt::Key_S)
+        command = &CNimbrelDlg::OnSaveFilter;
+    else if (key.modifiers() == (Qt::ControlModifier | Qt::AltModifier) && key.key() == Qt::Key_O)
+        command = &CNimbrelDlg::OnOpenFilter;
     if (!command) return false;
     auto* widget = qobject_cast<QWidget*>(target);
     if (!widget || (widget != this && !isAncestorOf(widget))) return false;

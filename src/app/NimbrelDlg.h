@@ -105,12 +105,17 @@ private:
     void OnSaveBookmarks();
     // Those of the file beside the log just opened, on the lines that still match.
     void RestoreSavedBookmarks();
+    // Ctrl+Alt+S and Ctrl+Alt+O: the filter controls' settings to a filter file, and back.
+    void OnSaveFilter();
+    void OnOpenFilter();
+    // Sets the filter controls from a filter file; a file with a wrong line changes nothing.
+    void ApplyFilterFile(const std::string& path);
     // Ctrl+F: the focus goes to the word-find edit, its text selected.
     void OnFocusFind();
     // Ends a live capture, then loads `path`.
     void OpenLogFile(const WStr& path);
-    // Ctrl+O, Ctrl+F, Ctrl+S and Ctrl+Shift+S, from any control of the window but a memo being
-    // edited.
+    // The window's keys (Ctrl+O, Ctrl+F, the saves), from any control of the window but a memo
+    // being edited.
     bool OnWindowShortcut(QObject* target, const QKeyEvent& key);
     bool OnHelpInfo();
     void OnDestroy();

@@ -43,12 +43,14 @@ void CNimbrelDlg::OnSysCommand(int nId, intptr_t /*lParam*/) {
         dlgAbout.DoModal();
         return;
     }
-    if (nId == IDM_SAVESHOWN) {
-        OnSaveShownLines();
-        return;
-    }
-    if (nId == IDM_SAVEBOOKMARKS) {
-        OnSaveBookmarks();
+    const std::pair<int, void (CNimbrelDlg::*)()> commands[] = {
+        {IDM_SAVESHOWN, &CNimbrelDlg::OnSaveShownLines},
+        {IDM_SAVEBOOKMARKS, &CNimbrelDlg::OnSaveBookmarks},
+        {IDM_SAVEFILTER, &CNimbrelDlg::OnSaveFilter},
+        {IDM_OPENFILTER, &CNimbrelDlg::OnOpenFilter}};
+    for (const auto& [id, command] : commands) {
+        if (nId != id) continue;
+        (this->*command)();
         return;
     }
     SystemMenu::DefaultCommand(*this, nId);

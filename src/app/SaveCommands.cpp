@@ -21,10 +21,20 @@ QString FolderOf(const WStr& path) {
 
 }  // namespace
 
-SaveChoice ChooseSaveFile(QWidget* parent, const QString& folder) {
+SaveChoice ChooseSaveFile(QWidget* parent, const QString& start, SaveKind kind) {
+    if (kind != SaveKind::ShownLines) {
+        const bool bFilter = kind == SaveKind::Filter;
+        return {
+            QFileDialog::getSaveFileName(
+                parent, bFilter ? QStringLiteral("Save filter") : QStringLiteral("Save bookmarks"),
+                start,
+                bFilter ? QStringLiteral("Filters (*.pellucor-filter)")
+                        : QStringLiteral("Bookmarks (*.bookmarks)")),
+            SaveEncoding::Utf8};
+    }
     QString selected = kAsSource;
     const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save shown lines"),
-                                                      folder, kAsSource + ";;" + kUtf8, &selected);
+                                                      start, kAsSource + ";;" + kUtf8, &selected);
     return {path, selected == kUtf8 ? SaveEncoding::Utf8 : SaveEncoding::AsSource};
 }
 
@@ -57,8 +67,8 @@ void CNimbrelDlg::OnSaveShownLines() {
     request.stamp = loaded ? loaded->stamp : now.value_or(SourceStamp{});
     request.bGrowing = !loaded || !loaded->bWhole;
     request.codePage = m_engine.m_nCodePage;
-    const SaveChoice choice =
-        (m_chooseSaveFile ? m_chooseSaveFile : ChooseSaveFile)(this, FolderOf(source));
+    const SaveChoice choice = (m_chooseSaveFile ? m_chooseSaveFile : ChooseSaveFile)(
+        this, FolderOf(source), SaveKind::ShownLines);
     if (choice.path.isEmpty()) return;
     request.target = QFile::encodeName(choice.path).toStdString();
     request.encoding = choice.encoding;

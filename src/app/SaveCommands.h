@@ -12,17 +12,22 @@ class QWidget;
 // Their entries in the popup menu, after the About box's.
 inline constexpr int IDM_SAVESHOWN = 0x0020;
 inline constexpr int IDM_SAVEBOOKMARKS = 0x0030;
+inline constexpr int IDM_SAVEFILTER = 0x0040;
+inline constexpr int IDM_OPENFILTER = 0x0050;
+
+// What a save dialog is asked for.
+enum class SaveKind { ShownLines, Bookmarks, Filter };
 
 // Where to save and how; an empty path when the user cancelled.
 struct SaveChoice {
     QString path;
     SaveEncoding encoding = SaveEncoding::AsSource;
 };
-// Asks for the file to write, starting in `folder`.
-using SaveChooser = std::function<SaveChoice(QWidget* parent, const QString& folder)>;
+// Asks for the file to write, starting in `start` (a folder, or a file's name).
+using SaveChooser = std::function<SaveChoice(QWidget* parent, const QString& start, SaveKind kind)>;
 
-// The desktop's file dialog, whose second file type writes UTF-8.
-SaveChoice ChooseSaveFile(QWidget* parent, const QString& folder);
+// The desktop's file dialog; for the shown lines, its second file type writes UTF-8.
+SaveChoice ChooseSaveFile(QWidget* parent, const QString& start, SaveKind kind);
 
 // What the caption says after a save that wrote nothing; empty after one that wrote.
 std::u16string SaveNote(const SaveOutcome& outcome);

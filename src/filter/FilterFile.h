@@ -32,6 +32,9 @@ struct FilterSettings {
 
 // The extension that tells a dropped filter file from a log.
 inline constexpr std::string_view kFilterFileExtension = ".pellucor-filter";
+inline bool IsFilterFile(std::string_view path) {
+    return path.ends_with(kFilterFileExtension);
+}
 
 FilterSettings SettingsOf(const FilterCriteria& criteria);
 void ApplySettings(const FilterSettings& settings, FilterCriteria& criteria);

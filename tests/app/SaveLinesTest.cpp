@@ -20,8 +20,9 @@ class SaveLines : public LogWindow {
 protected:
     void SetUp() override {
         LogWindow::SetUp();
-        dlg.SetSaveChooser([this](QWidget* parent, const QString& folder) {
+        dlg.SetSaveChooser([this](QWidget* parent, const QString& folder, SaveKind kind) {
             EXPECT_EQ(parent, &dlg);
+            EXPECT_EQ(kind, SaveKind::ShownLines);
             asked.push_back(folder);
             return SaveChoice{QString::fromStdString(target), encoding};
         });
