@@ -67,7 +67,9 @@ std::string FormatFilterFile(const FilterSettings& settings) {
     for (const TermBox box : kTermBoxes) {
         const std::string_view key = kBoxKeys[size_t(box)];
         const FilterTerm& term = settings.Term(box);
-        (((text += key) += " = ") += EncodeUtf8(term.text)) += '\n';
+        // An empty box leaves no space at the line's end.
+        ((text += key) += term.text.empty() ? " =" : " = ") += EncodeUtf8(term.text);
+        text += '\n';
         ((((text += key) += kIgnoreCase) += " = ") += OnOff(term.mode.bIgnoreCase)) += '\n';
         ((((text += key) += kRegex) += " = ") += OnOff(term.mode.bRegex)) += '\n';
     }

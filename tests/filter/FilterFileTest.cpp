@@ -13,7 +13,9 @@ TEST(FilterFile, EverySettingRoundTrips) {
     settings.Term(TermBox::WordFind) = {u"timeout|연결 끊김", {true, false}};
     settings.Term(TermBox::TagRemove) = {u"chatty", {false, true}};
     settings.Term(TermBox::Process) = {u"com.example = x # not a comment", {true, true}};
-    const ParsedFilter parsed = ParseFilterFile(FormatFilterFile(settings));
+    const std::string text = FormatFilterFile(settings);
+    EXPECT_EQ(text.find(" \n"), std::string::npos) << text;
+    const ParsedFilter parsed = ParseFilterFile(text);
     ASSERT_TRUE(parsed.settings) << parsed.error;
     EXPECT_TRUE(parsed.unknownKeys.empty());
     EXPECT_EQ(parsed.settings->levelMask, settings.levelMask);
