@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "LogWindow.h"
+#include "platform/ShellQuote.h"
 #include "res/Resource.h"
 
 namespace {
@@ -36,6 +38,15 @@ TEST_F(FilterFileWindow, ASavedFilterDroppedShowsTheSameRows) {
     Key(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
     const std::string saved = dir.Path("mine.pellucor-filter");
     ASSERT_TRUE(std::filesystem::exists(saved));
+    // The tool shows the same rows with it.
+    const std::string command = std::string(PELLUCOR_CLI) + " --count --filter " +
+                                ShellQuote(saved) + " " + ShellQuote(dir.Path("a.log"));
+    FILE* cli = ::popen(command.c_str(), "r");
+    ASSERT_NE(cli, nullptr);
+    char count[32] = {};
+    const size_t got = std::fread(count, 1, sizeof count - 1, cli);
+    EXPECT_EQ(::pclose(cli), 0);
+    EXPECT_EQ(std::string(count, got), "11\n");
 
     // Everything back to its start, then the file dropped.
     AndSettle(dlg, [&] { dlg.m_termBoxes->IgnoreCaseToggle(TermBox::WordFind)->trigger(); });
