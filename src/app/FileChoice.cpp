@@ -18,6 +18,7 @@
 
 #include "app/NimbrelDlg.h"
 #include "filter/CaptionNote.h"
+#include "filter/FilterFile.h"
 #include "list/NimbrelList.h"
 #include "platform/PathText.h"
 
@@ -65,7 +66,7 @@ void CNimbrelDlg::OpenCommandLine(const WStr& text) {
 
 void CNimbrelDlg::OpenLogFile(const WStr& path) {
     StopCapture();
-    m_engine.LoadLogFile(path);
+    if (m_engine.LoadLogFile(path).opened) RestoreSavedBookmarks();
 }
 
 void CNimbrelDlg::OnDropFiles(const QMimeData& drop) {
@@ -75,7 +76,12 @@ void CNimbrelDlg::OnDropFiles(const QMimeData& drop) {
     // the bytes of a name that is not UTF-8, and then open another file or none.
     const QByteArray path =
         QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1());
-    OpenLogFile(PathFromBytes(std::string_view(path.constData(), size_t(path.size()))));
+    const std::string_view bytes(path.constData(), size_t(path.size()));
+    // A filter file sets the filter; the log shown stays.
+    if (IsFilterFile(bytes))
+        ApplyFilterFile(std::string(bytes));
+    else
+        OpenLogFile(PathFromBytes(bytes));
 }
 
 void CNimbrelDlg::OnOpenFile() {
@@ -102,18 +108,27 @@ void CNimbrelDlg::OnFocusFind() {
 }
 
 bool CNimbrelDlg::OnWindowShortcut(QObject* target, const QKeyEvent& key) {
-    if (key.modifiers() != Qt::ControlModifier) return false;
-    if (key.key() != Qt::Key_O && key.key() != Qt::Key_F && key.key() != Qt::Key_K) return false;
+    void (CNimbrelDlg::*command)() = nullptr;
+    if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_O)
+        command = &CNimbrelDlg::OnOpenFile;
+    else if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_F)
+        command = &CNimbrelDlg::OnFocusFind;
+    else if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_K)
+        command = &CNimbrelDlg::OnShowCrashes;
+    else if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_S)
+        command = &CNimbrelDlg::OnSaveShownLines;
+    else if (key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && key.key() == Qt::Key_S)
+        command = &CNimbrelDlg::OnSaveBookmarks;
+    else if (key.modifiers() == (Qt::ControlModifier | Qt::AltModifier) && key.key() == Qt::Key_S)
+        command = &CNimbrelDlg::OnSaveFilter;
+    else if (key.modifiers() == (Qt::ControlModifier | Qt::AltModifier) && key.key() == Qt::Key_O)
+        command = &CNimbrelDlg::OnOpenFilter;
+    if (!command) return false;
     auto* widget = qobject_cast<QWidget*>(target);
     if (!widget || (widget != this && !isAncestorOf(widget))) return false;
     // A memo being typed keeps its keys.
     if (m_list && m_list->IsEditing()) return false;
-    if (key.key() == Qt::Key_O)
-        OnOpenFile();
-    else if (key.key() == Qt::Key_K)
-        OnShowCrashes();
-    else
-        OnFocusFind();
+    (this->*command)();
     return true;
 }
 

@@ -149,6 +149,10 @@ bool CNimbrelDlg::OnInitDialog() {
 
     m_sysMenu.AppendSeparator();
     m_sysMenu.AppendItem(IDM_CRASHES, QStringLiteral("Crashes\tCtrl+K"));
+    m_sysMenu.AppendItem(IDM_SAVESHOWN, QStringLiteral("Save shown lines…\tCtrl+S"));
+    m_sysMenu.AppendItem(IDM_SAVEBOOKMARKS, QStringLiteral("Save bookmarks\tCtrl+Shift+S"));
+    m_sysMenu.AppendItem(IDM_SAVEFILTER, QStringLiteral("Save filter…\tCtrl+Alt+S"));
+    m_sysMenu.AppendItem(IDM_OPENFILTER, QStringLiteral("Open filter…\tCtrl+Alt+O"));
     const std::string_view aboutText = LoadResString(IDS_ABOUTBOX);
     if (!aboutText.empty()) {
         m_sysMenu.AppendSeparator();

@@ -10,6 +10,7 @@
 #include "app/MainControls.h"
 #include "app/MarkerBars.h"
 #include "app/PostedLogView.h"
+#include "app/SaveCommands.h"
 #include "app/TermBoxes.h"
 #include "app/WindowMessages.h"
 #include "capture/AdbCapture.h"
@@ -48,6 +49,8 @@ public:
     using FileChooser =
         std::function<QString(QWidget* parent, const QString& folder, const QString& filters)>;
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Asks where to save; by default the desktop's file dialog.
+    void SetSaveChooser(SaveChooser chooser) { m_chooseSaveFile = std::move(chooser); }
     // Creates the controls and initialises the window, without showing it.
     void Create();
     // Create, then run the window modally until it closes.
@@ -98,13 +101,26 @@ private:
     void OnDropFiles(const QMimeData& drop);
     // Ctrl+O: the file dialog, then the chosen file opens as a drop would.
     void OnOpenFile();
+    // Ctrl+S: the lines of the rows shown, written to the file the user names.
+    void OnSaveShownLines();
+    // Ctrl+Shift+S: the bookmarks and memos to LOGFILE.bookmarks, or where the user says when
+    // the log's folder refuses it.
+    void OnSaveBookmarks();
+    // Those of the file beside the log just opened, on the lines that still match.
+    void RestoreSavedBookmarks();
+    // Ctrl+Alt+S and Ctrl+Alt+O: the filter controls' settings to a filter file, and back.
+    void OnSaveFilter();
+    void OnOpenFilter();
+    // Sets the filter controls from a filter file; a file with a wrong line changes nothing.
+    void ApplyFilterFile(const std::string& path);
     // Ctrl+F: the focus goes to the word-find edit, its text selected.
     void OnFocusFind();
     // Ends a live capture, then loads `path`.
     void OpenLogFile(const WStr& path);
     // Ctrl+K and the window menu: the Crashes window, opened beside this one.
     void OnShowCrashes();
-    // Ctrl+O, Ctrl+F and Ctrl+K, from any control of the window but a memo being edited.
+    // The window's keys (Ctrl+O, Ctrl+F, Ctrl+K, the saves), from any control of the window
+    // but a memo being edited.
     bool OnWindowShortcut(QObject* target, const QKeyEvent& key);
     bool OnHelpInfo();
     void OnDestroy();
@@ -168,4 +184,5 @@ private:
     SystemMenu m_sysMenu;
     FileChooser m_chooseFile;
     CrashWindow* m_pCrashWindow = nullptr;
+    SaveChooser m_chooseSaveFile;
 };

@@ -53,6 +53,16 @@ void CNimbrelDlg::OnSysCommand(int nId, intptr_t /*lParam*/) {
         OnShowCrashes();
         return;
     }
+    const std::pair<int, void (CNimbrelDlg::*)()> commands[] = {
+        {IDM_SAVESHOWN, &CNimbrelDlg::OnSaveShownLines},
+        {IDM_SAVEBOOKMARKS, &CNimbrelDlg::OnSaveBookmarks},
+        {IDM_SAVEFILTER, &CNimbrelDlg::OnSaveFilter},
+        {IDM_OPENFILTER, &CNimbrelDlg::OnOpenFilter}};
+    for (const auto& [id, command] : commands) {
+        if (nId != id) continue;
+        (this->*command)();
+        return;
+    }
     SystemMenu::DefaultCommand(*this, nId);
 }
 

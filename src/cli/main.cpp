@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +18,10 @@
 #include "cli/LiveCommands.h"
 #include "cli/RecordWriter.h"
 #include "cli/StdoutCheck.h"
+#include "filter/FilterFile.h"
 #include "filter/LogEngine.h"
 #include "log/LogFields.h"
+#include "log/SaveShownLines.h"
 #include "platform/ArchiveReader.h"
 #include "platform/CodePage.h"
 #include "platform/PathText.h"
@@ -24,20 +29,23 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pellucor-cli [FILTER] [--count] FILE\n"
+    "usage: pellucor-cli [FILTER] [--count | --raw] FILE\n"
     "       pellucor-cli --crashes [--group] FILE\n"
     "       pellucor-cli --crashes --capture [--serial SERIAL] | --follow FILE\n"
     "       pellucor-cli [FILTER] --capture [--serial SERIAL]\n"
     "       pellucor-cli [FILTER] --follow FILE\n"
     "       pellucor-cli --devices\n"
     "       pellucor-cli --help | --version\n"
-    "FILTER: [--codepage N] [--levels MASK] [--tag-show TEXT] [--tag-remove TEXT]\n"
+    "FILTER: [--filter FILTERFILE] [--codepage N] [--levels MASK] [--tag-show TEXT]\n"
+    "        [--tag-remove TEXT]\n"
     "        [--find TEXT] [--remove TEXT] [--process TEXT] [--ignore-case] [--regex]\n";
 
 constexpr const char* kOptionHelp =
     "Prints the rows of FILE that pass the filter, one record a line, fields separated by tabs;\n"
     "with --capture or --follow, prints each new record that passes as it arrives.\n"
     "\n"
+    "  --filter FILE      apply a filter file as the window saves it; the options below are\n"
+    "                     added to it, each box given there and here is an error\n"
     "  --codepage N       decode with code page N: 65001 UTF-8 (default), 949, -1 the locale's\n"
     "  --levels MASK      show the levels whose bits are set: V 1, D 2, I 4, W 8, E 16\n"
     "  --tag-show TEXT    show only records whose tag contains a term\n"
@@ -55,6 +63,8 @@ constexpr const char* kOptionHelp =
     "                     line, time, PID, process, kind, signature and headline; with\n"
     "                     --capture or --follow, each as its block ends\n"
     "  --group            with --crashes: one line per signature, with its count first\n"
+    "  --raw              print the lines of the rows as FILE has them: its bytes, its code\n"
+    "                     page or UTF-16 with its mark, its line ends\n"
     "  --devices          print the serials of the devices adb lists, one a line; a device\n"
     "                     that is not ready has a tab and its state after its serial\n"
     "  --capture          capture the log of a device through adb until interrupted; a\n"
@@ -90,10 +100,11 @@ struct Options {
     Mode mode = Mode::Load;
     int codePage = kCodePageUtf8;
     int levels = kAllLevels;
-    std::string tagShow, tagRemove, find, remove, process, file, serial;
+    std::string tagShow, tagRemove, find, remove, process, file, serial, filterFile;
     MatchMode termMode;
     bool count = false;
     bool crashes = false, group = false;
+    bool raw = false;
 };
 
 bool ParseInt(const char* text, int& value) {
@@ -111,6 +122,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const char* v = nullptr;
         if (arg == "--count")
             options.count = true;
+        else if (arg == "--raw")
+            options.raw = true;
         else if (arg == "--ignore-case")
             options.termMode.bIgnoreCase = true;
         else if (arg == "--regex")
@@ -125,7 +138,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.mode = Mode::Capture;
         else if (arg == "--follow")
             options.mode = Mode::Follow;
-        else if (arg == "--serial") {
+        else if (arg == "--filter") {
+            if (!(v = value())) return false;
+            options.filterFile = v;
+        } else if (arg == "--serial") {
             if (!(v = value())) return false;
             options.serial = v;
         } else if (arg == "--codepage") {
@@ -162,13 +178,15 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     if (options.group && (!options.crashes || options.mode != Mode::Load)) return false;
     switch (options.mode) {
         case Mode::Load:
-            return !options.file.empty() && options.serial.empty();
+            return !options.file.empty() && options.serial.empty() &&
+                   !(options.count && options.raw);
         case Mode::Follow:
-            return !options.file.empty() && options.serial.empty() && !options.count;
+            return !options.file.empty() && options.serial.empty() && !options.count &&
+                   !options.raw;
         case Mode::Capture:
-            return options.file.empty() && !options.count;
+            return options.file.empty() && !options.count && !options.raw;
         case Mode::Devices:
-            return options.file.empty() && options.serial.empty() && !options.count;
+            return options.file.empty() && options.serial.empty() && !options.count && !options.raw;
     }
     return false;
 }
@@ -188,6 +206,13 @@ bool SetTerms(const Options& options, FilterCriteria& criteria) {
         {TermBox::Process, "--process", options.process},
     };
     for (const auto& term : terms) {
+        // A box the filter file set keeps its terms, unless the command line names it too.
+        if (term.text.empty()) continue;
+        if (!criteria.Matcher(term.box)->Text().empty()) {
+            std::fprintf(stderr, "pellucor-cli: %s: the filter file sets this box too\n",
+                         term.option);
+            return false;
+        }
         criteria.SetMode(term.box, options.termMode);
         criteria.SetText(term.box, WStr::FromUtf8(term.text));
         if (const PatternFault* fault = criteria.Matcher(term.box)->Fault()) {
@@ -196,6 +221,29 @@ bool SetTerms(const Options& options, FilterCriteria& criteria) {
             return false;
         }
     }
+    return true;
+}
+
+// Applies the filter file, when one is given; false, after a message, when it cannot be read
+// or a line of it is wrong.
+bool ApplyFilterFile(const Options& options, FilterCriteria& criteria) {
+    if (options.filterFile.empty()) return true;
+    std::ifstream in(options.filterFile, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (!in && !in.eof()) {
+        std::fprintf(stderr, "pellucor-cli: cannot read %s\n", options.filterFile.c_str());
+        return false;
+    }
+    const ParsedFilter parsed = ParseFilterFile(text);
+    for (const std::string& key : parsed.unknownKeys)
+        std::fprintf(stderr, "pellucor-cli: %s: unknown key %s ignored\n",
+                     options.filterFile.c_str(), key.c_str());
+    if (!parsed.settings) {
+        std::fprintf(stderr, "pellucor-cli: %s:%d: %s\n", options.filterFile.c_str(),
+                     parsed.errorLine, parsed.error.c_str());
+        return false;
+    }
+    ApplySettings(*parsed.settings, criteria);
     return true;
 }
 
@@ -228,8 +276,34 @@ int PrintStreamed(const Options& options, const FilterSnapshot& criteria) {
     return ReadEndStatus(options, outcome.end);
 }
 
+// Prints the lines of `rows` as the file has them, read again; false, after a message, when
+// the file changed meanwhile or could not be read.
+bool PrintRaw(const Options& options, const LogEngine& engine, const LogRows& rows) {
+    const std::optional<LogEngine::LoadedSource> loaded = engine.GetLoadedSource();
+    if (!loaded) return true;
+    SaveRequest request;
+    request.source = options.file;
+    request.stamp = loaded->stamp;
+    request.bGrowing = !loaded->bWhole;
+    request.codePage = options.codePage;
+    engine.ReadRows([&] {
+        request.records = engine.m_allLogs.GetSize();
+        for (int32_t row = 0; row < rows.GetSize(); ++row)
+            request.lineIndexes.push_back(rows.LineIndexAt(row));
+    });
+    const SaveOutcome outcome = WriteShownLines(request, [](std::string_view bytes) {
+        return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    });
+    if (outcome.end == SaveEnd::Written || outcome.end == SaveEnd::WriteFailed) return true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "pellucor-cli: %s: %s\n", options.file.c_str(),
+                 outcome.end == SaveEnd::ReadFailed ? std::strerror(outcome.error)
+                                                    : "changed while it was read");
+    return false;
+}
+
 // Prints the rows of the file loaded into the store, as the window would show them, or their
-// count, or the crashes found in them.
+// count, or their lines as the file has them, or the crashes found in them.
 int PrintLoaded(const Options& options, LogEngine& engine, HeadlessView& view) {
     engine.StartRefilterThread();
     const LogEngine::LoadOutcome outcome = engine.LoadLogFile(PathFromBytes(options.file));
@@ -245,6 +319,8 @@ int PrintLoaded(const Options& options, LogEngine& engine, HeadlessView& view) {
             crashes.WriteGroups(found);
         else
             for (const Crash& crash : found) crashes.Write(crash);
+    } else if (options.raw) {
+        if (!PrintRaw(options, engine, *rows)) return 1;
     } else {
         RecordWriter writer;
         LogInfo row;
@@ -281,7 +357,8 @@ int main(int argc, char** argv) {
     HeadlessView view;
     LogEngine engine(view);
     engine.m_nCodePage = options.codePage;
-    engine.m_criteria.m_nLevelMask = options.levels;
+    if (!ApplyFilterFile(options, engine.m_criteria)) return 2;
+    engine.m_criteria.m_nLevelMask &= options.levels;
     if (!SetTerms(options, engine.m_criteria)) return 2;
     // The capture's rows are printed as they come: a line that a name from the device shows
     // later has been passed over for good.
@@ -290,9 +367,9 @@ int main(int argc, char** argv) {
         return RunCapture(engine, view, options.serial, options.crashes);
     if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file, options.crashes);
     // A process may be named only by a later line, so the Process terms need the whole log
-    // in the store; every other filter, and a count, streams.
+    // in the store, as do the lines printed raw; every other filter, and a count, streams.
     if (const FilterSnapshot criteria = engine.m_criteria.Snapshot();
-        !options.crashes && (options.count || criteria.IsFilterActive()) &&
+        !options.crashes && !options.raw && (options.count || criteria.IsFilterActive()) &&
         !criteria.HasProcessTerms())
         return PrintStreamed(options, criteria);
     return PrintLoaded(options, engine, view);

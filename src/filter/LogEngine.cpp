@@ -320,6 +320,10 @@ LogEngine::LoadOutcome LogEngine::LoadLogFile(WStr path) {
         // A newer load came while this one waited for the lock: the store is the newer one's.
         if (superseded()) return;
         ResetLogStore();
+        {
+            std::lock_guard pathLock(m_pathLock);
+            m_loadedSource.reset();
+        }
         m_nLoadEnd = LoadEnd::Complete;
         m_view.SetStatusText(TextParsing());
         CStdioFileEx file;
@@ -348,7 +352,13 @@ LogEngine::LoadOutcome LogEngine::LoadLogFile(WStr path) {
             m_nLoadEnd = outcome.end;
         // Set while the store still holds this file, and only by the latest load: when loads
         // overlap, the file a code-page change reads again is the one the store shows.
-        if (!superseded()) SetFilePath(path);
+        if (!superseded()) {
+            SetFilePath(path);
+            struct stat status {};
+            std::lock_guard pathLock(m_pathLock);
+            if (file.StatOpenFile(status))
+                m_loadedSource = {StampOfStatus(status), outcome.end == LoadEnd::Complete};
+        }
         lock.unlock();
         m_view.SetWaitCursor(false);
         // The load's "Complete" goes before the pass it wakes, which shows its own texts.
@@ -363,6 +373,8 @@ void LogEngine::ClearLogs() {
     std::lock_guard lock(m_logLock);
     ResetLogStore();
     m_nLoadEnd = LoadEnd::Complete;
+    std::lock_guard pathLock(m_pathLock);
+    m_loadedSource.reset();
 }
 
 void LogEngine::SetBookmarkFlag(LineIndex line, bool flag, RowIndex row) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "filter/ILogView.h"
 #include "log/LogLoader.h"
 #include "log/LogStore.h"
+#include "log/SourceStamp.h"
 #include "platform/AutoResetEvent.h"
 #include "platform/CodePage.h"
 
@@ -119,6 +121,16 @@ public:
         std::lock_guard lock(m_pathLock);
         m_strFilePath = path;
     }
+    // The file of the records the store holds as it was when they were read, and whether they
+    // are all of it; none after a clear, so none while the store holds a capture's lines.
+    struct LoadedSource {
+        SourceStamp stamp;
+        bool bWhole = false;
+    };
+    std::optional<LoadedSource> GetLoadedSource() const {
+        std::lock_guard lock(m_pathLock);
+        return m_loadedSource;
+    }
 
     // Runs the reading part of a load and returns when it is done. The window runs it on
     // another thread and keeps painting meanwhile; by default it runs on the caller.
@@ -145,6 +157,7 @@ private:
     std::atomic<bool> m_bJumpToEnd{false};
     mutable std::mutex m_pathLock;
     WStr m_strFilePath;
+    std::optional<LoadedSource> m_loadedSource;
     LoadRunner m_runLoad = [](const std::function<void()>& load) { load(); };
     // Each load's number; a load whose number is no longer the latest stops.
     std::atomic<uint64_t> m_nLoadGeneration{0};

@@ -9,6 +9,11 @@ inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDM_ABOUTBOX = 0x0010;
 // The window menu's entry that opens the Crashes window.
 inline constexpr int IDM_CRASHES = 0x0020;
+// The window menu's entries that keep the user's work in files.
+inline constexpr int IDM_SAVESHOWN = 0x0030;
+inline constexpr int IDM_SAVEBOOKMARKS = 0x0040;
+inline constexpr int IDM_SAVEFILTER = 0x0050;
+inline constexpr int IDM_OPENFILTER = 0x0060;
 
 // Standard control numbers.
 inline constexpr int IDOK = 1;

@@ -207,6 +207,45 @@ check "UTF-16 ignore case" "$(printf '1\t\t\tE\t1\tA\tSIGSEGV')" \
     "$("$cli" --ignore-case --find sigsegv "$dir/utf16.log")"
 check "UTF-16 regex" "$(printf '1\t\t\tE\t1\tA\tSIGSEGV')" "$("$cli" --regex --find '^S.*V$' "$dir/utf16.log")"
 
+# --raw gives the found lines as the file has them: what grep -F finds, byte for byte, in
+# UTF-8, in CP949 and in UTF-16 with its mark; line ends of either kind stay.
+for i in $(seq 1 200); do
+    if [ $((i % 3)) = 0 ]; then word="연결 timeout $i"; else word="ok $i"; fi
+    if [ $((i % 2)) = 0 ]; then eol='\r\n'; else eol='\n'; fi
+    printf "01-02 03:04:05.%03d D/Net( 12): %s$eol" "$i" "$word"
+done >"$dir/time-utf8.log"
+printf 'W/Tail( 1): last timeout\r\n' >>"$dir/time-utf8.log"
+iconv -f UTF-8 -t CP949 "$dir/time-utf8.log" >"$dir/time-949.log"
+{ printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$dir/time-utf8.log"; } >"$dir/time-16.log"
+check "raw UTF-8" "$(grep -aF timeout "$dir/time-utf8.log" | md5sum)" \
+    "$("$cli" --raw --find timeout "$dir/time-utf8.log" | md5sum)"
+check "raw CP949" "$(grep -aF timeout "$dir/time-949.log" | md5sum)" \
+    "$("$cli" --raw --codepage 949 --find timeout "$dir/time-949.log" | md5sum)"
+check "raw UTF-16" "$({ printf '\xff\xfe'; grep -aF timeout "$dir/time-utf8.log" | iconv -f UTF-8 -t UTF-16LE; } | md5sum)" \
+    "$("$cli" --raw --find timeout "$dir/time-16.log" | md5sum)"
+check "raw unfiltered" "$(md5sum <"$dir/time-949.log")" "$("$cli" --raw "$dir/time-949.log" | md5sum)"
+run "$cli" --raw --count "$dir/time-utf8.log"
+check "raw with count" 2 "$status"
+
+# --filter applies a filter file; the options given beside it are added to it.
+printf 'I/Net( 1): a timeout\nE/Net( 1): b timeout\nE/Ui( 2): c timeout\nW/Net( 1): d\n' >"$dir/f.log"
+printf '# net errors\ninfo = off\nfind = TIMEOUT\nfind.ignore-case = on\nfuture = 1\n' >"$dir/net.pellucor-filter"
+run "$cli" --filter "$dir/net.pellucor-filter" "$dir/f.log"
+check "filter file" "0 $(printf '2\t\t\tE\t1\tNet\tb timeout\n3\t\t\tE\t2\tUi\tc timeout')" "$status $out"
+check "filter file unknown key" "pellucor-cli: $dir/net.pellucor-filter: unknown key future ignored" "$err"
+check "filter file equals options" "$("$cli" --levels 27 --ignore-case --find TIMEOUT "$dir/f.log")" "$out"
+run "$cli" --filter "$dir/net.pellucor-filter" --tag-show Ui --levels 16 "$dir/f.log"
+check "filter file and options" "0 $(printf '3\t\t\tE\t2\tUi\tc timeout')" "$status $out"
+run "$cli" --filter "$dir/net.pellucor-filter" --find b "$dir/f.log"
+check "filter file box given twice" "2 pellucor-cli: --find: the filter file sets this box too" \
+    "$status $(tail -n 1 <<<"$err")"
+printf 'error = on\nwarning = maybe\n' >"$dir/bad.pellucor-filter"
+run "$cli" --filter "$dir/bad.pellucor-filter" "$dir/f.log"
+check "filter file bad value" "2 pellucor-cli: $dir/bad.pellucor-filter:2: warning is on or off" "$status $err"
+check "filter file bad value output" "" "$out"
+run "$cli" --filter "$dir/none.pellucor-filter" "$dir/f.log"
+check "filter file missing" 2 "$status"
+
 run "$cli" "$dir/missing.log"
 check "missing file" 1 "$status"
 
