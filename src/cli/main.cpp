@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,8 @@ constexpr const char* kOptionHelp =
     "  --regex            every TEXT is one regular expression (PCRE2 syntax), \"|\" included;\n"
     "                     with --tag-remove it must match a whole tag. A pattern that does\n"
     "                     not compile is an error\n"
+    "  --query QUERY      show only records that pass QUERY as well (see below)\n"
+    "  --match-case       QUERY matches case-sensitively; it ignores case otherwise\n"
     "  --count            print the number of rows instead of the rows\n"
     "  --devices          print the serials of the devices adb lists, one a line\n"
     "  --capture          capture the log of a device through adb until interrupted\n"
@@ -57,7 +61,19 @@ constexpr const char* kOptionHelp =
     "  --version          print the version and exit\n"
     "\n"
     "TEXT is a list of terms separated by \"|\"; terms match case-sensitively unless\n"
-    "--ignore-case is given.\n";
+    "--ignore-case is given.\n"
+    "\n"
+    "QUERY is terms separated by spaces; a value with spaces is quoted (message:\"two words\"):\n"
+    "  word, \"two words\"      any field contains it     tag:T message:T line:T  field contains "
+    "T\n"
+    "  package:P process:P    the process name at that line contains P    pid:N  PID is N\n"
+    "  level:L                L or more severe (V D I W E F A, or names: level:error)\n"
+    "  is:stacktrace          a stack frame (is:crash: a line of a crash or ANR)\n"
+    "  age:30s age:5m age:2h age:1d      within that span before the log's last timestamp\n"
+    "  time:14:53:00..14:53:05, time:\"06-20 14:53:00..06-20 14:53:05.500\"   from A to B\n"
+    "-key: negates, key~: takes a PCRE2 pattern, key=: compares the whole field. Terms of one\n"
+    "key are alternatives; other keys, negated terms and words must all hold; &, | and\n"
+    "parentheses take precedence. An invalid query is an error naming its offset.\n";
 
 // Answers a lone --help or --version; false when the command line asks for work.
 bool AnswerInfoRequest(int argc, char** argv) {
@@ -78,9 +94,10 @@ struct Options {
     Mode mode = Mode::Load;
     int codePage = kCodePageUtf8;
     int levels = kAllLevels;
-    std::string tagShow, tagRemove, find, remove, process, file, serial;
+    std::string tagShow, tagRemove, find, remove, process, file, serial, query;
     MatchMode termMode;
     bool count = false;
+    bool matchCase = false;
 };
 
 bool ParseInt(const char* text, int& value) {
@@ -102,6 +119,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.termMode.bIgnoreCase = true;
         else if (arg == "--regex")
             options.termMode.bRegex = true;
+        else if (arg == "--match-case")
+            options.matchCase = true;
         else if (arg == "--devices")
             options.mode = Mode::Devices;
         else if (arg == "--capture")
@@ -130,6 +149,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--process") {
             if (!(v = value())) return false;
             options.process = v;
+        } else if (arg == "--query") {
+            if (!(v = value())) return false;
+            options.query = v;
         } else if (arg.size() > 1 && arg[0] == '-')
             return false;
         else if (options.file.empty())
@@ -173,6 +195,20 @@ bool SetTerms(const Options& options, FilterCriteria& criteria) {
             return false;
         }
     }
+    return true;
+}
+
+// Gives the criteria the query; false, after one line that says where it failed, when it
+// does not parse.
+bool SetQuery(const Options& options, FilterCriteria& criteria) {
+    auto query = std::make_shared<const Query>(
+        Query::Parse(WStr::FromUtf8(options.query).ToU16(), !options.matchCase));
+    if (const std::optional<QueryError>& error = query->Error()) {
+        std::fprintf(stderr, "pellucor-cli: --query: %s at offset %zu\n",
+                     WStr(error->message).ToUtf8().c_str(), error->offset);
+        return false;
+    }
+    criteria.SetQuery(std::move(query));
     return true;
 }
 
@@ -251,16 +287,18 @@ int main(int argc, char** argv) {
     LogEngine engine(view);
     engine.m_nCodePage = options.codePage;
     engine.m_criteria.m_nLevelMask = options.levels;
-    if (!SetTerms(options, engine.m_criteria)) return 2;
+    if (!SetTerms(options, engine.m_criteria) || !SetQuery(options, engine.m_criteria)) return 2;
     // The capture's rows are printed as they come: a line that a name from the device shows
     // later has been passed over for good.
     engine.m_bRefilterOnNaming = false;
     if (options.mode == Mode::Capture) return RunCapture(engine, view, options.serial);
     if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file);
     // A process may be named only by a later line, so the Process terms need the whole log
-    // in the store; every other filter, and a count, streams.
+    // in the store, as does a query's age, counted from the last line; every other filter,
+    // and a count, streams.
     if (const FilterSnapshot criteria = engine.m_criteria.Snapshot();
-        (options.count || criteria.IsFilterActive()) && !criteria.HasProcessTerms())
+        (options.count || criteria.IsFilterActive()) && !criteria.HasProcessTerms() &&
+        !criteria.QueryNeedsLog())
         return PrintStreamed(options, criteria);
     return PrintLoaded(options, engine, view);
 }
