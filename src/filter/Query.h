@@ -52,8 +52,9 @@ struct QueryFacts {
 
 class Query {
 public:
-    // An empty text is an empty query, which matches every record.
-    static Query Parse(std::u16string_view text, bool ignoreCase);
+    // An empty text is an empty query, which matches every record. `wordPatterns`: every
+    // word is a regular expression, as a word of line~: would be.
+    static Query Parse(std::u16string_view text, bool ignoreCase, bool wordPatterns = false);
 
     const std::u16string& Text() const { return m_text; }
     bool IgnoresCase() const { return m_bIgnoreCase; }
@@ -77,6 +78,7 @@ private:
     friend class QueryParser;
     std::u16string m_text;
     bool m_bIgnoreCase = true;
+    bool m_bWordPatterns = false;
     std::optional<QueryError> m_error;
     std::optional<QueryNode> m_root;
     std::vector<std::shared_ptr<const TermMatcher>> m_processTerms;

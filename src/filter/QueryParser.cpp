@@ -242,7 +242,8 @@ private:
 
     void SetText(QueryTerm& term, const std::u16string& value, size_t offset,
                  const Modifiers& modifiers) {
-        MatchMode mode{m_query.m_bIgnoreCase, modifiers.bRegex};
+        MatchMode mode{m_query.m_bIgnoreCase,
+                       modifiers.bRegex || (term.key == QueryKey::Word && m_query.m_bWordPatterns)};
         std::u16string text = value;
         if (!mode.bRegex && value.find(u'|') != std::u16string::npos) {
             text = EscapedPattern(value);
@@ -313,10 +314,11 @@ private:
     Query& m_query;
 };
 
-Query Query::Parse(std::u16string_view text, bool ignoreCase) {
+Query Query::Parse(std::u16string_view text, bool ignoreCase, bool wordPatterns) {
     Query query;
     query.m_text = text;
     query.m_bIgnoreCase = ignoreCase;
+    query.m_bWordPatterns = wordPatterns;
     QueryParser(text, query).Run();
     if (query.m_error) {
         query.m_processTerms.clear();

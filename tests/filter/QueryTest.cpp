@@ -156,6 +156,14 @@ INSTANTIATE_TEST_SUITE_P(Table, QueryErrors,
                                          ErrorCase{u"-(tag:a)", u"a group cannot be negated", 1},
                                          ErrorCase{u"tag:\"\"", u"tag: needs a value", 5}));
 
+TEST(Query, TheBarsPatternToggleMakesWordsPatterns) {
+    const Query query = Query::Parse(u"^Fatal.*SIG tag:lib.", false, true);
+    ASSERT_FALSE(query.Error());
+    EXPECT_EQ(Passing(query), "-");  // a key's value stays a text
+    EXPECT_EQ(Passing(Query::Parse(u"^Fatal.*SIG tag~:lib.", false, true)), "6");
+    EXPECT_EQ(Query::Parse(u"a(", true, true).Error()->offset, 2u);
+}
+
 TEST(Query, CostlyPatternStopsPerRecordAndIsCounted) {
     const Query query = Query::Parse(u"message~:\"(a+)+$\"", false);
     ASSERT_FALSE(query.Error());
