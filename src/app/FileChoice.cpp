@@ -102,7 +102,8 @@ void CNimbrelDlg::OnFocusFind() {
 }
 
 bool CNimbrelDlg::OnWindowShortcut(QObject* target, const QKeyEvent& key) {
-    if (key.modifiers() != Qt::ControlModifier) return false;
+    const bool shift = key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (key.modifiers() != Qt::ControlModifier && !(shift && key.key() == Qt::Key_F)) return false;
     if (key.key() != Qt::Key_O && key.key() != Qt::Key_F) return false;
     auto* widget = qobject_cast<QWidget*>(target);
     if (!widget || (widget != this && !isAncestorOf(widget))) return false;
@@ -110,8 +111,10 @@ bool CNimbrelDlg::OnWindowShortcut(QObject* target, const QKeyEvent& key) {
     if (m_list && m_list->IsEditing()) return false;
     if (key.key() == Qt::Key_O)
         OnOpenFile();
-    else
+    else if (shift)
         OnFocusFind();
+    else if (m_searchBar)
+        m_searchBar->Open();
     return true;
 }
 

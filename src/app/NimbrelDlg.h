@@ -10,6 +10,7 @@
 #include "app/MainControls.h"
 #include "app/MarkerBars.h"
 #include "app/PostedLogView.h"
+#include "app/SearchBar.h"
 #include "app/TermBoxes.h"
 #include "app/WindowMessages.h"
 #include "capture/AdbCapture.h"
@@ -70,6 +71,8 @@ public:
     AdbCapture m_capture;
     // The toggles and feedback of the term boxes, once the controls exist.
     std::unique_ptr<TermBoxes> m_termBoxes;
+    // The search bar over the list (Ctrl+F), once the list exists.
+    std::unique_ptr<SearchBar> m_searchBar;
 
 protected:
     virtual void DoDataExchange();
@@ -95,11 +98,12 @@ private:
     void OnDropFiles(const QMimeData& drop);
     // Ctrl+O: the file dialog, then the chosen file opens as a drop would.
     void OnOpenFile();
-    // Ctrl+F: the focus goes to the word-find edit, its text selected.
+    // Ctrl+Shift+F: the focus goes to the word-find edit, its text selected.
     void OnFocusFind();
     // Ends a live capture, then loads `path`.
     void OpenLogFile(const WStr& path);
-    // Ctrl+O and Ctrl+F, from any control of the window but a memo being edited.
+    // Ctrl+O, Ctrl+F (the search bar) and Ctrl+Shift+F, from any control of the window but
+    // a memo being edited.
     bool OnWindowShortcut(QObject* target, const QKeyEvent& key);
     bool OnHelpInfo();
     void OnDestroy();
@@ -146,6 +150,9 @@ private:
         m_engine.SetBookmarkMemo(line, memo);
     }
     // A copy without memory says so after the caption, until a copy finds room.
+    bool IsSearchMatch(int nItem) const override {
+        return m_searchBar && m_searchBar->IsMatch(nItem);
+    }
     void CopyEnded(bool bOutOfMemory) override {
         m_logView.ShowCaptionNote(bOutOfMemory ? u"cannot copy: out of memory" : u"");
     }

@@ -5,14 +5,14 @@
 #include "platform/ThreadName.h"
 
 QuerySearch::QuerySearch(const LogStore& store, Progress progress)
-    : m_store(store), m_progress(std::move(progress)) {
-    m_worker = std::thread([this] {
-        NameThisThread("search");
-        Run();
-    });
-}
+    : m_store(store), m_progress(std::move(progress)) {}
 
 QuerySearch::~QuerySearch() {
+    Stop();
+}
+
+void QuerySearch::Stop() {
+    if (!m_worker.joinable()) return;
     {
         std::lock_guard lock(m_lock);
         m_bStop = true;
@@ -20,6 +20,10 @@ QuerySearch::~QuerySearch() {
     }
     m_wake.notify_all();
     m_worker.join();
+    std::lock_guard lock(m_lock);
+    m_bStop = false;
+    m_bPending = false;
+    m_bDone = true;
 }
 
 uint64_t QuerySearch::Start(std::shared_ptr<const Query> query, const LogRows& rows) {
@@ -33,6 +37,12 @@ uint64_t QuerySearch::Start(std::shared_ptr<const Query> query, const LogRows& r
         m_bDone = false;
         m_matches.clear();
     }
+    // The worker starts with the first search, so that a window never searched has none.
+    if (!m_worker.joinable())
+        m_worker = std::thread([this] {
+            NameThisThread("search");
+            Run();
+        });
     m_wake.notify_all();
     return generation;
 }

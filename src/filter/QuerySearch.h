@@ -33,6 +33,9 @@ public:
     uint64_t Start(std::shared_ptr<const Query> query, const LogRows& rows);
     // Stops the running search and forgets every match.
     void Clear();
+    // Ends the worker, as the window closes; the next Start starts it again. Called on the
+    // thread that calls Start.
+    void Stop();
 
     struct Count {
         uint64_t generation = 0;
@@ -71,5 +74,5 @@ private:
     bool m_bStop = false;
     bool m_bDone = true;
     std::vector<int32_t> m_matches;  // in increasing order
-    std::thread m_worker;
+    std::thread m_worker;            // started and joined by the thread that calls Start
 };
