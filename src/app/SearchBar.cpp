@@ -249,7 +249,20 @@ void SearchBar::Go(bool forward) {
                  : forward ? QStringLiteral("wrapped to the top")
                            : QStringLiteral("wrapped to the bottom");
     m_jump(target);
+    KeepOffRow(target);
     ShowCount();
+}
+
+void SearchBar::KeepOffRow(int row) {
+    QRect item;
+    if (!m_list.GetItemRect(row, item, LVIR_BOUNDS)) return;
+    // The row in the coordinates of the bar's parent, as the list lays its rows out below
+    // its header.
+    const QPoint rows = m_list.pos() + m_list.viewport()->geometry().topLeft();
+    item.translate(rows.x(), rows.y() - m_list.GetHeaderCtrl()->height());
+    if (!geometry().intersects(item)) return;
+    m_bAtBottom = !m_bAtBottom;
+    Place();
 }
 
 void SearchBar::Remember() {
@@ -270,7 +283,9 @@ void SearchBar::Recall(int step) {
 void SearchBar::Place() {
     // Over the list's rows, below its header.
     const QRect rows = m_list.viewport()->geometry().translated(m_list.pos());
-    setGeometry(rows.left(), rows.top(), rows.width(), sizeHint().height());
+    const int height = sizeHint().height();
+    setGeometry(rows.left(), m_bAtBottom ? rows.bottom() + 1 - height : rows.top(), rows.width(),
+                height);
     m_reminder->setGeometry(rows.left(), rows.top(), rows.width(), m_reminder->sizeHint().height());
 }
 

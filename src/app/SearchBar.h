@@ -1,5 +1,5 @@
 #pragma once
-// The search bar over the list's top edge (Ctrl+F): a query that marks its matches in the
+// The search bar over the list's top or bottom edge (Ctrl+F): a query that marks its matches in the
 // shown rows and counts them, "k of N", with Enter and Shift+Enter going to the next and
 // previous match; or, with Filter on, one more criterion every record must pass. Closed with
 // Filter on, a reminder line with the query and its count stays over the list.
@@ -62,6 +62,8 @@ private:
     void ShowCount();
     void ShowReminder();
     void Place();
+    // Moves the bar to the list's other edge when it lies over `row`.
+    void KeepOffRow(int row);
     bool IsFiltering() const;
 
     NimbrelList& m_list;
@@ -76,6 +78,8 @@ private:
     QLabel* m_reminder;
     std::shared_ptr<const Query> m_query;  // null when empty or invalid
     bool m_bInvalid = false;
+    // Whether the bar lies over the list's bottom edge rather than its top.
+    bool m_bAtBottom = false;
     QString m_wrapNote;
     // The queries of this run, oldest first, and the one Up and Down recalled last.
     std::vector<QString> m_history;

@@ -64,6 +64,18 @@ TEST_F(SearchBarTest, EnterAndShiftEnterGoThroughTheMatchesCountedAndWrap) {
     EXPECT_TRUE(CountBecomes("- of 0"));
 }
 
+TEST_F(SearchBarTest, TheBarMovesOffTheMatchItGoesTo) {
+    Key(Qt::Key_F, Qt::ControlModifier);
+    const int top = Bar().geometry().top();
+    Type("nine");
+    ASSERT_TRUE(CountBecomes("1 of 1"));
+    // Row 2 lies at the top of the list, where the bar is.
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Focused(), 2);
+    EXPECT_GT(Bar().geometry().top(), list.geometry().center().y());
+    EXPECT_LT(top, list.geometry().center().y());
+}
+
 TEST_F(SearchBarTest, MatchesGetABackgroundOfTheirOwn) {
     Key(Qt::Key_F, Qt::ControlModifier);
     Type("\"line 1\"");  // rows 10 to 19 are in view, rows 3 to 9 are not matches
