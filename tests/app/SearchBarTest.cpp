@@ -67,11 +67,11 @@ TEST_F(SearchBarTest, EnterAndShiftEnterGoThroughTheMatchesCountedAndWrap) {
 TEST_F(SearchBarTest, TheBarMovesOffTheMatchItGoesTo) {
     Key(Qt::Key_F, Qt::ControlModifier);
     const int top = Bar().geometry().top();
-    Type("nine");
+    Type("\"start proc\"");
     ASSERT_TRUE(CountBecomes("1 of 1"));
-    // Row 2 lies at the top of the list, where the bar is.
+    // Row 0 lies at the top of the list, where the bar is.
     Key(Qt::Key_Return);
-    ASSERT_EQ(Focused(), 2);
+    ASSERT_EQ(Focused(), 0);
     EXPECT_GT(Bar().geometry().top(), list.geometry().center().y());
     EXPECT_LT(top, list.geometry().center().y());
 }
