@@ -103,10 +103,13 @@ int main(int argc, char** argv) {
     // The search bar's count over every row: one literal word ignoring case.
     std::mutex mutex;
     std::condition_variable told;
-    QuerySearch search(engine, [&](uint64_t) {
-        std::lock_guard lock(mutex);
-        told.notify_all();
-    });
+    QuerySearch search(
+        engine,
+        [&](uint64_t) {
+            std::lock_guard lock(mutex);
+            told.notify_all();
+        },
+        2);
     const auto query = std::make_shared<const Query>(Query::Parse(u"timeout", true));
     const double countMs = MedianOf3([&] {
         const auto start = Clock::now();
@@ -115,8 +118,8 @@ int main(int argc, char** argv) {
         told.wait(lock, [&] { return search.GetCount().bDone; });
         return Ms(Clock::now() - start);
     });
-    std::printf("median search count \"timeout\" ignoring case: %.1f ms, %lld matches\n", countMs,
-                static_cast<long long>(search.GetCount().matches));
+    std::printf("median search count \"timeout\" ignoring case, 2 threads: %.1f ms, %lld matches\n",
+                countMs, static_cast<long long>(search.GetCount().matches));
     // Enter to the next match, from rows spread over the whole log.
     double worstNext = 0;
     bool wrapped = false;

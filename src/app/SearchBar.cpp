@@ -37,15 +37,18 @@ SearchBar::SearchBar(NimbrelList& list, LogEngine& engine, std::function<void()>
       m_refilter(std::move(refilter)),
       m_jump(std::move(jump)),
       m_edit(new QLineEdit(this)),
-      m_search(engine, [this](uint64_t) {
-          QMetaObject::invokeMethod(
-              this,
-              [this] {
-                  ShowCount();
-                  m_list.viewport()->update();
-              },
-              Qt::QueuedConnection);
-      }) {
+      m_search(
+          engine,
+          [this](uint64_t) {
+              QMetaObject::invokeMethod(
+                  this,
+                  [this] {
+                      ShowCount();
+                      m_list.viewport()->update();
+                  },
+                  Qt::QueuedConnection);
+          },
+          engine.m_nHelperThreads + 1) {
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     auto* layout = new QHBoxLayout(this);

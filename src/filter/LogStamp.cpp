@@ -7,21 +7,26 @@ namespace {
 constexpr std::array<int, 12> kMonthStarts = {0,   31,  60,  91,  121, 152,
                                               182, 213, 244, 274, 305, 335};
 
+template <class Unit>
+bool IsDigit(Unit unit) {
+    return unit >= Unit('0') && unit <= Unit('9');
+}
+
 // Reads digits at `pos` into `value`; false when fewer than `least` or more than `most`.
 template <class Text>
 bool ReadNumber(const Text& text, size_t& pos, size_t least, size_t most, int64_t& value,
                 size_t* count = nullptr) {
     const size_t start = pos;
     value = 0;
-    while (pos < text.size() && pos - start < most && text[pos] >= u'0' && text[pos] <= u'9')
-        value = value * 10 + (text[pos++] - u'0');
+    while (pos < text.size() && pos - start < most && IsDigit(text[pos]))
+        value = value * 10 + (text[pos++] - '0');
     if (count) *count = pos - start;
-    return pos - start >= least && (pos == text.size() || text[pos] < u'0' || text[pos] > u'9');
+    return pos - start >= least && (pos == text.size() || !IsDigit(text[pos]));
 }
 
 template <class Text>
-bool Expect(const Text& text, size_t& pos, char16_t unit) {
-    if (pos >= text.size() || text[pos] != unit) return false;
+bool Expect(const Text& text, size_t& pos, char unit) {
+    if (pos >= text.size() || text[pos] != static_cast<unsigned char>(unit)) return false;
     ++pos;
     return true;
 }
@@ -31,9 +36,9 @@ template <class Text>
 std::optional<int64_t> ReadDate(const Text& text, size_t& pos) {
     int64_t first = 0, month = 0, day = 0;
     size_t digits = 0;
-    if (!ReadNumber(text, pos, 2, 4, first, &digits) || !Expect(text, pos, u'-')) return {};
+    if (!ReadNumber(text, pos, 2, 4, first, &digits) || !Expect(text, pos, '-')) return {};
     month = first;
-    if (digits == 4 && (!ReadNumber(text, pos, 2, 2, month) || !Expect(text, pos, u'-'))) return {};
+    if (digits == 4 && (!ReadNumber(text, pos, 2, 2, month) || !Expect(text, pos, '-'))) return {};
     if (digits == 3 || !ReadNumber(text, pos, 2, 2, day)) return {};
     if (month < 1 || month > 12 || day < 1 || day > 31) return {};
     return kMonthStarts[static_cast<size_t>(month - 1)] + day - 1;
@@ -43,22 +48,23 @@ std::optional<int64_t> ReadDate(const Text& text, size_t& pos) {
 // span its precision covers.
 template <class Text>
 std::optional<int64_t> ReadTime(const Text& text, size_t& pos, int64_t* precision) {
+    using Unit = typename Text::value_type;
     int64_t hours = 0, minutes = 0, seconds = 0, fraction = 0;
-    if (!ReadNumber(text, pos, 1, 2, hours) || !Expect(text, pos, u':') ||
+    if (!ReadNumber(text, pos, 1, 2, hours) || !Expect(text, pos, ':') ||
         !ReadNumber(text, pos, 2, 2, minutes))
         return {};
     int64_t unit = 60'000;
-    if (pos < text.size() && text[pos] == u':') {
+    if (pos < text.size() && text[pos] == Unit(':')) {
         ++pos;
         if (!ReadNumber(text, pos, 2, 2, seconds)) return {};
         unit = 1000;
-        if (pos < text.size() && text[pos] == u'.') {
+        if (pos < text.size() && text[pos] == Unit('.')) {
             ++pos;
             size_t digits = 0;
             // Past milliseconds the digits are read and dropped.
             if (!ReadNumber(text, pos, 1, 3, fraction, &digits)) {
                 if (digits < 3) return {};
-                while (pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9') ++pos;
+                while (pos < text.size() && IsDigit(text[pos])) ++pos;
             }
             for (size_t k = digits; k < 3; ++k) fraction *= 10;
             unit = digits >= 3 ? 1 : (digits == 2 ? 10 : 100);
@@ -79,7 +85,7 @@ std::optional<Endpoint> ParseEndpoint(std::u16string_view text) {
     Endpoint end{};
     std::optional<int64_t> day;
     if (text.find(u' ') != std::u16string_view::npos) {
-        if (!(day = ReadDate(text, pos)) || !Expect(text, pos, u' ')) return {};
+        if (!(day = ReadDate(text, pos)) || !Expect(text, pos, ' ')) return {};
         while (pos < text.size() && text[pos] == u' ') ++pos;
     }
     const std::optional<int64_t> time = ReadTime(text, pos, &end.precision);
@@ -91,15 +97,28 @@ std::optional<Endpoint> ParseEndpoint(std::u16string_view text) {
 
 }  // namespace
 
+// A field read in its own units: nearly every field keeps one byte per unit, read without
+// a test per unit of which storage it has.
+template <class Read>
+auto InUnits(const WStr& field, const Read& read) {
+    if (field.IsNarrow()) return read(field.Narrow());
+    return read(field.Wide());
+}
+
 std::optional<LogStamp> StampOf(const LogInfo& record) {
-    size_t pos = 0;
-    const std::optional<int64_t> time = ReadTime(record.m_strTime, pos, nullptr);
+    const std::optional<int64_t> time = InUnits(record.m_strTime, [](auto text) {
+        size_t pos = 0;
+        return ReadTime(text, pos, nullptr);
+    });
     if (!time) return {};
     LogStamp stamp;
     stamp.ms = *time;
-    size_t datePos = 0;
-    if (const std::optional<int64_t> day = ReadDate(record.m_strDate, datePos);
-        day && datePos == record.m_strDate.size()) {
+    const std::optional<int64_t> day = InUnits(record.m_strDate, [](auto text) {
+        size_t pos = 0;
+        const std::optional<int64_t> read = ReadDate(text, pos);
+        return pos == text.size() ? read : std::nullopt;
+    });
+    if (day) {
         stamp.bDated = true;
         stamp.ms += *day * LogStamp::kDayMs;
     }

@@ -1,11 +1,19 @@
 #include "filter/QuerySearch.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "platform/ThreadName.h"
 
-QuerySearch::QuerySearch(const LogStore& store, Progress progress)
-    : m_store(store), m_progress(std::move(progress)) {}
+namespace {
+
+// How many rows ahead of the one being matched its message is fetched.
+constexpr int32_t kFetchAhead = 8;
+
+}  // namespace
+
+QuerySearch::QuerySearch(const LogStore& store, Progress progress, int threads)
+    : m_store(store), m_progress(std::move(progress)), m_nThreads(std::max(threads, 1)) {}
 
 QuerySearch::~QuerySearch() {
     Stop();
@@ -107,8 +115,7 @@ bool QuerySearch::Search(uint64_t generation, const Query& query, const LogRows&
                 return;
             }
             const int32_t last = std::min(rows.GetSize(), first + kBatchRows);
-            for (int32_t i = first; i < last; ++i)
-                if (query.Matches(rows.At(i), rows.LineIndexAt(i), facts)) found.push_back(i);
+            MatchRows(query, facts, rows, first, last, found);
             end = last < first + kBatchRows;
         });
         if (emptied) return false;
@@ -123,6 +130,37 @@ bool QuerySearch::Search(uint64_t generation, const Query& query, const LogRows&
             m_progress(generation);
         }
     }
+}
+
+void QuerySearch::MatchRows(const Query& query, const QueryFacts& facts, const LogRows& rows,
+                            int32_t first, int32_t last, std::vector<int32_t>& found) const {
+    auto match = [&](int32_t from, int32_t to, std::vector<int32_t>& into) {
+        for (int32_t i = from; i < to; ++i) {
+            // The fields lie in the arenas' chunks, which the cache does not follow by itself.
+            if (i + kFetchAhead < to) rows.At(i + kFetchAhead).m_strMessage.Prefetch();
+            if (query.Matches(rows.At(i), rows.LineIndexAt(i), facts)) into.push_back(i);
+        }
+    };
+    const int32_t share = (last - first + m_nThreads - 1) / m_nThreads;
+    std::vector<std::vector<int32_t>> parts(static_cast<size_t>(m_nThreads - 1));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < m_nThreads; ++t) {
+        const int32_t from = std::min(last, first + t * share);
+        const int32_t to = std::min(last, from + share);
+        try {
+            helpers.emplace_back([&, from, to, t] {
+                NameThisThread("search");
+                match(from, to, parts[static_cast<size_t>(t - 1)]);
+            });
+        } catch (const std::system_error&) {
+            // No thread: this one matches that share too, after its own.
+            match(from, to, parts[static_cast<size_t>(t - 1)]);
+        }
+    }
+    match(first, std::min(last, first + share), found);
+    for (std::thread& helper : helpers) helper.join();
+    for (const std::vector<int32_t>& part : parts)
+        found.insert(found.end(), part.begin(), part.end());
 }
 
 QuerySearch::Count QuerySearch::GetCount() const {

@@ -24,7 +24,8 @@ public:
     // Runs on the worker; `generation` is the search it tells of.
     using Progress = std::function<void(uint64_t generation)>;
 
-    QuerySearch(const LogStore& store, Progress progress);
+    // `threads` match each batch of rows between them.
+    QuerySearch(const LogStore& store, Progress progress, int threads);
     ~QuerySearch();
     QuerySearch(const QuerySearch&) = delete;
     QuerySearch& operator=(const QuerySearch&) = delete;
@@ -62,8 +63,13 @@ private:
     bool Search(uint64_t generation, const Query& query, const LogRows& rows);
     bool IsStale(uint64_t generation) const;
 
+    // Matches rows [first, last) into `found`, in order, on m_nThreads threads.
+    void MatchRows(const Query& query, const QueryFacts& facts, const LogRows& rows, int32_t first,
+                   int32_t last, std::vector<int32_t>& found) const;
+
     const LogStore& m_store;
     Progress m_progress;
+    const int m_nThreads;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     // Guarded by m_lock.

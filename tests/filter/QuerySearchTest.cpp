@@ -41,7 +41,8 @@ protected:
     LogEngine engine{view};
     TempDir dir;
     std::atomic<int> progress{0};
-    QuerySearch search{engine, [this](uint64_t) { ++progress; }};
+    // Two threads, so that a batch's halves are joined in order.
+    QuerySearch search{engine, [this](uint64_t) { ++progress; }, 2};
 };
 
 TEST_F(QuerySearchTest, CountsTheMatchesAndFindsTheNextOneEitherWayWithWrap) {
