@@ -224,12 +224,13 @@ int main(int argc, char** argv) {
     const std::string rate = argc == 4 ? argv[2] : "20000";
     const std::string seconds = argc == 4 ? argv[3] : "60";
 
-    // The stand-in: "adb" first on PATH runs the feeder.
+    // The stand-in: "adb" first on PATH runs the feeder, and lists no device.
     char dirTemplate[] = "/tmp/pellucor-capture-bench-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
     {
         std::ofstream script(dir + "/adb");
-        script << "#!/bin/sh\nexec '" << std::filesystem::absolute(argv[1]).string() << "'\n";
+        script << "#!/bin/sh\n[ \"$1\" = devices ] && exit 0\nexec '"
+               << std::filesystem::absolute(argv[1]).string() << "'\n";
     }
     std::filesystem::permissions(dir + "/adb", std::filesystem::perms::owner_all);
     const std::string done = dir + "/done";
@@ -243,7 +244,7 @@ int main(int argc, char** argv) {
     dlg.resize(1280, 900);
     dlg.show();
     if (!QTest::qWaitForWindowExposed(&dlg)) return 1;
-    dlg.m_capture.m_strCaptureDir = dir;
+    dlg.m_capture.Settings().strCaptureDir = dir;
     const PassWatch filtered(dlg);
     QTest::keyClicks(dlg.m_editWordFind, "Wifi|timeout|Activity");
     if (!filtered.Wait()) return 1;
@@ -303,7 +304,7 @@ int main(int argc, char** argv) {
     // The same file, loaded as a dropped file is: the records the follower had to make.
     HeadlessView view;
     LogEngine loaded(view);
-    const std::string file = dlg.m_capture.m_strCaptureFile.ToUtf8();
+    const std::string file = dlg.m_capture.CaptureFile().ToUtf8();
     loaded.LoadLogFile(WStr::FromUtf8(file));
     const int32_t expected = loaded.m_allLogs.GetSize();
     const int32_t got = dlg.m_engine.m_allLogs.GetSize();

@@ -1,5 +1,6 @@
-// The window under load: drops a large file onto the real dialog, then types into Find,
-// and reports when rows are first painted and the longest time the window went without a
+// The window under load: drops a large file onto the real dialog, opens the Crashes window,
+// then types into Find, and reports how long the Crashes window took, when rows are first
+// painted and the longest time the window went without a
 // paint while it asked for one every 16 ms (as an animation or a moving mouse would).
 #include <QApplication>
 #include <QDropEvent>
@@ -10,11 +11,13 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "app/CrashWindow.h"
 #include "app/NimbrelDlg.h"
 #include "app/PassWatch.h"
 #include "list/NimbrelList.h"
@@ -113,6 +116,17 @@ int main(int argc, char** argv) {
         double(QFileInfo(path).size()) / 1e6, dlg.m_engine.m_allLogs.GetSize(), loadMs,
         double(QFileInfo(path).size()) / 1e3 / loadMs, watch.FirstRowsMs(dropAt),
         watch.LongestGapMs(dropAt, completeAt));
+
+    // Ctrl+K: the Crashes window, filled from every crash of the load.
+    dlg.m_list->setFocus();
+    const qint64 crashesAt = clock.nsecsElapsed();
+    QTest::keyClick(dlg.m_list, Qt::Key_K, Qt::ControlModifier);
+    CrashWindow* crashes = dlg.GetCrashWindow();
+    if (!crashes || !QTest::qWaitForWindowExposed(crashes)) return 1;
+    std::printf("Ctrl+K: \"%s\" with %d signatures, shown after %.1f ms\n",
+                crashes->windowTitle().toUtf8().constData(), crashes->Tree().topLevelItemCount(),
+                double(clock.nsecsElapsed() - crashesAt) / 1e6);
+    dlg.activateWindow();
 
     // Typing into Find: a dense first letter, then one more letter.
     dlg.m_editWordFind->setFocus();

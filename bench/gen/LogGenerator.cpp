@@ -266,7 +266,50 @@ void LogGenerator::WriteHeader(TextBuffer& out, int level, std::string_view tag,
             out.PutPadded(tag, kTagWidth);
             out.Put(": ");
             break;
+        case LogFormat::Long:
+            out.Put("[ ");
+            out.Put(m_clock.Text());
+            out.Put(' ');
+            out.PutNumber(pid, kPidWidth);
+            out.Put(':');
+            out.PutNumber(tid, kPidWidth);
+            out.Put(' ');
+            out.Put(kLevelLetters[level]);
+            out.Put('/');
+            out.PutPadded(tag, kTagWidth);
+            out.Put(" ]");
+            out.Put(m_crlf ? std::string_view("\r\n") : "\n");
+            m_bEntryOpen = true;
+            break;
+        case LogFormat::Process:
+        case LogFormat::Thread:
+            out.Put(kLevelLetters[level]);
+            out.Put('(');
+            out.PutNumber(pid, kPidWidth);
+            if (m_lineFormat == LogFormat::Thread) {
+                out.Put(':');
+                out.PutNumber(tid, kPidWidth);
+            } else {
+                m_lineTail = "  (" + std::string(tag) + ")";
+            }
+            out.Put(") ");
+            break;
+        case LogFormat::Tag:
+            out.Put(kLevelLetters[level]);
+            out.Put('/');
+            out.PutPadded(tag, kTagWidth);
+            out.Put(": ");
+            break;
     }
+}
+
+void LogGenerator::EndLine(TextBuffer& out) {
+    const std::string_view end = m_crlf ? std::string_view("\r\n") : "\n";
+    out.Put(m_lineTail);
+    m_lineTail.clear();
+    out.Put(end);
+    if (m_bEntryOpen) out.Put(end);
+    m_bEntryOpen = false;
 }
 
 void LogGenerator::WriteQueued(TextBuffer& out, const QueuedLine& line) {

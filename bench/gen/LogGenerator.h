@@ -25,6 +25,10 @@ enum class LogFormat {
     ThreadTime,  // MM-DD HH:MM:SS.mmm  PID  TID L Tag: msg
     Brief,       // L/Tag( PID): msg
     Mixed,       // runs of time lines with some runs of the other two
+    Long,        // [ MM-DD HH:MM:SS.mmm  PID:  TID L/Tag ], msg, a blank line
+    Process,     // L( PID) msg  (Tag)
+    Thread,      // L( PID:  TID) msg
+    Tag,         // L/Tag: msg
 };
 
 class LogGenerator {
@@ -61,7 +65,9 @@ private:
 
     void WriteHeader(TextBuffer& out, int level, std::string_view tag, uint32_t pid, uint32_t tid);
     void WriteQueued(TextBuffer& out, const QueuedLine& line);
-    void EndLine(TextBuffer& out) const { out.Put(m_crlf ? std::string_view("\r\n") : "\n"); }
+    // Ends a line, and what its header began: the process format's tag after the message,
+    // the long format's blank line after the entry.
+    void EndLine(TextBuffer& out);
 
     Rng m_rng;
     TemplateBook m_book;
@@ -80,6 +86,8 @@ private:
     const LogFormat m_format;
     LogFormat m_lineFormat;
     const bool m_crlf;
+    std::string m_lineTail;
+    bool m_bEntryOpen = false;
     std::vector<QueuedLine> m_queue;
     size_t m_nextQueued = 0;
     TextBuffer m_scratch;

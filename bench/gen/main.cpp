@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: pellucor-gen [--seed N] [--size BYTES | --lines N]\n"
-    "                    [--format time|threadtime|brief|mixed] [--encoding utf8|utf16|cp949]\n"
+    "                    [--format time|threadtime|brief|mixed|long|process|thread|tag]\n"
+    "                    [--encoding utf8|utf16|cp949]\n"
     "                    [--crlf] -o FILE\n"
     "BYTES may end in K, M or G (powers of 1024); the file ends at the first line end past it.\n";
 
@@ -48,10 +49,10 @@ std::optional<T> Lookup(const std::map<std::string_view, T>& names, std::string_
 
 int main(int argc, char** argv) {
     static const std::map<std::string_view, LogFormat> kFormats = {
-        {"time", LogFormat::Time},
-        {"threadtime", LogFormat::ThreadTime},
-        {"brief", LogFormat::Brief},
-        {"mixed", LogFormat::Mixed},
+        {"time", LogFormat::Time},     {"threadtime", LogFormat::ThreadTime},
+        {"brief", LogFormat::Brief},   {"mixed", LogFormat::Mixed},
+        {"long", LogFormat::Long},     {"process", LogFormat::Process},
+        {"thread", LogFormat::Thread}, {"tag", LogFormat::Tag},
     };
     static const std::map<std::string_view, TextEncoding> kEncodings = {
         {"utf8", TextEncoding::Utf8},

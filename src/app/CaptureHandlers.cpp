@@ -10,29 +10,46 @@
 
 namespace {
 
-// The text of the device list's first selected row; empty when none is selected.
+// A row's serial, which its text shows beside its state.
+constexpr int kSerialRole = Qt::UserRole;
+
+// The serial of the device list's first selected row; empty when none is selected, or when
+// that row is one of adb's own words.
 WStr FirstSelectedDevice(const QTreeWidget& devices) {
     for (int row = 0; row < devices.topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = devices.topLevelItem(row);
-        if (item->isSelected()) return ToWStr(item->text(0));
+        if (item->isSelected()) return ToWStr(item->data(0, kSerialRole).toString());
     }
     return {};
+}
+
+void AddDeviceRow(QTreeWidget& devices, const WStr& text, const WStr& serial) {
+    auto* item = new QTreeWidgetItem(QStringList{ToQString(text)});
+    // The narrow column cuts a state in words or adb's message short.
+    item->setToolTip(0, ToQString(text));
+    item->setData(0, kSerialRole, ToQString(serial));
+    devices.addTopLevelItem(item);
 }
 
 }  // namespace
 
 void CNimbrelDlg::OnUpdateDevices() {
+    if (!CanStartAdb()) {
+        m_listDevices->clear();
+        AddDeviceRow(*m_listDevices, kAdbMissingText, WStr());
+        return;
+    }
     const std::optional<DeviceAnswer> answer = ReadDeviceAnswer();
     if (!answer) return;
     m_listDevices->clear();
     // adb's own errors are rows too: the window has nowhere else to show them.
-    for (const WStr& row : ParseDeviceList(answer->text))
-        m_listDevices->addTopLevelItem(new QTreeWidgetItem(QStringList{ToQString(row)}));
+    for (const DeviceRow& row : ParseDeviceList(answer->text))
+        AddDeviceRow(*m_listDevices, row.text, row.serial);
 }
 
 void CNimbrelDlg::OnStartCapture() {
-    // A capture file that cannot be created starts nothing; the title says so.
-    if (m_capture.StartCapture(FirstSelectedDevice(*m_listDevices)) != 0) return;
+    // No adb, or a capture file that cannot be created, starts nothing; the title says so.
+    if (m_capture.StartCapture(FirstSelectedDevice(*m_listDevices)) != StartFailure::None) return;
     m_btnStopCapture->setEnabled(true);
     m_btnPauseResume->setEnabled(true);
     m_btnClear->setEnabled(true);
@@ -41,9 +58,9 @@ void CNimbrelDlg::OnStartCapture() {
 
 void CNimbrelDlg::OnPauseResume() {
     // The caption names what the next press does.
-    m_btnPauseResume->setText(m_capture.m_bPaused ? QStringLiteral("Pause")
-                                                  : QStringLiteral("Resume"));
-    m_capture.m_bPaused = !m_capture.m_bPaused;
+    m_btnPauseResume->setText(m_capture.IsPaused() ? QStringLiteral("Pause")
+                                                   : QStringLiteral("Resume"));
+    m_capture.SetPaused(!m_capture.IsPaused());
 }
 
 void CNimbrelDlg::OnStopCapture() {
@@ -52,10 +69,7 @@ void CNimbrelDlg::OnStopCapture() {
 }
 
 void CNimbrelDlg::StopCapture() {
-    // The follower winds down while adb is being ended.
-    m_capture.RequestStopFollowing();
-    m_capture.StopCapture();
-    m_capture.StopFollowing();
+    m_capture.EndCapture();
 }
 
 void CNimbrelDlg::OnCaptureEnded() {

@@ -49,9 +49,8 @@ int32_t CodePageChoice::GetSelectedCodePage() const {
 void CodePageChoice::OnCodePageChange() {
     m_engine.m_nCodePage = GetSelectedCodePage();
     // A capture's file was opened with the old code page; its lines stay as they were read.
-    const bool bCaptureActive = m_capture.m_bCaptureActive;
-    m_capture.StopCapture();
-    m_capture.StopFollowing();
+    const bool bCaptureActive = m_capture.IsActive();
+    m_capture.EndCapture();
     if (bCaptureActive) return;
     // Reads the file loaded last again; before any load this is the command-line text,
     // which loads that file when it names one and otherwise leaves the list empty.

@@ -104,13 +104,15 @@ void CNimbrelDlg::OnFocusFind() {
 bool CNimbrelDlg::OnWindowShortcut(QObject* target, const QKeyEvent& key) {
     const bool shift = key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
     if (key.modifiers() != Qt::ControlModifier && !(shift && key.key() == Qt::Key_F)) return false;
-    if (key.key() != Qt::Key_O && key.key() != Qt::Key_F) return false;
+    if (key.key() != Qt::Key_O && key.key() != Qt::Key_F && key.key() != Qt::Key_K) return false;
     auto* widget = qobject_cast<QWidget*>(target);
     if (!widget || (widget != this && !isAncestorOf(widget))) return false;
     // A memo being typed keeps its keys.
     if (m_list && m_list->IsEditing()) return false;
     if (key.key() == Qt::Key_O)
         OnOpenFile();
+    else if (key.key() == Qt::Key_K)
+        OnShowCrashes();
     else if (shift)
         OnFocusFind();
     else if (m_searchBar)

@@ -85,8 +85,8 @@ void CNimbrelDlg::OnBookmarkOnly() {
 }
 
 void CNimbrelDlg::OnClearLogs() {
-    const bool bPaused = m_capture.m_bPaused.exchange(true);
+    const bool bPaused = m_capture.SetPaused(true);
     // Excludes a running pass and a capture line being appended (the store's writer lock).
     m_engine.ClearLogs();
-    m_capture.m_bPaused = bPaused;
+    m_capture.SetPaused(bPaused);
 }

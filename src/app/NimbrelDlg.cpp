@@ -147,6 +147,8 @@ bool CNimbrelDlg::OnInitDialog() {
         if (!m_logView.IsFollowingEnd()) RedrawViewportMarks();
     });
 
+    m_sysMenu.AppendSeparator();
+    m_sysMenu.AppendItem(IDM_CRASHES, QStringLiteral("Crashes\tCtrl+K"));
     const std::string_view aboutText = LoadResString(IDS_ABOUTBOX);
     if (!aboutText.empty()) {
         m_sysMenu.AppendSeparator();

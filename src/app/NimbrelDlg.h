@@ -19,6 +19,7 @@
 #include "platform/qt/PreTranslate.h"
 #include "platform/qt/SystemMenu.h"
 
+class CrashWindow;
 class QKeyEvent;
 class QMimeData;
 
@@ -73,6 +74,8 @@ public:
     std::unique_ptr<TermBoxes> m_termBoxes;
     // The search bar over the list (Ctrl+F), once the list exists.
     std::unique_ptr<SearchBar> m_searchBar;
+    // The Crashes window, once opened; a child of this window, gone with it.
+    CrashWindow* GetCrashWindow() const { return m_pCrashWindow; }
 
 protected:
     virtual void DoDataExchange();
@@ -102,8 +105,10 @@ private:
     void OnFocusFind();
     // Ends a live capture, then loads `path`.
     void OpenLogFile(const WStr& path);
-    // Ctrl+O, Ctrl+F (the search bar) and Ctrl+Shift+F, from any control of the window but
-    // a memo being edited.
+    // Ctrl+K and the window menu: the Crashes window, opened beside this one.
+    void OnShowCrashes();
+    // Ctrl+O, Ctrl+F (the search bar), Ctrl+Shift+F and Ctrl+K, from any control of the
+    // window but a memo being edited.
     bool OnWindowShortcut(QObject* target, const QKeyEvent& key);
     bool OnHelpInfo();
     void OnDestroy();
@@ -169,4 +174,5 @@ private:
     MarkerBars m_markerBars;
     SystemMenu m_sysMenu;
     FileChooser m_chooseFile;
+    CrashWindow* m_pCrashWindow = nullptr;
 };

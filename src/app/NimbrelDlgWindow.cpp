@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "app/AboutDlg.h"
+#include "app/CrashWindow.h"
 #include "app/NimbrelDlg.h"
 #include "list/NimbrelList.h"
 #include "list/render/SurfaceQt.h"
@@ -37,10 +38,19 @@ void CNimbrelDlg::OnSize(int /*nType*/, int cx, int cy) {
     RedrawMarkerBars();
 }
 
+void CNimbrelDlg::OnShowCrashes() {
+    if (!m_pCrashWindow) m_pCrashWindow = new CrashWindow(*this);
+    m_pCrashWindow->Open();
+}
+
 void CNimbrelDlg::OnSysCommand(int nId, intptr_t /*lParam*/) {
     if ((nId & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg dlgAbout(this);
         dlgAbout.DoModal();
+        return;
+    }
+    if ((nId & 0xFFF0) == IDM_CRASHES) {
+        OnShowCrashes();
         return;
     }
     SystemMenu::DefaultCommand(*this, nId);

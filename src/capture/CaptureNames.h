@@ -16,8 +16,12 @@ WStr FormatTimeStamp(std::time_t time);
 // manager even where the user may write them (root), so no capture file goes there.
 bool IsInstalledProgramDir(std::string_view dir);
 
-// Where capture files go: the program's folder, or the working directory for an installed
-// program or one that may not write beside itself.
+// The user's own folder for capture files: "$XDG_DATA_HOME/pellucor/captures", or
+// "~/.local/share/pellucor/captures" when XDG_DATA_HOME is unset or not an absolute path.
+std::string UserCaptureDir();
+
+// Where capture files go: the program's folder, or UserCaptureDir() (made when missing) for
+// an installed program or one that may not write beside itself.
 std::string ChooseCaptureDir();
 
 // A new, empty capture file, or why none could be made.
@@ -35,3 +39,17 @@ CreatedFile CreateCaptureFile(const std::string& dir, const WStr& stamp);
 // empty; both values quoted for the shell. adb takes the shell's place and appends its
 // output and its messages to the file that CreateCaptureFile made.
 std::string MakeCaptureCommand(const std::string& file, const std::string& serial);
+
+// "exec adb -s SERIAL logcat -v time -T SINCE" for a device that came back, its output and
+// messages left to the shell's own: logcat gives the lines from `since` on, or its whole
+// buffer when `since` is empty.
+std::string MakeResumeCommand(const std::string& serial, const std::string& since);
+
+// Local time as "%H:%M:%S", as the divider of a gap shows it.
+std::string FormatClockTime(std::time_t time);
+
+// How a gap is told: "device SERIAL gone HH:MM:SS, back HH:MM:SS".
+std::string DescribeGap(const std::string& serial, std::time_t gone, std::time_t back);
+// The row that marks a gap in the capture file, in the form of the lines logcat itself
+// prints ("--------- beginning of main"), line end included.
+std::string MakeGapDivider(const std::string& gap);

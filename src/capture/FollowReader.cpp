@@ -17,7 +17,6 @@ void FollowReader::Close() {
     m_heldUnits.clear();
     m_bGiven = false;
     m_wrapped = {};
-    m_previous = {};
 }
 
 FileChange FollowReader::CheckFile(const std::string& path) const {
@@ -44,8 +43,7 @@ bool FollowReader::ReadRecord(LogInfo& record, bool bDrain) {
     std::string_view piece;
     if (!ReadLine(piece, bDrain)) return false;
     record = ParseLogBytes(piece, *m_decoder, m_arena, &m_facts);
-    m_wrapped.Take(record, m_facts, m_previous);
-    m_previous = record;
+    m_wrapped.Take(record, m_facts);
     return true;
 }
 

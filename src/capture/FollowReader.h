@@ -57,8 +57,7 @@ private:
     std::u16string m_heldUnits;
     std::u16string m_units;
     bool m_bGiven = false;
-    // The record given last, which a wrapped line may continue.
-    LogInfo m_previous;
+    // What the next line may continue.
     WrappedLines m_wrapped;
     LineFacts m_facts;
 };

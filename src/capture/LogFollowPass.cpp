@@ -41,6 +41,8 @@ int32_t LogFollowPass::FollowPass(bool bLastPass) {
                 break;
             }
         }
+        // Nothing follows the last line of a last pass to end a crash's block.
+        if (bLastPass && !m_bCutShort) m_engine.EndCrashBlocks();
     } catch (const std::bad_alloc&) {
         m_fault = FollowFault::OutOfMemory;
     }

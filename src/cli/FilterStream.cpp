@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -104,11 +105,9 @@ struct Batch {
     // The wrapped lines at the batch's start, not yet filtered: only the batches before can
     // tell whether they continue a record.
     std::vector<std::pair<int64_t, LogInfo>> leading;
-    // Unless every record is a leading one: whether a wrapped line after the batch continues
-    // a record, and the record it then continues.
+    // Unless every record is a leading one: what the lines after the batch continue.
     bool allLeading = false;
-    bool continues = false;
-    LogInfo last;
+    WrappedLines tail;
     bool outOfMemory = false;
     // Bytes after `size` that the scan left.
     size_t rest = 0;
@@ -137,8 +136,8 @@ struct Batch {
         printed.clear();
         printedPlaces.clear();
         leading.clear();
-        allLeading = continues = false;
-        last = LogInfo();
+        allLeading = false;
+        tail = {};
         outOfMemory = false;
         rest = 0;
     }
@@ -215,7 +214,8 @@ private:
     bool SkimLines(Batch& batch) {
         const char* p = batch.bytes.get();
         const char* const end = p + batch.size;
-        if (m_searchBytes.empty()) {
+        // A line in colour is searched without its escapes, which a byte search cannot skip.
+        if (m_searchBytes.empty() || std::memchr(p, '\x1b', size_t(end - p))) {
             ParseEveryLine(batch);
             return true;
         }
@@ -238,8 +238,9 @@ private:
             }
             const char* lineEnd = LineEnd(p, end);
             for (Piece piece(p, lineEnd); piece.Next(m_folded);) {
-                LogInfo record = ParseLogBytes(piece.bytes, m_decoder, m_arena);
-                if (IsWrappedLine(record)) return false;
+                LineFacts facts;
+                LogInfo record = ParseLogBytes(piece.bytes, m_decoder, m_arena, &facts);
+                if (MayContinue(record, facts)) return false;
                 Take(batch, record);
                 ++batch.records;
             }
@@ -255,7 +256,6 @@ private:
         const char* const end = p + batch.size;
         WrappedLines wrapped;
         LineFacts facts;
-        LogInfo previous;
         bool leading = true;
         while (p < end) {
             if (batch.ResultBytes() > kMaxScanResultBytes) {
@@ -265,32 +265,29 @@ private:
             const char* lineEnd = LineEnd(p, end);
             for (Piece piece(p, lineEnd); piece.Next(m_folded);) {
                 LogInfo record = ParseLogBytes(piece.bytes, m_decoder, m_arena, &facts);
-                if (leading && !facts.m_bIdeLine && IsWrappedLine(record)) {
+                if (leading && MayContinue(record, facts)) {
                     batch.leading.emplace_back(batch.records++, std::move(record));
                     continue;
                 }
-                if (leading)
-                    wrapped.SetContinues(facts.m_bIdeLine);
-                else
-                    wrapped.Take(record, facts, previous);
+                wrapped.Take(record, facts);
                 leading = false;
                 Take(batch, record);
-                previous = std::move(record);
                 ++batch.records;
             }
             p = lineEnd;
         }
         batch.allLeading = leading;
-        batch.continues = wrapped.Continues();
-        if (!leading) batch.last = std::move(previous);
+        batch.tail = wrapped;
     }
 
-    // How the batch ends, for its skimmed lines: the record that a wrapped line after it
-    // would continue is the last one that is no wrapped line, when the IDE wrote it.
+    // How the batch ends, for its skimmed lines: what the lines after it continue is what the
+    // last line that continues no record starts, unless a line after it that is no wrapped
+    // line ends that.
     void TellEnd(Batch& batch) {
         const char* const begin = batch.bytes.get();
         const char* lineEnd = begin + batch.size;
         std::vector<std::string_view> pieces;
+        std::optional<LogInfo> unwrapped;
         while (lineEnd > begin) {
             const auto* lf =
                 lineEnd - 1 > begin
@@ -302,9 +299,12 @@ private:
             for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
                 LineFacts facts;
                 LogInfo record = ParseLogBytes(*it, m_decoder, m_arena, &facts);
-                if (!facts.m_bIdeLine && IsWrappedLine(record)) continue;
-                batch.continues = facts.m_bIdeLine;
-                batch.last = std::move(record);
+                if (MayContinue(record, facts)) {
+                    if (!IsWrappedLine(record)) unwrapped = std::move(record);
+                    continue;
+                }
+                batch.tail.Take(record, facts);
+                if (unwrapped) batch.tail.TakeFollowing(*unwrapped);
                 return;
             }
             lineEnd = line;
@@ -474,7 +474,7 @@ public:
         if (batch.outOfMemory) m_outcome.end = LoadEnd::OutOfMemory;
         if (m_outcome.end != LoadEnd::Complete) return;
         for (auto& [index, record] : batch.leading) {
-            if (m_wrapped.Continues()) ContinueRecord(record, m_last);
+            m_wrapped.TakeFollowing(record);
             if (m_bActive &&
                 !m_criteria.PassesFilter(record, static_cast<int32_t>(m_nFirstIndex + index)))
                 continue;
@@ -492,10 +492,7 @@ public:
         }
         m_outcome.rows += batch.passed;
         m_nFirstIndex += batch.records;
-        if (!batch.allLeading) {
-            m_wrapped.SetContinues(batch.continues);
-            m_last = std::move(batch.last);
-        }
+        if (!batch.allLeading) m_wrapped = std::move(batch.tail);
     }
 
 private:
@@ -511,9 +508,8 @@ private:
     RecordWriter* m_pWriter;
     StreamOutcome& m_outcome;
     int64_t m_nFirstIndex = 0;
-    // Whether a wrapped line continues the last record printed or passed over, and that record.
+    // What the lines after the last record printed or passed over continue.
     WrappedLines m_wrapped;
-    LogInfo m_last;
 };
 
 StreamOutcome StreamByteFile(int fd, ArchiveReader* archive, int codePage,
@@ -581,18 +577,13 @@ StreamOutcome StreamUnicodeFile(const std::string& path, const FilterSnapshot& c
     std::u16string units;
     WrappedLines wrapped;
     LineFacts facts;
-    LogInfo previous;
     for (int32_t index = 0; file.ReadUnicodeLine(units); ++index) {
         LogInfo record = ParseLogBytes(BytesOfUnits(units), decoder, arena, &facts);
-        if (index > 0)
-            wrapped.Take(record, facts, previous);
-        else
-            wrapped.SetContinues(facts.m_bIdeLine);
+        wrapped.Take(record, facts);
         if (!active || criteria.PassesFilter(record, index)) {
             ++outcome.rows;
             if (writer) writer->Write(record, LineIndex(index));
         }
-        previous = std::move(record);
     }
     if (file.GetReadError() != 0) outcome.end = LoadEnd::ReadError;
     return outcome;

@@ -16,6 +16,7 @@
 #include "capture/AdbCapture.h"
 #include "capture/DeviceList.h"
 #include "capture/LogFollower.h"
+#include "cli/CrashWriter.h"
 #include "cli/HeadlessView.h"
 #include "cli/RecordWriter.h"
 #include "cli/StdoutCheck.h"
@@ -88,10 +89,12 @@ private:
     StopSignals& m_signals;
 };
 
-// Prints the rows the follower shows beyond the first `printed`.
+// Prints the rows the follower shows beyond the first `printed`, or with `crashes` the
+// crashes found beyond those printed.
 class RowPrinter {
 public:
-    explicit RowPrinter(LogEngine& engine) : m_engine(engine) {}
+    RowPrinter(LogEngine& engine, bool crashes)
+        : m_engine(engine), m_crashWriter(engine), m_bCrashes(crashes) {}
 
     // Prints rows as they come until following ends or the output cannot be written.
     void PrintUntilEnded(HeadlessView& view) {
@@ -110,6 +113,15 @@ public:
 
 private:
     void Print(const HeadlessView::FollowedRows& followed) {
+        if (m_bCrashes) {
+            const std::vector<Crash> found = m_engine.m_crashes.CopyFrom(m_nCrashesPrinted);
+            for (const Crash& crash : found) m_crashWriter.Write(crash);
+            m_nCrashesPrinted += found.size();
+            m_nPrinted = followed.count;
+            std::fflush(stdout);
+            m_bFailed = StdoutFailed();
+            return;
+        }
         LogInfo row;
         LineIndex line(0);
         for (; followed.rows && m_nPrinted < followed.count; ++m_nPrinted)
@@ -120,6 +132,9 @@ private:
 
     LogEngine& m_engine;
     RecordWriter m_writer;
+    CrashWriter m_crashWriter;
+    bool m_bCrashes;
+    size_t m_nCrashesPrinted = 0;
     int32_t m_nPrinted = 0;
     bool m_bFailed = false;
 };
@@ -129,6 +144,12 @@ bool ReportedFault(const std::string& path, FollowFault fault) {
     const char* why = FollowFaultText(fault);
     if (why) std::fprintf(stderr, "pellucor-cli: %s: %s\n", path.c_str(), why);
     return why != nullptr;
+}
+
+// There is no adb to run: the shell's status for a command it cannot find.
+int ReportAdbMissing() {
+    std::fprintf(stderr, "pellucor-cli: %s\n", WStr(kAdbMissingText).ToUtf8().c_str());
+    return 127;
 }
 
 // Why `path` cannot be followed; null when it can.
@@ -141,6 +162,7 @@ const char* WhyNotFollowable(const std::string& path) {
 }  // namespace
 
 int RunDevices() {
+    if (!CanStartAdb()) return ReportAdbMissing();
     const std::optional<DeviceAnswer> answer = ReadDeviceAnswer();
     if (!answer) {
         std::fputs("pellucor-cli: cannot run adb devices\n", stderr);
@@ -152,25 +174,34 @@ int RunDevices() {
         if (!answer->text.empty() && answer->text.back() != '\n') std::fputc('\n', stderr);
         return 1;
     }
-    for (const WStr& row : ParseDeviceList(answer->text)) std::printf("%s\n", row.ToUtf8().c_str());
+    for (const DeviceRow& row : ParseDeviceList(answer->text)) {
+        if (row.serial.empty()) continue;
+        std::string line = PathToBytes(row.serial.ToU16());
+        if (!row.IsReady()) line += "\t" + StateInWords(row.state).ToUtf8();
+        std::printf("%s\n", line.c_str());
+    }
     return 0;
 }
 
-int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial) {
+int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial, bool crashes) {
     StopSignals stopSignals(view);
     AdbCapture capture(engine, view, [&view] { view.EndFollowing(); });
     // The first signal stops adb; another stops the reading of the lines it wrote last.
     const LaterSignals laterSignals(stopSignals, [&capture] { capture.RequestStopFollowing(); });
-    capture.m_childMessages = ChildOutput::ErrorsToMine;
-    const int error = capture.StartCapture(PathFromBytes(serial));
-    const std::string path = PathToBytes(capture.m_strCaptureFile.ToU16());
-    if (error != 0) {
+    capture.Settings().childMessages = ChildOutput::ErrorsToMine;
+    capture.Settings().onDeviceBack = [](const std::string& gap) {
+        std::fprintf(stderr, "pellucor-cli: %s\n", gap.c_str());
+    };
+    const StartFailure failure = capture.StartCapture(PathFromBytes(serial));
+    if (failure == StartFailure::AdbMissing) return ReportAdbMissing();
+    const std::string path = PathToBytes(capture.CaptureFile().ToU16());
+    if (failure == StartFailure::FileNotCreated) {
         std::fprintf(stderr, "pellucor-cli: cannot create %s: %s\n", path.c_str(),
-                     std::strerror(error));
+                     std::strerror(capture.CreateError()));
         return 1;
     }
     std::fprintf(stderr, "%s\n", path.c_str());
-    RowPrinter printer(engine);
+    RowPrinter printer(engine, crashes);
     printer.PrintUntilEnded(view);
     capture.StopCapture();
     // The lines adb wrote before it ended are printed too.
@@ -178,17 +209,17 @@ int RunCapture(LogEngine& engine, HeadlessView& view, const std::string& serial)
     printer.PrintRest(view);
     if (printer.Failed()) return 1;
     if (ReportedFault(path, capture.GetFault())) return 1;
-    if (!capture.m_bEndedByItself) return 0;
-    const int exitCode = capture.m_nExitCode;
-    if (exitCode == 0) {
+    const CaptureEnd end = capture.LastEnd();
+    if (!end.bEndedByItself) return 0;
+    if (end.nExitCode == 0) {
         std::fputs("pellucor-cli: capture ended\n", stderr);
         return 0;
     }
-    std::fprintf(stderr, "pellucor-cli: capture ended: adb exited with status %d\n", exitCode);
-    return exitCode;
+    std::fprintf(stderr, "pellucor-cli: capture ended: adb exited with status %d\n", end.nExitCode);
+    return end.nExitCode;
 }
 
-int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path) {
+int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path, bool crashes) {
     // Only a regular file grows by appending; anything else would be waited on for ever.
     if (const char* why = WhyNotFollowable(path)) {
         std::fprintf(stderr, "pellucor-cli: cannot follow %s: %s\n", path.c_str(), why);
@@ -208,7 +239,7 @@ int RunFollow(LogEngine& engine, HeadlessView& view, const std::string& path) {
                                                      : "file replaced; following the new file");
     };
     follower.Start(path, bFollowing, bPaused, std::move(watch));
-    RowPrinter printer(engine);
+    RowPrinter printer(engine, crashes);
     printer.PrintUntilEnded(view);
     // The file has no end to wait for: a signal stops following after the batch in hand.
     bFollowing = false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/CrashWriter.h"
 #include "cli/FilterStream.h"
 #include "cli/HeadlessView.h"
 #include "cli/LiveCommands.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pellucor-cli [FILTER] [--count] FILE\n"
+    "       pellucor-cli --crashes [--group] FILE\n"
+    "       pellucor-cli --crashes --capture [--serial SERIAL] | --follow FILE\n"
     "       pellucor-cli [FILTER] --capture [--serial SERIAL]\n"
     "       pellucor-cli [FILTER] --follow FILE\n"
     "       pellucor-cli --devices\n"
@@ -52,8 +55,14 @@ constexpr const char* kOptionHelp =
     "  --query QUERY      show only records that pass QUERY as well (see below)\n"
     "  --match-case       QUERY matches case-sensitively; it ignores case otherwise\n"
     "  --count            print the number of rows instead of the rows\n"
-    "  --devices          print the serials of the devices adb lists, one a line\n"
-    "  --capture          capture the log of a device through adb until interrupted\n"
+    "  --crashes          print the crashes and ANRs instead of the rows, one a line: first\n"
+    "                     line, time, PID, process, kind, signature and headline; with\n"
+    "                     --capture or --follow, each as its block ends\n"
+    "  --group            with --crashes: one line per signature, with its count first\n"
+    "  --devices          print the serials of the devices adb lists, one a line; a device\n"
+    "                     that is not ready has a tab and its state after its serial\n"
+    "  --capture          capture the log of a device through adb until interrupted; a\n"
+    "                     device that goes away is waited for and its log goes on\n"
     "  --serial SERIAL    with --capture: the device to capture from\n"
     "  --follow FILE      follow a growing log file until interrupted; one truncated\n"
     "                     or renamed and replaced is read again from its start\n"
@@ -62,13 +71,16 @@ constexpr const char* kOptionHelp =
     "\n"
     "TEXT is a list of terms separated by \"|\"; terms match case-sensitively unless\n"
     "--ignore-case is given.\n"
+    "A capture's file goes beside the program, or, for an installed program or one that may\n"
+    "not write there, into $XDG_DATA_HOME/pellucor/captures (~/.local/share/pellucor/captures\n"
+    "when XDG_DATA_HOME is not set); its path is printed on standard error as it starts.\n"
     "\n"
     "QUERY is terms separated by spaces; a value with spaces is quoted (message:\"two words\"):\n"
     "  word, \"two words\"      any field contains it     tag:T message:T line:T  field contains "
     "T\n"
     "  package:P process:P    the process name at that line contains P    pid:N  PID is N\n"
     "  level:L                L or more severe (V D I W E F A, or names: level:error)\n"
-    "  is:stacktrace          a stack frame (is:crash: a line of a crash or ANR)\n"
+    "  is:crash               a line of a crash or ANR block  is:stacktrace  a stack frame\n"
     "  age:30s age:5m age:2h age:1d      within that span before the log's last timestamp\n"
     "  time:14:53:00..14:53:05, time:\"06-20 14:53:00..06-20 14:53:05.500\"   from A to B\n"
     "-key: negates, key~: takes a PCRE2 pattern, key=: compares the whole field. Terms of one\n"
@@ -98,6 +110,7 @@ struct Options {
     MatchMode termMode;
     bool count = false;
     bool matchCase = false;
+    bool crashes = false, group = false;
 };
 
 bool ParseInt(const char* text, int& value) {
@@ -121,6 +134,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.termMode.bRegex = true;
         else if (arg == "--match-case")
             options.matchCase = true;
+        else if (arg == "--crashes")
+            options.crashes = true;
+        else if (arg == "--group")
+            options.group = true;
         else if (arg == "--devices")
             options.mode = Mode::Devices;
         else if (arg == "--capture")
@@ -159,6 +176,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         else
             return false;
     }
+    // The crashes are found in every line, whatever a filter would show.
+    const bool filtered = options.levels != kAllLevels || !options.tagShow.empty() ||
+                          !options.tagRemove.empty() || !options.find.empty() ||
+                          !options.remove.empty() || !options.process.empty();
+    if (options.crashes && (filtered || options.count)) return false;
+    if (options.group && (!options.crashes || options.mode != Mode::Load)) return false;
     switch (options.mode) {
         case Mode::Load:
             return !options.file.empty() && options.serial.empty();
@@ -241,7 +264,8 @@ int PrintStreamed(const Options& options, const FilterSnapshot& criteria) {
     return ReadEndStatus(options, outcome.end);
 }
 
-// Prints the rows of the file loaded into the store, as the window would show them.
+// Prints the rows of the file loaded into the store, as the window would show them, or their
+// count, or the crashes found in them.
 int PrintLoaded(const Options& options, LogEngine& engine, HeadlessView& view) {
     engine.StartRefilterThread();
     const LogEngine::LoadOutcome outcome = engine.LoadLogFile(PathFromBytes(options.file));
@@ -250,6 +274,13 @@ int PrintLoaded(const Options& options, LogEngine& engine, HeadlessView& view) {
     engine.StopRefilterThread();
     if (options.count) {
         std::printf("%d\n", rows->GetSize());
+    } else if (options.crashes) {
+        CrashWriter crashes(engine);
+        const std::vector<Crash> found = engine.m_crashes.CopyFrom();
+        if (options.group)
+            crashes.WriteGroups(found);
+        else
+            for (const Crash& crash : found) crashes.Write(crash);
     } else {
         RecordWriter writer;
         LogInfo row;
@@ -291,14 +322,15 @@ int main(int argc, char** argv) {
     // The capture's rows are printed as they come: a line that a name from the device shows
     // later has been passed over for good.
     engine.m_bRefilterOnNaming = false;
-    if (options.mode == Mode::Capture) return RunCapture(engine, view, options.serial);
-    if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file);
+    if (options.mode == Mode::Capture)
+        return RunCapture(engine, view, options.serial, options.crashes);
+    if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file, options.crashes);
     // A process may be named only by a later line, so the Process terms need the whole log
     // in the store, as does a query's age, counted from the last line; every other filter,
     // and a count, streams.
     if (const FilterSnapshot criteria = engine.m_criteria.Snapshot();
-        (options.count || criteria.IsFilterActive()) && !criteria.HasProcessTerms() &&
-        !criteria.QueryNeedsLog())
+        !options.crashes && (options.count || criteria.IsFilterActive()) &&
+        !criteria.HasProcessTerms() && !criteria.QueryNeedsLog())
         return PrintStreamed(options, criteria);
     return PrintLoaded(options, engine, view);
 }

@@ -250,6 +250,9 @@ void LogEngine::AppendLog(LogInfo record, const LineFacts* facts) {
     if (facts && facts->m_nProcessEvent != ProcessEvent::None)
         named = m_processNames.Tell(
             {index, facts->m_nPid, facts->m_nProcessEvent, facts->m_strProcess});
+    // After the names, as a load tells them: a crash that names no process takes the name
+    // its line has.
+    m_crashDetector.Tell(index, m_allLogs.At(index));
     const std::shared_ptr<const FilterSnapshot> criteria = AppendCriteria();
     if (criteria->IsFilterActive() && criteria->PassesFilter(m_allLogs.At(index), index))
         AppendToShown(index);
@@ -259,6 +262,11 @@ void LogEngine::AppendLog(LogInfo record, const LineFacts* facts) {
     if (named && facts->m_nProcessEvent != ProcessEvent::Start && m_bRefilterOnNaming &&
         criteria->NamesProcess(facts->m_strProcess))
         RequestRefilter();
+}
+
+void LogEngine::EndCrashBlocks() {
+    std::lock_guard lock(m_logLock);
+    m_crashDetector.Finish();
 }
 
 void LogEngine::EndFollowShort(LoadEnd end) {

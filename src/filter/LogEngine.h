@@ -39,6 +39,9 @@ public:
     // known) tell of its process, and shows the record when it passes the filter as the
     // names known now have it.
     void AppendLog(LogInfo record, const LineFacts* facts = nullptr);
+    // The appended lines have ended for now (the capture's file did): the crash whose block
+    // was open is found.
+    void EndCrashBlocks();
     // Any thread: names the device gave for PIDs, as it says they are now; each names the
     // present life of its PID when that has no name yet. When a life it names matches the
     // Process terms, a pass shows the lines that life already had, unless

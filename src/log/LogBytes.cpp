@@ -1,6 +1,7 @@
 #include "log/LogBytes.h"
 
 #include <cstring>
+#include <utility>
 
 #include "log/LineEnd.h"
 #include "log/LogParser.h"
@@ -37,12 +38,25 @@ size_t ColourEscapeLength(std::basic_string_view<Unit> line, size_t pos) {
     return 0;
 }
 
-// The line without its colour escapes, written to `out`, when it begins with one (as a log
-// written in colour does); else the line as it is.
+// Whether the line ends with the escape that ends a colour, as the last line of a long entry
+// written in colour does.
+template <class Unit>
+bool EndsWithColourReset(std::basic_string_view<Unit> line) {
+    constexpr std::string_view kReset = "\x1b[0m";
+    if (line.size() < kReset.size()) return false;
+    for (size_t i = 0; i < kReset.size(); ++i)
+        if (line[line.size() - kReset.size() + i] != Unit(kReset[i])) return false;
+    return true;
+}
+
+// The line without its colour escapes, written to `out`, when it begins with one or ends a
+// colour (as a log written in colour does); else the line as it is.
 template <class Unit>
 std::basic_string_view<Unit> WithoutColour(std::basic_string_view<Unit> line,
                                            std::basic_string<Unit>& out) {
-    if (line.empty() || line[0] != Unit('\x1b') || ColourEscapeLength(line, 0) == 0) return line;
+    if (line.empty() ||
+        (line[0] == Unit('\x1b') ? ColourEscapeLength(line, 0) == 0 : !EndsWithColourReset(line)))
+        return line;
     out.clear();
     for (size_t i = 0; i < line.size();) {
         if (const size_t escape = ColourEscapeLength(line, i); escape > 0) {
@@ -81,13 +95,59 @@ bool IsWrappedLine(const LogInfo& record) {
     return false;
 }
 
-void ContinueRecord(LogInfo& record, const LogInfo& previous) {
+namespace {
+
+// "--------- beginning of main", as logcat parts its buffers, and the IDE's process banners.
+bool IsDivider(const WStr& message) {
+    constexpr std::u16string_view kDashes = u"---------";
+    if (message.size() < kDashes.size()) return false;
+    for (size_t i = 0; i < kDashes.size(); ++i)
+        if (message[i] != u'-') return false;
+    return true;
+}
+
+void TakeFields(LogInfo& record, const LogInfo& head) {
+    record.m_strDate = head.m_strDate;
+    record.m_strTime = head.m_strTime;
+    record.m_strPid = head.m_strPid;
+    record.m_strLevel = head.m_strLevel;
+    record.m_strTag = head.m_strTag;
+}
+
+}  // namespace
+
+bool MayContinue(const LogInfo& record, const LineFacts& facts) {
+    return !facts.m_bIdeLine && !facts.m_bLongHeader && record.m_strLevel.empty() &&
+           !IsDivider(record.m_strMessage);
+}
+
+void WrappedLines::Take(LogInfo& record, LineFacts& facts) {
+    if (facts.m_bIdeLine) {
+        m_nMode = Mode::Wrapped;
+        m_head = record;
+    } else if (facts.m_bLongHeader) {
+        m_nMode = Mode::Long;
+        m_head = std::move(facts.m_header);
+    } else if (m_nMode != Mode::None) {
+        if (MayContinue(record, facts))
+            TakeFollowing(record);
+        else
+            m_nMode = Mode::None;
+    }
+}
+
+void WrappedLines::TakeFollowing(LogInfo& record) {
+    if (m_nMode == Mode::Long) {
+        if (!record.m_strMessage.empty()) TakeFields(record, m_head);
+        return;
+    }
+    if (m_nMode != Mode::Wrapped) return;
+    if (!IsWrappedLine(record)) {
+        m_nMode = Mode::None;
+        return;
+    }
     size_t spaces = 0;
     while (spaces < record.m_strMessage.size() && record.m_strMessage[spaces] == u' ') ++spaces;
     record.m_strMessage = record.m_strMessage.Mid(spaces, record.m_strMessage.size() - spaces);
-    record.m_strDate = previous.m_strDate;
-    record.m_strTime = previous.m_strTime;
-    record.m_strPid = previous.m_strPid;
-    record.m_strLevel = previous.m_strLevel;
-    record.m_strTag = previous.m_strTag;
+    TakeFields(record, m_head);
 }

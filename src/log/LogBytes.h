@@ -43,30 +43,29 @@ LogInfo ParseLogBytes(std::string_view bytes, LineDecoder& decoder, StrArena& ar
 // A line the IDE wrapped: only spaces, then text. Right after one of the IDE's lines, or
 // after another such line, it continues that record.
 bool IsWrappedLine(const LogInfo& record);
-// Gives a wrapped line's record the date, time, PID, level and tag of the record before it,
-// and its text without the leading spaces as message, so that a stack trace stays under its
-// error whatever is filtered.
-void ContinueRecord(LogInfo& record, const LogInfo& previous);
+// Whether a line may continue a record before it, which only the lines before can tell: it
+// has no level of its own and is neither logcat's divider nor a record's first line.
+bool MayContinue(const LogInfo& record, const LineFacts& facts);
 
-// Whether the next wrapped line continues the record before it, kept over a file's lines in
-// their order.
+// Which record the next lines continue, kept over a file's lines in their order: after one of
+// the IDE's lines, the lines it wrapped; after a long entry's header, its message lines, whose
+// blank lines stay rows without fields and do not end it.
 class WrappedLines {
 public:
-    // Continues `record` from `previous` (the record before it) when it is such a line.
-    void Take(LogInfo& record, const LineFacts& facts, const LogInfo& previous) {
-        if (facts.m_bIdeLine) {
-            m_bContinues = true;
-        } else if (!IsWrappedLine(record)) {
-            m_bContinues = false;
-        } else if (m_bContinues) {
-            ContinueRecord(record, previous);
-        }
-    }
-    bool Continues() const { return m_bContinues; }
-    void SetContinues(bool continues) { m_bContinues = continues; }
+    // Gives `record` the date, time, PID, level and tag of the record it continues, when it
+    // is such a line; a wrapped line loses its leading spaces too, so that a stack trace
+    // stays under its error whatever is filtered. A long entry's header fields move out of
+    // `facts`.
+    void Take(LogInfo& record, LineFacts& facts);
+    // The same for a line MayContinue holds true of.
+    void TakeFollowing(LogInfo& record);
+    bool Continues() const { return m_nMode != Mode::None; }
 
 private:
-    bool m_bContinues = false;
+    enum class Mode { None, Wrapped, Long };
+    Mode m_nMode = Mode::None;
+    // The fields the continued lines take.
+    LogInfo m_head;
 };
 
 // The bytes that hold UTF-16 units, as a UTF-16 file holds them.

@@ -35,12 +35,16 @@ struct Batch {
     // Filled by the parser:
     std::vector<int32_t> errorLines;
     int32_t maxTagLength = 0;
-    // The wrapped lines at the batch's start, which only the batch before can tell how to
-    // read, and whether a wrapped line after the batch continues its last record.
-    int32_t leadingWrapped = 0;
-    bool continues = false;
+    // The lines at the batch's start that may continue a record, which only the batches
+    // before can tell how to read, and what the lines after the batch continue.
+    int32_t leading = 0;
+    WrappedLines tail;
     // What the batch's lines tell of their processes, at each change.
     ProcessMentions processMentions;
+    // The lines that may tell of a crash, which the detector reads in order as the batch is
+    // published: the lines of a crash's tags, and the wrapped lines at the batch's start,
+    // whose tag only the batch before tells.
+    std::vector<int32_t> crashLines;
     // The records made, all of them unless memory ran out.
     int32_t made = 0;
     bool outOfMemory = false;
@@ -60,6 +64,7 @@ public:
         batch.units.clear();
         batch.ends.clear();
         batch.errorLines.clear();
+        batch.crashLines.clear();
         batch.maxTagLength = 0;
         batch.made = 0;
         batch.outOfMemory = false;
@@ -125,9 +130,10 @@ private:
                                           : BytesOfUnits(batch.units);
         const size_t unit = batch.byteCount > 0 ? 1 : sizeof(char16_t);
         uint32_t start = 0;
-        batch.leadingWrapped = 0;
+        batch.leading = 0;
         batch.processMentions.Clear();
         WrappedLines wrapped;
+        CrashLinePicker crashLines;
         LineFacts facts;
         for (int32_t k = 0; k < batch.Count(); ++k) {
             const uint32_t end = batch.ends[static_cast<size_t>(k)];
@@ -135,12 +141,13 @@ private:
             LogInfo record = ParseLogBytes(text.substr(start * unit, (end - start) * unit),
                                            m_decoder, m_arena, &facts);
             start = end;
-            if (k == batch.leadingWrapped && !facts.m_bIdeLine && IsWrappedLine(record))
-                ++batch.leadingWrapped;
-            else if (k > 0)
-                wrapped.Take(record, facts, *m_store.AllSlot(index - 1));
-            else
-                wrapped.SetContinues(facts.m_bIdeLine);
+            if (k == batch.leading && MayContinue(record, facts)) {
+                ++batch.leading;
+                batch.crashLines.push_back(index);
+            } else {
+                wrapped.Take(record, facts);
+                if (crashLines.Pick(record)) batch.crashLines.push_back(index);
+            }
             batch.processMentions.Tell(index, facts);
             if (IsErrorLevel(record.m_strLevel)) batch.errorLines.push_back(index);
             batch.maxTagLength =
@@ -148,7 +155,7 @@ private:
             new (m_store.AllSlot(index)) LogInfo(std::move(record));
             batch.made = k + 1;
         }
-        batch.continues = wrapped.Continues();
+        batch.tail = wrapped;
     }
 
     LogStore& m_store;
@@ -246,6 +253,7 @@ private:
             } catch (const std::bad_alloc&) {
                 keep = 0;
             }
+            if (keep > 0) TellCrashLines(batch, keep);
         }
         if (keep < batch.made) m_store.DiscardSlots(batch.firstIndex + keep, batch.made - keep);
         if (batch.outOfMemory || keep < batch.made) {
@@ -255,20 +263,33 @@ private:
         if (keep > 0) m_published = batch.firstIndex + keep;
     }
 
-    // Reads the wrapped lines at a batch's start as the batch before tells, in file order,
-    // so that a record reads the same wherever the batches were cut.
-    void ContinueLeadingLines(Batch& batch, int32_t made) {
-        const int32_t leading = std::min(batch.leadingWrapped, made);
-        if (m_wrapped.Continues() && batch.firstIndex > m_first) {
-            std::vector<int32_t> errors;
-            for (int32_t index = batch.firstIndex; index < batch.firstIndex + leading; ++index) {
-                LogInfo& record = *m_store.AllSlot(index);
-                ContinueRecord(record, *m_store.AllSlot(index - 1));
-                if (IsErrorLevel(record.m_strLevel)) errors.push_back(index);
+    // Memory that runs out here costs a crash of the list, never a line of the store.
+    void TellCrashLines(const Batch& batch, int32_t kept) noexcept {
+        try {
+            for (const int32_t line : batch.crashLines) {
+                if (line >= batch.firstIndex + kept) break;
+                m_store.m_crashDetector.Tell(line, *m_store.AllSlot(line));
             }
-            batch.errorLines.insert(batch.errorLines.begin(), errors.begin(), errors.end());
+        } catch (const std::bad_alloc&) {
+            m_store.m_crashDetector.Reset();
         }
-        if (leading < batch.Count()) m_wrapped.SetContinues(batch.continues);
+    }
+
+    // Reads the lines at a batch's start as the batches before tell, in file order, so that
+    // a record reads the same wherever the batches were cut.
+    void ContinueLeadingLines(Batch& batch, int32_t made) {
+        const int32_t leading = std::min(batch.leading, made);
+        std::vector<int32_t> errors;
+        for (int32_t index = batch.firstIndex;
+             m_wrapped.Continues() && index < batch.firstIndex + leading; ++index) {
+            LogInfo& record = *m_store.AllSlot(index);
+            m_wrapped.TakeFollowing(record);
+            if (IsErrorLevel(record.m_strLevel)) errors.push_back(index);
+            batch.maxTagLength =
+                std::max(batch.maxTagLength, static_cast<int32_t>(record.m_strTag.size()));
+        }
+        batch.errorLines.insert(batch.errorLines.begin(), errors.begin(), errors.end());
+        if (leading < batch.Count()) m_wrapped = batch.tail;
     }
 
     void End(LoadEnd end) {
@@ -288,7 +309,7 @@ private:
     int32_t m_first = 0;
     int32_t m_next = 0;
     int32_t m_published = 0;
-    // Whether a wrapped line continues the last record published.
+    // What the lines after the last record published continue.
     WrappedLines m_wrapped;
     bool m_bShort = false;
     bool m_bEnded = false;
@@ -319,5 +340,13 @@ int DefaultParseThreads() {
 LoadResult LoadRecords(CStdioFileEx& file, LogStore& store, int parseThreads,
                        const LoadStopCheck& stopRequested) {
     LoadRun run(file, store, stopRequested);
-    return parseThreads <= 0 ? run.OnThisThread() : run.WithThreads(parseThreads);
+    const LoadResult result =
+        parseThreads <= 0 ? run.OnThisThread() : run.WithThreads(parseThreads);
+    // The file's last block ends with it; memory that runs out costs that crash alone.
+    try {
+        store.m_crashDetector.Finish();
+    } catch (const std::bad_alloc&) {
+        store.m_crashDetector.Reset();
+    }
+    return result;
 }

@@ -6,26 +6,20 @@
 #include <cstring>
 #include <string>
 
+#include "log/LogForms.h"
 #include "log/ProcessMentionForms.h"
 #include "platform/StrArena.h"
 
 namespace {
 
-// The parser runs on UTF-16 units, or on the bytes of a plain ASCII line, which are the
-// same units one byte each.
-template <class Unit>
-using Text = std::basic_string_view<Unit>;
-
-// The fields of one line as views into it; a record before its strings are made.
-template <class Unit>
-struct ParsedFields {
-    Text<Unit> m_strDate, m_strTime, m_strLevel, m_strPid, m_strTag, m_strMessage;
-    // The process or package the line names for its PID, where it names one; no column.
-    Text<Unit> m_strProcess, m_strProcessPid;
-    // Only an IDE banner starts or ends a process; a package column names one.
-    ProcessEvent m_nProcessEvent = ProcessEvent::Mention;
-    bool m_bIdeLine = false;
-};
+using line_scan::IsLevelLetter;
+using line_scan::SkipDigits;
+using line_scan::SkipRun;
+using line_scan::SkipSpaces;
+using line_scan::SkipText;
+using line_scan::Text;
+using log_forms::ParsedFields;
+using log_forms::ReadAddedForm;
 
 // The columns a line fills, each with the part of ParsedFields that fills it.
 template <class Unit>
@@ -42,19 +36,6 @@ constexpr ParsedColumn<Unit> kParsedColumns[] = {
     {&ParsedFields<Unit>::m_strTag, kColumnTag},
     {&ParsedFields<Unit>::m_strMessage, kColumnMessage},
 };
-
-template <class Unit>
-bool IsDigit(Unit c) {
-    return c >= Unit('0') && c <= Unit('9');
-}
-
-// Skips a run of characters accepted by `pred` from `pos`; returns how many were skipped.
-template <class Unit, typename Pred>
-size_t SkipRun(Text<Unit> text, size_t& pos, Pred pred) {
-    const size_t start = pos;
-    while (pos < text.size() && pred(text[pos])) ++pos;
-    return pos - start;
-}
 
 // The first delimiter at or after `from`, or the text's end.
 size_t FindDelimiter(std::u16string_view text, size_t from, DelimiterSet delimiters) {
@@ -97,13 +78,8 @@ Text<Unit> Token(Text<Unit> text, DelimiterSet delimiters, int32_t& position) {
 
 template <class Unit>
 bool IsTimeFormat(Text<Unit> line) {
-    if (line.size() >= 15 && line[2] == Unit('-') && line[8] == Unit(':') &&
-        line[11] == Unit(':') && line[14] == Unit('.'))
-        return true;
-    // The same with a four-digit year before the month.
-    return line.size() >= 20 && line[4] == Unit('-') && line[7] == Unit('-') &&
-           line[10] == Unit(' ') && line[13] == Unit(':') && line[16] == Unit(':') &&
-           line[19] == Unit('.') && IsDigit(line[0]) && IsDigit(line[3]);
+    return line.size() >= 15 && line[2] == Unit('-') && line[8] == Unit(':') &&
+           line[11] == Unit(':') && line[14] == Unit('.');
 }
 
 template <class Unit>
@@ -120,194 +96,6 @@ LineFormat FormatOf(Text<Unit> line) {
     return LINE_FORMAT_OTHER;
 }
 
-// The threadtime shape after the time token:
-//   spaces, pid digits, spaces, tid digits, one space, level, one space, tag ": " message.
-// The thread id has no field of its own and is dropped.
-template <class Unit>
-[[gnu::always_inline]] inline bool ParseThreadTimeTail(ParsedFields<Unit>& record, Text<Unit> line,
-                                                       size_t pos) {
-    auto isSpace = [](Unit c) { return c == Unit(' '); };
-    auto isDigit = [](Unit c) { return IsDigit(c); };
-    if (SkipRun(line, pos, isSpace) == 0) return false;
-    const size_t pidStart = pos;
-    if (SkipRun(line, pos, isDigit) == 0) return false;
-    const size_t pidEnd = pos;
-    if (SkipRun(line, pos, isSpace) == 0) return false;
-    if (SkipRun(line, pos, isDigit) == 0) return false;
-    if (pos + 4 > line.size() || line[pos] != Unit(' ') || line[pos + 1] == Unit(' ') ||
-        line[pos + 2] != Unit(' '))
-        return false;
-    const size_t levelPos = pos + 1;
-    const size_t tagStart = pos + 3;
-    const Unit colonSpace[] = {Unit(':'), Unit(' ')};
-    const size_t colon = line.find(Text<Unit>(colonSpace, 2), tagStart);
-    if (colon == Text<Unit>::npos) return false;
-    size_t tagEnd = colon;
-    while (tagEnd > tagStart && line[tagEnd - 1] == Unit(' ')) --tagEnd;
-    record.m_strLevel = line.substr(levelPos, 1);
-    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
-    record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
-    record.m_strMessage = line.substr(colon + 2);
-    return true;
-}
-
-template <class Unit>
-bool IsLevelLetter(Unit c) {
-    return c == Unit('V') || c == Unit('D') || c == Unit('I') || c == Unit('W') || c == Unit('E') ||
-           c == Unit('F') || c == Unit('A');
-}
-
-template <class Unit>
-bool IsLetter(Unit c) {
-    return (c >= Unit('a') && c <= Unit('z')) || (c >= Unit('A') && c <= Unit('Z'));
-}
-
-// Spaces, at least `minSpaces` of them, then a uid as logcat writes it before the PID: a
-// number, or a user name of at most five letters. Moves `pos` past them.
-template <class Unit>
-bool SkipSpacedUid(Text<Unit> line, size_t& pos, size_t minSpaces) {
-    if (SkipRun(line, pos, [](Unit c) { return c == Unit(' '); }) < minSpaces) return false;
-    if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) > 0) return true;
-    const size_t letters = SkipRun(line, pos, [](Unit c) { return IsLetter(c); });
-    return letters > 0 && letters <= 5;
-}
-
-// A zone after the time, as " +0900"; the time keeps it.
-template <class Unit>
-size_t ZoneLength(Text<Unit> line, size_t pos) {
-    if (pos + 6 > line.size() || line[pos] != Unit(' ') ||
-        (line[pos + 1] != Unit('+') && line[pos + 1] != Unit('-')))
-        return 0;
-    for (size_t i = pos + 2; i < pos + 6; ++i)
-        if (!IsDigit(line[i])) return 0;
-    return pos + 6 == line.size() || line[pos + 6] == Unit(' ') ? 6 : 0;
-}
-
-// The threadtime shape with a uid before the PID: spaces, uid, then the threadtime tail.
-template <class Unit>
-bool ParseUidThreadTimeTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
-    return SkipSpacedUid(line, pos, 1) && ParseThreadTimeTail(record, line, pos);
-}
-
-// "pid-tid" at `pos`, as the IDE writes a line's process and thread: the PID, with `pos`
-// moved past the thread id; empty when the line has no such pair there.
-template <class Unit>
-Text<Unit> PidTidAt(Text<Unit> line, size_t& pos) {
-    auto isDigit = [](Unit c) { return IsDigit(c); };
-    const size_t pidStart = pos;
-    if (SkipRun(line, pos, isDigit) == 0) return {};
-    const size_t pidEnd = pos;
-    if (pos >= line.size() || line[pos] != Unit('-')) return {};
-    ++pos;
-    if (SkipRun(line, pos, isDigit) == 0) return {};
-    return line.substr(pidStart, pidEnd - pidStart);
-}
-
-// The shape of a line copied from the IDE's older log window, after the time:
-//   one space, pid-tid "/" package, one space, level "/" tag ": " message.
-// The package is "?" when the IDE did not know it.
-template <class Unit>
-bool ParseStudioOlderTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
-    if (pos >= line.size() || line[pos] != Unit(' ')) return false;
-    const Text<Unit> pid = PidTidAt(line, ++pos);
-    if (pid.empty() || pos >= line.size() || line[pos] != Unit('/')) return false;
-    const size_t processStart = ++pos;
-    if (SkipRun(line, pos, [](Unit c) { return c != Unit(' '); }) == 0) return false;
-    const size_t processEnd = pos;
-    if (pos + 3 > line.size() || !IsLevelLetter(line[pos + 1]) || line[pos + 2] != Unit('/'))
-        return false;
-    const size_t tagStart = pos + 3;
-    const Unit colonSpace[] = {Unit(':'), Unit(' ')};
-    const size_t colon = line.find(Text<Unit>(colonSpace, 2), tagStart);
-    if (colon == Text<Unit>::npos) return false;
-    record.m_strLevel = line.substr(pos + 1, 1);
-    record.m_strPid = pid;
-    record.m_strTag = line.substr(tagStart, colon - tagStart);
-    record.m_strMessage = line.substr(colon + 2);
-    const auto process = line.substr(processStart, processEnd - processStart);
-    if (process.size() != 1 || process[0] != Unit('?')) {
-        record.m_strProcess = process;
-        record.m_strProcessPid = record.m_strPid;
-    }
-    record.m_bIdeLine = true;
-    return true;
-}
-
-// The shape of a line from the IDE's newer log window, after the time:
-//   spaces, pid-tid, spaces, tag, spaces, process (may be blank), spaces, level, two
-//   spaces, message.
-template <class Unit>
-bool ParseStudioNewerTail(ParsedFields<Unit>& record, Text<Unit> line, size_t pos) {
-    auto isSpace = [](Unit c) { return c == Unit(' '); };
-    auto isWord = [](Unit c) { return c != Unit(' '); };
-    if (SkipRun(line, pos, isSpace) < 2) return false;
-    const Text<Unit> pid = PidTidAt(line, pos);
-    if (pid.empty() || SkipRun(line, pos, isSpace) < 2) return false;
-    const size_t tagStart = pos;
-    if (SkipRun(line, pos, isWord) == 0) return false;
-    const size_t tagEnd = pos;
-    // The level: one letter, then two spaces or the line's end.
-    auto isLevelAt = [&](size_t at) {
-        return at < line.size() && IsLevelLetter(line[at]) &&
-               (at + 1 == line.size() || (line[at + 1] == Unit(' ') &&
-                                          (at + 2 == line.size() || line[at + 2] == Unit(' '))));
-    };
-    if (SkipRun(line, pos, isSpace) == 0) return false;
-    size_t level = pos;
-    Text<Unit> process;
-    if (!isLevelAt(pos)) {
-        const size_t processStart = pos;
-        SkipRun(line, pos, isWord);
-        process = line.substr(processStart, pos - processStart);
-        if (SkipRun(line, pos, isSpace) == 0 || !isLevelAt(pos)) return false;
-        level = pos;
-    }
-    record.m_strLevel = line.substr(level, 1);
-    record.m_strPid = pid;
-    record.m_strTag = line.substr(tagStart, tagEnd - tagStart);
-    record.m_strMessage = line.substr(std::min(level + 3, line.size()));
-    record.m_strProcess = process;
-    record.m_strProcessPid = record.m_strPid;
-    record.m_bIdeLine = true;
-    return true;
-}
-
-// A header with a uid before the PID, as brief and time lines write it:
-//   level "/" tag, spaces, "(" uid ":" spaces pid "):" message.
-// The tag ends at `open`, the first "(" after its start (npos for none): only that one can
-// open the uid, and the message behind it is never searched.
-template <class Unit>
-bool ParseUidHeader(ParsedFields<Unit>& record, Text<Unit> line, size_t start, size_t open) {
-    if (start + 2 >= line.size() || line[start + 1] != Unit('/')) return false;
-    auto isSpace = [](Unit c) { return c == Unit(' '); };
-    if (open == Text<Unit>::npos) return false;
-    size_t pos = open + 1;
-    if (!SkipSpacedUid(line, pos, 0) || pos >= line.size() || line[pos] != Unit(':')) return false;
-    ++pos;
-    SkipRun(line, pos, isSpace);
-    const size_t pidStart = pos;
-    if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) == 0) return false;
-    const size_t pidEnd = pos;
-    if (pos + 1 >= line.size() || line[pos] != Unit(')') || line[pos + 1] != Unit(':'))
-        return false;
-    size_t tagEnd = open;
-    while (tagEnd > start + 2 && line[tagEnd - 1] == Unit(' ')) --tagEnd;
-    record.m_strLevel = line.substr(start, 1);
-    record.m_strTag = line.substr(start + 2, tagEnd - (start + 2));
-    record.m_strPid = line.substr(pidStart, pidEnd - pidStart);
-    record.m_strMessage = line.substr(std::min(pos + 3, line.size()));
-    return true;
-}
-
-template <class Unit>
-bool MatchesAscii(Text<Unit> line, size_t& pos, std::string_view ascii) {
-    if (line.size() - pos < ascii.size()) return false;
-    for (size_t i = 0; i < ascii.size(); ++i)
-        if (line[pos + i] != Unit(ascii[i])) return false;
-    pos += ascii.size();
-    return true;
-}
-
 // The IDE's banner as an app's process starts or ends, which tells the app's PID:
 //   dashes " PROCESS STARTED (" pid ") for package " package " " dashes
 // It stays a whole-line record.
@@ -315,16 +103,16 @@ template <class Unit>
 void ParseProcessBanner(ParsedFields<Unit>& record, Text<Unit> line) {
     size_t pos = 0;
     if (SkipRun(line, pos, [](Unit c) { return c == Unit('-'); }) < 4) return;
-    if (MatchesAscii(line, pos, " PROCESS STARTED ("))
+    if (SkipText(line, pos, " PROCESS STARTED ("))
         record.m_nProcessEvent = ProcessEvent::Start;
-    else if (MatchesAscii(line, pos, " PROCESS ENDED ("))
+    else if (SkipText(line, pos, " PROCESS ENDED ("))
         record.m_nProcessEvent = ProcessEvent::End;
     else
         return;
     const size_t pidStart = pos;
-    if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) == 0) return;
+    if (SkipDigits(line, pos) == 0) return;
     const size_t pidEnd = pos;
-    if (!MatchesAscii(line, pos, ") for package ")) return;
+    if (!SkipText(line, pos, ") for package ")) return;
     const size_t nameStart = pos;
     if (SkipRun(line, pos, [](Unit c) { return c != Unit(' '); }) == 0) return;
     record.m_strProcess = line.substr(nameStart, pos - nameStart);
@@ -369,71 +157,35 @@ void ParseTail(ParsedFields<Unit>& record, Text<Unit> line, int32_t p, bool time
         rest[0] == Unit(':') ? rest.substr(std::min<size_t>(2, rest.size())) : rest;
 }
 
-// A uid header in place of what the plain header parse found. Its "(" is the first one after
-// the tag's start; the plain parse cut its tag there when the tag began right after the level,
-// and its PID then begins with the uid, so a ":" in the PID or right after it must follow the
-// uid. Nearly every line is so told apart without a search.
-template <class Unit>
-bool ParseUidHeaderAfterPlain(ParsedFields<Unit>& record, Text<Unit> line, size_t start) {
-    const Text<Unit> tag = record.m_strTag;
-    const size_t tagEnd = start + 2 + tag.size();
-    if (tag.empty() || tag.data() != line.data() + start + 2 || tagEnd >= line.size() ||
-        line[tagEnd] != Unit('('))
-        return ParseUidHeader(
-            record, line, start,
-            start + 2 < line.size() ? line.find(Unit('('), start + 2) : Text<Unit>::npos);
-    const Text<Unit> pid = record.m_strPid;
-    if (!pid.empty() && pid.find(Unit(':')) == Text<Unit>::npos) {
-        const size_t pidEnd = static_cast<size_t>(pid.data() - line.data()) + pid.size();
-        if (pidEnd >= line.size() || line[pidEnd] != Unit(':')) return false;
-    }
-    return ParseUidHeader(record, line, start, tagEnd);
-}
-
-// The header from `p` on and the message after it. A header with a uid before the PID would
-// have its uid taken for the PID by the plain parse, so it replaces what that parse found.
+// The header from `p` on and the message after it.
 template <class Unit>
 void ParseHeaderAndTail(ParsedFields<Unit>& record, Text<Unit> line, int32_t p, bool timeFormat) {
     const auto header = Token(line, delim::kSpace, p);
     if (!header.empty()) ParseHeaderToken(record, header);
     ParseTail(record, line, p, timeFormat);
-    if (header.empty()) return;
-    const size_t start = static_cast<size_t>(header.data() - line.data());
-    ParseUidHeaderAfterPlain(record, line, start);
-}
-
-// "level/" right after the time is the time format itself, by far the commonest line.
-template <class Unit>
-bool IsTimeHeaderAt(Text<Unit> line, size_t pos) {
-    return pos + 2 < line.size() && line[pos] == Unit(' ') && IsLevelLetter(line[pos + 1]) &&
-           line[pos + 2] == Unit('/');
 }
 
 // The usual header at `start`, as nearly every time and brief line has it:
 //   L/tag( pid): message
 // the tag perhaps padded with spaces, the PID perhaps not. Read in one pass to the fields the
-// general parse gives it, since that parse tries its shapes token by token; false leaves
-// the line to it.
+// token rules give it; false leaves the line to them. No added form can take such a line.
 template <class Unit>
 bool ParseCommonHeader(ParsedFields<Unit>& record, Text<Unit> line, size_t start) {
     constexpr DelimiterSet kTagEnd{u" /()"};
-    auto isSpace = [](Unit c) { return c == Unit(' '); };
     const size_t tagStart = start + 2;
     if (line.size() <= tagStart || !IsLevelLetter(line[start]) || line[start + 1] != Unit('/') ||
         kTagEnd.Contains(line[tagStart]))
         return false;
     const size_t tagEnd = FindDelimiter(line, tagStart, kTagEnd);
     size_t pos = tagEnd;
-    SkipRun(line, pos, isSpace);
+    SkipSpaces(line, pos);
     if (pos >= line.size() || line[pos] != Unit('(')) return false;
     ++pos;
     // With a space in the header, the PID is cut from the text after it; without, from the
     // header itself, which then runs on to the next space.
-    const bool spaced = SkipRun(line, pos, isSpace) > 0 || line[tagEnd] == Unit(' ');
+    const bool spaced = SkipSpaces(line, pos) > 0 || line[tagEnd] == Unit(' ');
     const size_t pidStart = pos;
-    if (SkipRun(line, pos, [](Unit c) { return IsDigit(c); }) == 0 || pos >= line.size() ||
-        line[pos] != Unit(')'))
-        return false;
+    if (SkipDigits(line, pos) == 0 || pos >= line.size() || line[pos] != Unit(')')) return false;
     const size_t pidEnd = pos;
     size_t rest = pidEnd + 1;
     if (!spaced) {
@@ -472,58 +224,46 @@ bool HasUsualDateTime(Text<Unit> line) {
     return true;
 }
 
+// The commonest line of all, "MM-DD HH:MM:SS.mmm L/tag( pid): message", in one pass, for a
+// line HasUsualDateTime holds of.
+template <class Unit>
+bool ParseUsualTimeLine(ParsedFields<Unit>& record, Text<Unit> line) {
+    if (!ParseCommonHeader(record, line, kUsualTimeEnd + 1)) return false;
+    record.m_strDate = line.substr(0, kUsualDateEnd);
+    record.m_strTime = line.substr(kUsualDateEnd + 1, kUsualTimeEnd - kUsualDateEnd - 1);
+    return true;
+}
+
 template <class Unit>
 void ParseTimeFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
     int32_t p = 0;
-    Text<Unit> date, time;
-    if (HasUsualDateTime(line)) {
-        date = line.substr(0, kUsualDateEnd);
-        time = line.substr(kUsualDateEnd + 1, kUsualTimeEnd - kUsualDateEnd - 1);
-        p = static_cast<int32_t>(kUsualTimeEnd + 1);
-        // The commonest line of all, "MM-DD HH:MM:SS.mmm L/tag( pid): message".
-        if (ParseCommonHeader(record, line, kUsualTimeEnd + 1)) {
-            record.m_strDate = date;
-            record.m_strTime = time;
-            return;
-        }
-    } else {
-        date = Token(line, delim::kSpace, p);
-        time = Token(line, delim::kSpace, p);
-    }
+    const auto date = Token(line, delim::kSpace, p);
     if (!date.empty()) record.m_strDate = date;
-    if (!time.empty()) {
-        record.m_strTime = time;
-        const size_t timeStart = static_cast<size_t>(time.data() - line.data());
-        size_t afterTime = timeStart + time.size();
-        if (const size_t zone = ZoneLength(line, afterTime); zone > 0) {
-            afterTime += zone;
-            record.m_strTime = line.substr(timeStart, afterTime - timeStart);
-            p = afterTime + 1 < line.size() ? static_cast<int32_t>(afterTime + 1) : -1;
-        }
-        if (ParseThreadTimeTail(record, line, afterTime)) return;
-        // None of the other shapes can begin as the time format does, so they are not tried.
-        if (!IsTimeHeaderAt(line, afterTime) && (ParseUidThreadTimeTail(record, line, afterTime) ||
-                                                 ParseStudioOlderTail(record, line, afterTime) ||
-                                                 ParseStudioNewerTail(record, line, afterTime)))
-            return;
-    }
+    const auto time = Token(line, delim::kSpace, p);
+    if (!time.empty()) record.m_strTime = time;
     ParseHeaderAndTail(record, line, p, true);
 }
 
-template <class Unit>
-void ParseBriefFormatLine(ParsedFields<Unit>& record, Text<Unit> line) {
-    if (!ParseCommonHeader(record, line, 0)) ParseHeaderAndTail(record, line, 0, false);
-}
-
+// The time and brief lines' usual header in one pass first, then the added forms, and the
+// token rules for what none of them takes whole.
 template <class Unit>
 ParsedFields<Unit> ParseLogFields(Text<Unit> line) {
     ParsedFields<Unit> record;
-    switch (FormatOf(line)) {
+    const LineFormat format = FormatOf(line);
+    const bool usualStamp = format == LINE_FORMAT_TIME && HasUsualDateTime(line);
+    if (usualStamp && ParseUsualTimeLine(record, line)) return record;
+    // A tag that ends in a colon is a tag line's, whose message begins with parentheses.
+    if (format == LINE_FORMAT_BRIEF && ParseCommonHeader(record, line, 0)) {
+        if (record.m_strTag.back() != Unit(':')) return record;
+        record = {};
+    }
+    if (ReadAddedForm(line, usualStamp, record)) return record;
+    switch (format) {
         case LINE_FORMAT_TIME:
             ParseTimeFormatLine(record, line);
             break;
         case LINE_FORMAT_BRIEF:
-            ParseBriefFormatLine(record, line);
+            ParseHeaderAndTail(record, line, 0, false);
             break;
         case LINE_FORMAT_OTHER:
             record.m_strMessage = line;
@@ -600,6 +340,9 @@ bool IsBriefFormatLine(std::u16string_view line) {
 LineFormat GetLineFormat(std::u16string_view line) {
     return FormatOf(line);
 }
+LogForm FormOfLine(std::u16string_view line) {
+    return ParseLogFields(line).m_nForm;
+}
 
 LogInfo ParseLogLine(const WStr& line) {
     std::u16string buffer;
@@ -610,6 +353,11 @@ LogInfo ParseLogLine(const WStr& line) {
                             : line.Mid(static_cast<size_t>(part.data() - text.data()), part.size());
     };
     LogInfo record;
+    // A long entry's header keeps only its line, whose fields are for the lines after it.
+    if (fields.m_nForm == LogForm::LongHeader) {
+        record.m_strMessage = line;
+        return record;
+    }
     for (const auto& c : kParsedColumns<char16_t>)
         record.*kColumnFields[c.column] = cut(fields.*c.part);
     return record;
@@ -620,7 +368,8 @@ namespace {
 template <class Unit>
 void TellFacts(const ParsedFields<Unit>& fields, LineFacts* facts) {
     if (!facts) return;
-    facts->m_bIdeLine = fields.m_bIdeLine;
+    facts->m_bIdeLine = fields.m_nForm == LogForm::IdeOlder || fields.m_nForm == LogForm::IdeNewer;
+    facts->m_bLongHeader = fields.m_nForm == LogForm::LongHeader;
     facts->m_nPid = 0;
     if (!fields.m_strProcess.empty()) {
         facts->m_strProcess.assign(fields.m_strProcess.begin(), fields.m_strProcess.end());
@@ -639,6 +388,17 @@ void TellFacts(const ParsedFields<Unit>& fields, LineFacts* facts) {
         facts->m_strProcess.assign(mention.name.begin(), mention.name.end());
 }
 
+// A long entry's header keeps only its line: its fields go to `facts`, for the message lines
+// after it.
+template <class Unit>
+void SetHeaderAside(const ParsedFields<Unit>& fields, LogInfo& record, LineFacts* facts) {
+    if (fields.m_nForm != LogForm::LongHeader) return;
+    WStr line = std::move(record.m_strMessage);
+    if (facts) facts->m_header = std::move(record);
+    record = LogInfo();
+    record.m_strMessage = std::move(line);
+}
+
 }  // namespace
 
 LogInfo ParseLogLine(std::u16string_view line, StrArena& arena, LineFacts* facts) {
@@ -652,6 +412,7 @@ LogInfo ParseLogLine(std::u16string_view line, StrArena& arena, LineFacts* facts
         // long for one chunk, or a line whose wide units sit in some fields only.
         for (const auto& c : kParsedColumns<char16_t>)
             record.*kColumnFields[c.column] = arena.Copy(fields.*c.part);
+        SetHeaderAside(fields, record, facts);
         return record;
     }
     if (narrow) {
@@ -661,6 +422,7 @@ LogInfo ParseLogLine(std::u16string_view line, StrArena& arena, LineFacts* facts
         CopyFields(fields, line, overlapping, arena.ReserveWide(line.size()), arena, record);
         arena.CommitWide(length);
     }
+    SetHeaderAside(fields, record, facts);
     return record;
 }
 
@@ -678,5 +440,6 @@ LogInfo ParseLogLine(std::string_view asciiLine, StrArena& arena, LineFacts* fac
     CopyFields(fields, asciiLine, overlapping, arena.ReserveNarrow(asciiLine.size()), arena,
                record);
     arena.CommitNarrow(length);
+    SetHeaderAside(fields, record, facts);
     return record;
 }

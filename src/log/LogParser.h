@@ -47,12 +47,32 @@ bool IsTimeFormatLine(std::u16string_view line);
 bool IsBriefFormatLine(std::u16string_view line);
 LineFormat GetLineFormat(std::u16string_view line);
 
+// The forms a line is read in beyond the time and brief rules of GetLineFormat.
+enum class LogForm {
+    None,        // none: the line reads as GetLineFormat says
+    ThreadTime,  // time pid tid L tag: message, the time also in seconds
+    Time,        // time L/tag(uid: pid): message, or a time with year, zone, usec or nsec
+    Brief,       // L/tag(uid: pid): message
+    Tag,         // L/tag: message
+    Process,     // L(pid) message  (tag)
+    Thread,      // L(pid: tid) message
+    LongHeader,  // [ time pid: tid L/tag ], the message lines after it
+    IdeOlder,    // time pid-tid/package L/tag: message
+    IdeNewer,    // time pid-tid tag package L  message
+};
+// The first added form whose whole shape `line` has, most specific first.
+LogForm FormOfLine(std::u16string_view line);
+
 // The record of a line whose strings share the line's characters.
 LogInfo ParseLogLine(const WStr& line);
 // What a line tells beyond the fields of its record.
 struct LineFacts {
     // A line of the IDE's log window, whose further lines it wraps as lines of their own.
     bool m_bIdeLine = false;
+    // The header of a long entry: its row keeps the line alone, and m_header holds the date,
+    // time, level, PID and tag that each message line after it takes.
+    bool m_bLongHeader = false;
+    LogInfo m_header;
     // The process or package the line names for PID m_nPid; empty where it names none.
     std::u16string m_strProcess;
     int32_t m_nPid = 0;

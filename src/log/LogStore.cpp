@@ -29,6 +29,8 @@ void LogStore::ResetLogStore() {
     m_shownBookmarks.RemoveAll();
     m_shownErrors.RemoveAll();
     m_processNames.Clear();
+    m_crashes.Clear();
+    m_crashDetector.Reset();
 }
 
 void LogStore::ResetShown() {

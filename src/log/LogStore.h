@@ -17,6 +17,8 @@
 #include <span>
 #include <vector>
 
+#include "log/CrashDetector.h"
+#include "log/CrashLog.h"
 #include "log/IntMap.h"
 #include "log/LogIndex.h"
 #include "log/LogInfo.h"
@@ -136,6 +138,10 @@ public:
     // What the lines tell of their processes; it has a lock of its own, and its writers tell
     // the lines in their order.
     ProcessNames m_processNames;
+    // The crashes the lines tell of, and the detector that finds them: the writers tell it
+    // their lines in order, as they tell the process names.
+    CrashLog m_crashes;
+    CrashDetector m_crashDetector{m_crashes, m_processNames};
     // The longest tag ever appended, in UTF-16 units; never lowered.
     std::atomic<int32_t> m_nMaxTagLength{0};
 

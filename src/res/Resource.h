@@ -7,6 +7,8 @@ inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDD_NIMBREL_DIALOG = 102;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDM_ABOUTBOX = 0x0010;
+// The window menu's entry that opens the Crashes window.
+inline constexpr int IDM_CRASHES = 0x0020;
 
 // Standard control numbers.
 inline constexpr int IDOK = 1;

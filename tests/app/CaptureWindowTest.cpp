@@ -79,7 +79,7 @@ bool WaitForRowCount(const CNimbrelDlg& dlg, int count) {
 
 class CaptureWindow : public testing::Test {
 protected:
-    CaptureWindow() { dlg.m_capture.m_strCaptureDir = dir.Path(""); }
+    CaptureWindow() { dlg.m_capture.Settings().strCaptureDir = dir.Path(""); }
 
     const ProcessTag tag;
     const TempDir dir;
@@ -109,6 +109,46 @@ TEST_F(CaptureWindow, OkFillsTheDeviceListAfresh) {
     EXPECT_TRUE(dlg.m_listDevices->selectedItems().isEmpty());
 }
 
+TEST_F(CaptureWindow, ADeviceThatIsNotReadyIsOneRowAndIsWaitedForUntilItIs) {
+    StandInAdb adb(dir);
+    const std::string unauthorized = "List of devices attached\nR58M\tunauthorized\n\n";
+    adb.SetDevices(unauthorized);
+    Click(UpdateDevicesButton(dlg));
+    EXPECT_EQ(DeviceRows(dlg), Strings{"R58M (unauthorized: accept the prompt on the device)"});
+    dlg.m_listDevices->topLevelItem(0)->setSelected(true);
+    dlg.m_capture.Settings().devicePoll = std::chrono::milliseconds(20);
+    Click(dlg.m_btnStartCapture);
+    ExpectButtons(dlg, true);
+    const std::string waiting =
+        dlg.m_capture.CaptureFile().ToUtf8() + " (waiting for R58M: unauthorized)";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == waiting; }))
+        << dlg.windowTitle().toStdString();
+    EXPECT_EQ(adb.Runs().size(), 0u);
+    // The prompt accepted on the phone: the capture starts by itself, with the serial alone.
+    adb.SetDevices("List of devices attached\nR58M\tdevice\n\n");
+    adb.Feed(Line(1, "one"));
+    ASSERT_TRUE(WaitForRowCount(dlg, 1));
+    EXPECT_EQ(adb.Runs().at(0).args, (Strings{"-s", "R58M", "logcat", "-v", "time"}));
+    Click(dlg.m_btnStopCapture);
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+}
+
+TEST_F(CaptureWindow, WithoutAdbTheListAndTheCaptionSaySoAndNothingStarts) {
+    const ScopedEnv path("PATH", "/nonexistent");
+    const std::string missing =
+        "adb not found: install Android's platform tools, Debian package adb";
+    Click(UpdateDevicesButton(dlg));
+    EXPECT_EQ(DeviceRows(dlg), Strings{missing});
+    EXPECT_EQ(dlg.m_listDevices->topLevelItem(0)->toolTip(0).toStdString(), missing)
+        << "the whole text, which the column cuts";
+    dlg.m_listDevices->topLevelItem(0)->setSelected(true);
+    Click(dlg.m_btnStartCapture);
+    ExpectButtons(dlg, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == missing; }))
+        << dlg.windowTitle().toStdString();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path(""))) << "no capture file";
+}
+
 TEST_F(CaptureWindow, ButtonsFollowTheCaptureAndRowsArriveFiltered) {
     StandInAdb adb(dir);
     std::string fed;
@@ -125,7 +165,7 @@ TEST_F(CaptureWindow, ButtonsFollowTheCaptureAndRowsArriveFiltered) {
     ASSERT_TRUE(WaitForRowCount(dlg, 2));
     EXPECT_EQ(ShownRows(dlg), (Strings{"1|keep one", "3|keep three"}));
     EXPECT_EQ(dlg.m_list->GetNextItem(-1, LVNI_SELECTED), 1) << "the view follows the end";
-    EXPECT_EQ(dlg.windowTitle().toStdString(), dlg.m_capture.m_strCaptureFile.ToUtf8());
+    EXPECT_EQ(dlg.windowTitle().toStdString(), dlg.m_capture.CaptureFile().ToUtf8());
 
     // Another row selected: the view stays where the user put it.
     dlg.m_list->SetItemState(-1, 0, LVIS_SELECTED);
@@ -137,9 +177,9 @@ TEST_F(CaptureWindow, ButtonsFollowTheCaptureAndRowsArriveFiltered) {
     // "Pause" holds the rows while the file grows; "Resume" catches up.
     Click(dlg.m_btnPauseResume);
     ExpectButtons(dlg, true, "Resume");
-    EXPECT_TRUE(dlg.m_capture.m_bPaused);
+    EXPECT_TRUE(dlg.m_capture.IsPaused());
     feed(Line(5, "keep five") + Line(6, "drop six"));
-    const std::string file = dlg.m_capture.m_strCaptureFile.ToUtf8();
+    const std::string file = dlg.m_capture.CaptureFile().ToUtf8();
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::file_size(file) == fed.size(); }));
     EXPECT_EQ(dlg.m_engine.m_allLogs.GetSize(), 4);
     Click(dlg.m_btnPauseResume);
@@ -158,12 +198,12 @@ TEST_F(CaptureWindow, ButtonsFollowTheCaptureAndRowsArriveFiltered) {
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
     ExpectButtons(dlg, false);
-    EXPECT_FALSE(dlg.m_capture.m_bPaused);
+    EXPECT_FALSE(dlg.m_capture.IsPaused());
 }
 
 TEST_F(CaptureWindow, TheProcessBoxShowsTheAppFromItsFirstLineOnceTheDeviceNamesIt) {
     StandInAdb adb(dir);
-    dlg.m_capture.m_deviceProcesses.m_askInterval = std::chrono::milliseconds(0);
+    dlg.m_capture.Settings().processAskInterval = std::chrono::milliseconds(0);
     const PassWatch filtered(dlg);
     QTest::keyClicks(dlg.m_editProcess, "com.example");
     ASSERT_TRUE(filtered.Wait());
@@ -212,7 +252,7 @@ TEST_F(CaptureWindow, ACodePageChangeStopsTheCaptureAndKeepsItsRows) {
     dlg.m_comboCodePage->setCurrentIndex(
         dlg.m_comboCodePage->findText("Korean", Qt::MatchStartsWith));
     emit dlg.m_comboCodePage->activated(dlg.m_comboCodePage->currentIndex());
-    EXPECT_FALSE(dlg.m_capture.m_bCaptureActive);
+    EXPECT_FALSE(dlg.m_capture.IsActive());
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
     EXPECT_EQ(ShownRows(dlg), (Strings{"1|one", "2|two"}));
@@ -220,10 +260,10 @@ TEST_F(CaptureWindow, ACodePageChangeStopsTheCaptureAndKeepsItsRows) {
 
 TEST_F(CaptureWindow, AFileThatCannotBeCreatedLeavesTheButtonsIdleAndSaysSo) {
     const StandInAdb adb(dir);
-    dlg.m_capture.m_strCaptureDir = dir.Path("missing");
+    dlg.m_capture.Settings().strCaptureDir = dir.Path("missing");
     Click(dlg.m_btnStartCapture);
     ExpectButtons(dlg, false);
-    const std::string title = dlg.m_capture.m_strCaptureFile.ToUtf8() + " (cannot create)";
+    const std::string title = dlg.m_capture.CaptureFile().ToUtf8() + " (cannot create)";
     EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }))
         << dlg.windowTitle().toStdString();
     EXPECT_EQ(adb.Runs().size(), 0u);
@@ -238,7 +278,7 @@ TEST_F(CaptureWindow, ACaptureThatEndsByItselfShowsAdbsMessageAndSaysSo) {
     ExpectButtons(dlg, false);
     ASSERT_TRUE(WaitForRowCount(dlg, 2));
     EXPECT_EQ(ShownRows(dlg), (Strings{"1|one", "2|error: device offline"}));
-    const std::string title = dlg.m_capture.m_strCaptureFile.ToUtf8() + " (capture ended)";
+    const std::string title = dlg.m_capture.CaptureFile().ToUtf8() + " (capture ended)";
     EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }))
         << dlg.windowTitle().toStdString();
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
@@ -247,7 +287,7 @@ TEST_F(CaptureWindow, ACaptureThatEndsByItselfShowsAdbsMessageAndSaysSo) {
 TEST_F(CaptureWindow, AFullDiskEndsTheCaptureKeepsItsRowsAndSaysSo) {
     StandInAdb adb(dir);
     std::atomic<bool> room{true};
-    dlg.m_capture.m_hasRoom = [&](const std::string&) { return room.load(); };
+    dlg.m_capture.Settings().hasRoom = [&](const std::string&) { return room.load(); };
     Click(dlg.m_btnStartCapture);
     adb.Feed(Line(1, "one"));
     ASSERT_TRUE(WaitForRowCount(dlg, 1));
@@ -255,7 +295,7 @@ TEST_F(CaptureWindow, AFullDiskEndsTheCaptureKeepsItsRowsAndSaysSo) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }, 20000));
     ExpectButtons(dlg, false);
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
-    const std::string title = dlg.m_capture.m_strCaptureFile.ToUtf8() + " (disk full)";
+    const std::string title = dlg.m_capture.CaptureFile().ToUtf8() + " (disk full)";
     EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }))
         << dlg.windowTitle().toStdString();
     EXPECT_EQ(ShownRows(dlg), Strings{"1|one"});
@@ -268,11 +308,11 @@ TEST(CaptureWindowClose, ClosingDuringACaptureLeavesNoProcessNoThreadAndKeepsThe
     std::string file;
     {
         ShownDialog shown;
-        shown.dlg.m_capture.m_strCaptureDir = dir.Path("");
+        shown.dlg.m_capture.Settings().strCaptureDir = dir.Path("");
         Click(shown.dlg.m_btnStartCapture);
         adb.Feed(Line(1, "one"));
         ASSERT_TRUE(WaitForRowCount(shown.dlg, 1));
-        file = shown.dlg.m_capture.m_strCaptureFile.ToUtf8();
+        file = shown.dlg.m_capture.CaptureFile().ToUtf8();
         // The capture thread started adb and the follower read its line.
         EXPECT_GE(CountOwnThreads(), 2);
         shown.dlg.close();
@@ -301,7 +341,7 @@ TEST_F(CaptureWindow, RealAdbListsTheDeviceAndCapturesIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.m_btnStartCapture->isEnabled(); }));
     ExpectButtons(dlg, false);
     QApplication::sendPostedEvents();
-    EXPECT_EQ(dlg.windowTitle().toStdString(), dlg.m_capture.m_strCaptureFile.ToUtf8())
+    EXPECT_EQ(dlg.windowTitle().toStdString(), dlg.m_capture.CaptureFile().ToUtf8())
         << "STOP is no end by itself";
 }
 
@@ -312,7 +352,7 @@ TEST_F(CaptureWindow, RealAdbWithTwoDevicesAndNoneChosenSaysSo) {
     ASSERT_TRUE(WaitForRowCount(dlg, 2));
     EXPECT_EQ(ShownRows(dlg),
               (Strings{"1|- waiting for device -", "2|error: more than one device/emulator"}));
-    const std::string title = dlg.m_capture.m_strCaptureFile.ToUtf8() + " (capture ended)";
+    const std::string title = dlg.m_capture.CaptureFile().ToUtf8() + " (capture ended)";
     EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.windowTitle().toStdString() == title; }));
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
 }

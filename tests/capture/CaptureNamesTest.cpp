@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -84,13 +85,34 @@ TEST(CaptureNames, AFolderThatCannotBeWrittenGivesTheFirstNameAndTheError) {
     EXPECT_EQ(file.error, ENOENT);
 }
 
-TEST(CaptureNames, InstalledProgramsCaptureIntoTheWorkingDirectory) {
+TEST(CaptureNames, InstalledProgramsCaptureIntoTheUsersDataFolder) {
     for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
         EXPECT_TRUE(IsInstalledProgramDir(dir)) << dir;
     for (const char* dir : {"/usr", "/usr/bin/x", "/home/me/pellucor/build/src/app", ""})
         EXPECT_FALSE(IsInstalledProgramDir(dir)) << dir;
     // A test program lives in its build folder, which it may write.
     EXPECT_EQ(ChooseCaptureDir(), GetProgramDir());
+
+    const TempDir dir;
+    const ScopedEnv home("HOME", dir.Path("home"));
+    const struct {
+        const char* name;
+        std::optional<std::string> dataHome;
+        std::string folder;
+    } cases[] = {
+        {"XDG_DATA_HOME", dir.Path("data"), dir.Path("data/pellucor/captures")},
+        {"unset", std::nullopt, dir.Path("home/.local/share/pellucor/captures")},
+        {"not absolute", "relative/data", dir.Path("home/.local/share/pellucor/captures")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ScopedEnv> dataHome;
+        if (c.dataHome)
+            dataHome.emplace("XDG_DATA_HOME", *c.dataHome);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        EXPECT_EQ(UserCaptureDir(), c.folder);
+    }
 }
 
 TEST(CaptureNames, CommandsQuoteWhatTheyInsert) {
@@ -98,6 +120,16 @@ TEST(CaptureNames, CommandsQuoteWhatTheyInsert) {
               "exec adb logcat -v time >> \"/tmp/Nimbrel_ADB_1.txt\" 2>&1");
     EXPECT_EQ(MakeCaptureCommand("/a b/$x.txt", "emulator-5554"),
               "exec adb -s \"emulator-5554\" logcat -v time >> \"/a b/\\$x.txt\" 2>&1");
+    EXPECT_EQ(MakeResumeCommand("R$58", "12-15 08:00:11.000"),
+              "exec adb -s \"R\\$58\" logcat -v time -T \"12-15 08:00:11.000\"");
+    EXPECT_EQ(MakeResumeCommand("R58", ""), "exec adb -s \"R58\" logcat -v time");
+}
+
+TEST(CaptureNames, AGapIsTheDeviceAndTheTimesItWentAndCameBack) {
+    const UtcZone utc;
+    const std::string gap = DescribeGap("R58M40ABCDE", kSomeTime, kSomeTime + 8);
+    EXPECT_EQ(gap, "device R58M40ABCDE gone 14:15:02, back 14:15:10");
+    EXPECT_EQ(MakeGapDivider(gap), "--------- device R58M40ABCDE gone 14:15:02, back 14:15:10\n");
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ inline std::vector<std::string> Captions(RecordingView& view) {
     return captions;
 }
 
+// The caption set last; empty before any.
+inline std::string LastCaption(RecordingView& view) {
+    const std::vector<std::string> captions = Captions(view);
+    return captions.empty() ? std::string() : captions.back();
+}
+
 // Waits until the follower has shown at least `count` rows.
 inline bool WaitForRows(RecordingView& view, int64_t count) {
     return view.WaitForCalls([&](const std::vector<RecordingView::Call>& calls) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "CaptureFixture.h"
 #include "CaptureTestView.h"
 #include "FakeAdbServer.h"
+#include "LogFormatFixture.h"
 #include "ProcessFixture.h"
 #include "platform/ChildProcess.h"
 #include "platform/ShellQuote.h"
@@ -164,7 +166,7 @@ TEST(Cli, CapturePrintsFilteredRecordsAsTheyComeAndEndsOnSigint) {
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
 }
 
-TEST(Cli, CaptureThroughRealAdbEndsWithTheStream) {
+TEST(Cli, CaptureThroughRealAdbPrintsTheStreamUntilSigint) {
     const TempDir dir;
     const ProcessTag tag;
     FakeAdbServer server({"R58M123"});
@@ -172,7 +174,8 @@ TEST(Cli, CaptureThroughRealAdbEndsWithTheStream) {
     server.Stream(TimeLine(1, "one") + TimeLine(2, "two"));
     ASSERT_TRUE(cli.ReadUntil(Printed(2, 2, "two")));
     server.Stream(TimeLine(3, "three"));
-    server.EndStream();
+    ASSERT_TRUE(cli.ReadUntil(Printed(3, 3, "three")));
+    cli.Signal(SIGINT);
     EXPECT_EQ(cli.Finish(), 0);
     EXPECT_EQ(cli.Output(), Printed(1, 1, "one") + Printed(2, 2, "two") + Printed(3, 3, "three"));
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
@@ -214,6 +217,44 @@ TEST(Cli, ProcessShowsALogsLinesAsTheWindowDoesAndFollowsAGrowingFile) {
     cli.Signal(SIGTERM);
     EXPECT_EQ(cli.Finish(), 0);
     EXPECT_EQ(PrintedLines(cli.Output()), (std::vector<int>{3, 11, 14, 16}));
+}
+
+// Two crashes of one fault and an ANR, in the time format.
+constexpr const char* kCrashLog =
+    "12-15 08:00:01.000 E/AndroidRuntime( 4500): FATAL EXCEPTION: main\n"
+    "12-15 08:00:01.000 E/AndroidRuntime( 4500): Process: com.example.app, PID: 4500\n"
+    "12-15 08:00:01.000 E/AndroidRuntime( 4500): java.lang.NullPointerException: x\n"
+    "12-15 08:00:01.000 E/AndroidRuntime( 4500): \tat com.example.app.Main.go(Main.java:5)\n"
+    "12-15 08:00:02.000 I/Tag( 100): between\n"
+    "12-15 08:00:03.000 E/ActivityManager(  500): ANR in com.example.other\n"
+    "12-15 08:00:03.000 E/ActivityManager(  500): PID: 4600\n"
+    "12-15 08:00:03.000 E/ActivityManager(  500): Reason: executing service x\n"
+    "12-15 08:00:04.000 E/AndroidRuntime( 4700): FATAL EXCEPTION: main\n"
+    "12-15 08:00:04.000 E/AndroidRuntime( 4700): Process: com.example.app, PID: 4700\n"
+    "12-15 08:00:04.000 E/AndroidRuntime( 4700): java.lang.NullPointerException: y\n"
+    "12-15 08:00:04.000 E/AndroidRuntime( 4700): \tat com.example.app.Main.go(Main.java:9)\n";
+
+// The file modes are checked by tests/cli; a follower prints each crash as its block ends.
+TEST(Cli, CrashesOfAGrowingFileArePrintedAsTheirBlocksEnd) {
+    const TempDir dir;
+    const std::string java = "\tJava\tjava.lang.NullPointerException com.example.app.Main.go\t";
+    const std::string first = "1\t12-15 08:00:01.000\t4500\tcom.example.app" + java +
+                              "java.lang.NullPointerException: x\n";
+    const std::string anr =
+        "6\t12-15 08:00:03.000\t4600\tcom.example.other\tANR\tANR com.example.other "
+        "executing service x\texecuting service x\n";
+    const std::string last = "9\t12-15 08:00:04.000\t4700\tcom.example.app" + java +
+                             "java.lang.NullPointerException: y\n";
+    const std::string growing = dir.Write("growing.log", "");
+    CliRun cli(dir, "--crashes --follow " + ShellQuote(growing));
+    TempDir::Append(growing, kCrashLog);
+    ASSERT_TRUE(cli.ReadUntil(first + anr));
+    // The last block ends with the line after it.
+    TempDir::Append(growing, TimeLine(13, "after"));
+    ASSERT_TRUE(cli.ReadUntil(last));
+    cli.Signal(SIGTERM);
+    EXPECT_EQ(cli.Finish(), 0);
+    EXPECT_EQ(cli.Output(), first + anr + last);
 }
 
 // The backlog is written and the signal sent while the tool is held still, so that the signal
@@ -468,7 +509,10 @@ TEST(Cli, AdbFailingEndsTheCaptureWithItsStatusAndItsMessagesAsRecords) {
         const ScopedEnv path("PATH", "/nonexistent");
         CliRun cli(dir, "--capture");
         EXPECT_EQ(ExitCodeOf(cli.Finish()), 127);
-        EXPECT_EQ(cli.Output(), Bare(1, "sh: 1: exec: adb: not found"));
+        EXPECT_EQ(cli.Output(), "");
+        EXPECT_EQ(cli.Errors(),
+                  "pellucor-cli: adb not found: install Android's platform tools, "
+                  "Debian package adb\n");
     }
     FakeAdbServer server({"R58M123", "emulator-5554"});
     CliRun cli(dir, "--capture");
@@ -481,7 +525,8 @@ TEST(Cli, AdbFailingEndsTheCaptureWithItsStatusAndItsMessagesAsRecords) {
 TEST(Cli, DevicesPutsAdbsErrorsOnStandardError) {
     const TempDir dir;
     {
-        const StandInAdb adb(dir, "fail");
+        const StandInAdb adb(dir);
+        const ScopedEnv fail("PELLUCOR_ADB_DEVICES_END", "fail");
         CliRun cli(dir, "--devices");
         EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
         EXPECT_EQ(cli.Output(), "");
@@ -489,16 +534,20 @@ TEST(Cli, DevicesPutsAdbsErrorsOnStandardError) {
     }
     const ScopedEnv path("PATH", "/nonexistent");
     CliRun cli(dir, "--devices");
-    EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
+    EXPECT_EQ(ExitCodeOf(cli.Finish()), 127);
     EXPECT_EQ(cli.Output(), "");
-    EXPECT_EQ(cli.Errors(), "sh: 1: exec: adb: not found\n");
+    EXPECT_EQ(cli.Errors(),
+              "pellucor-cli: adb not found: install Android's platform tools, "
+              "Debian package adb\n");
 }
 
 TEST(Cli, ACaptureFileThatCannotBeCreatedFailsTheCapture) {
     const TempDir dir;
     const StandInAdb adb(dir);
-    // Neither the program's folder nor the working directory "/" may be written: as root,
-    // only under another user.
+    // Neither the program's folder nor the user's folder for captures may be written: as
+    // root, only under another user.
+    const std::string data = "/proc/pellucor-none";
+    const ScopedEnv dataHome("XDG_DATA_HOME", data);
     const bool root = ::geteuid() == 0;
     if (!root) std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0555));
     CliRun cli(dir, "--capture",
@@ -506,8 +555,10 @@ TEST(Cli, ACaptureFileThatCannotBeCreatedFailsTheCapture) {
     EXPECT_EQ(ExitCodeOf(cli.Finish()), 1);
     if (!root) std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
     const std::string errors = cli.Errors();
-    EXPECT_TRUE(errors.starts_with("pellucor-cli: cannot create /Nimbrel_ADB_")) << errors;
-    EXPECT_TRUE(errors.ends_with(".txt: Permission denied\n")) << errors;
+    EXPECT_TRUE(errors.starts_with("pellucor-cli: cannot create " + data +
+                                   "/pellucor/captures/Nimbrel_ADB_"))
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_EQ(adb.Runs().size(), 0u);
 }
 
@@ -515,11 +566,193 @@ TEST(Cli, ASerialReachesAdbByteForByte) {
     const TempDir dir;
     const StandInAdb adb(dir);
     const std::string serial = "R58M\xff\xfe";
+    adb.SetDevices("List of devices attached\n" + serial + "\tdevice\n\n");
     CliRun cli(dir, "--capture --serial " + ShellQuote(serial));
     ASSERT_TRUE(WaitUntil([&] { return !adb.Runs().empty(); }));
     cli.Signal(SIGTERM);
     EXPECT_EQ(cli.Finish(), 0);
     EXPECT_EQ(adb.Runs()[0].args, (std::vector<std::string>{"-s", serial, "logcat", "-v", "time"}));
+}
+
+// The rows the tool prints for `records` that `passes` lets through.
+template <typename Passes>
+std::string PrintedRows(const std::vector<LogInfo>& records, Passes passes) {
+    std::string rows;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const LogInfo& r = records[i];
+        if (!passes(r)) continue;
+        rows += std::to_string(i + 1);
+        for (const WStr* field :
+             {&r.m_strDate, &r.m_strTime, &r.m_strLevel, &r.m_strPid, &r.m_strTag, &r.m_strMessage})
+            rows += "\t" + field->ToUtf8();
+        rows += "\n";
+    }
+    return rows;
+}
+
+// The first line where two outputs part, for a failure that shows it and not megabytes.
+std::string FirstDifference(const std::string& got, const std::string& want) {
+    const size_t at =
+        std::mismatch(got.begin(), got.end(), want.begin(), want.end()).first - got.begin();
+    if (at == got.size() && at == want.size()) return "";
+    const size_t line = got.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t from = line == std::string::npos ? 0 : line + 1;
+    return "got \"" + got.substr(from, 120) + "\", want \"" + want.substr(from, 120) + "\"";
+}
+
+// Each of logcat's formats streams through a filter to the records a load makes of it,
+// whether every line is parsed or only those a Find term is in, and wherever the batches are
+// cut: the long format's message lines take their header's fields across the cuts.
+TEST(Cli, StreamedFormatsGiveTheRecordsOfTheLoad) {
+    auto contains = [](const LogInfo& r, std::string_view word) {
+        return r.m_strMessage.ToUtf8().find(word) != std::string::npos;
+    };
+    const struct {
+        const char* args;
+        std::function<bool(const LogInfo&)> passes;
+    } filters[] = {
+        {"--find indented", [&](const LogInfo& r) { return contains(r, "indented"); }},
+        {"--levels 16 --find proc",
+         [&](const LogInfo& r) { return r.m_strLevel == u"E" && contains(r, "proc"); }},
+        {"--remove QQQ", [](const LogInfo&) { return true; }},
+    };
+    const struct {
+        FixtureStyle style;
+        int entries;
+        size_t filters;  // how many of them, the first
+    } files[] = {
+        // several batches of the stream, whose output is kept short
+        {{"long", FixtureFormat::Long}, 150000, 2},
+        {{"long epoch color", FixtureFormat::Long, false, false, false, true, 3, 1}, 3000, 3},
+        {{"tag", FixtureFormat::Tag}, 3000, 3},
+        {{"process", FixtureFormat::Process}, 3000, 3},
+        {{"threadtime monotonic uid", FixtureFormat::ThreadTime, true, false, false, false, 6, 2},
+         3000,
+         3},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.style.name);
+        const FixtureLog log = WriteFixtureLog(file.style, file.entries);
+        for (size_t f = 0; f < file.filters; ++f) {
+            SCOPED_TRACE(filters[f].args);
+            // A folder for each run: the program is copied into it afresh.
+            const TempDir dir;
+            const std::string path = ShellQuote(dir.Write("formats.log", log.text));
+            CliRun cli(dir, std::string(filters[f].args) + " " + path);
+            EXPECT_EQ(cli.Finish(), 0) << cli.Errors();
+            EXPECT_EQ(FirstDifference(cli.Output(), PrintedRows(log.records, filters[f].passes)),
+                      "");
+        }
+    }
+}
+
+// A long entry's message lines keep their header's level wherever the stream cuts its
+// batches: entries far longer than a seam's distance to the next header, errors and warnings
+// in turn, counted through a level filter and through a Find term in every line.
+TEST(Cli, LongEntriesKeepTheirFieldsAcrossTheStreamsBatches) {
+    std::string text;
+    int64_t errors = 0;
+    for (int block = 0; text.size() < (size_t(9) << 20); ++block) {
+        text += "[ 01-02 03:04:05.678  1234: 5678 " + std::string(block % 2 ? "E" : "W") +
+                "/Tag      ]\n";
+        for (int k = 0; k < 3000; ++k) text += "line " + std::to_string(k) + "\n";
+        text += "\n";
+        errors += block % 2 ? 3000 : 0;
+    }
+    for (const char* filter : {"--levels 16", "--levels 16 --find line"}) {
+        SCOPED_TRACE(filter);
+        const TempDir dir;
+        const std::string path = ShellQuote(dir.Write("long.log", text));
+        CliRun cli(dir, std::string(filter) + " --count " + path);
+        EXPECT_EQ(cli.Finish(), 0) << cli.Errors();
+        EXPECT_EQ(cli.Output(), std::to_string(errors) + "\n");
+    }
+}
+
+// A line in colour is searched without its escapes, as the window searches it, also where an
+// escape stands inside the term.
+TEST(Cli, FindSeesALineInColourAsTheWindowDoes) {
+    const TempDir dir;
+    const std::string path = ShellQuote(
+        dir.Write("colour.log",
+                  "\x1b[31m01-02 03:04:05.678  1  2 E Net: con\x1b[1mnection refused\x1b[0m\n"
+                  "\x1b[32m01-02 03:04:05.679  1  2 I Net: connected\x1b[0m\n"));
+    CliRun cli(dir, "--find \"connection\" " + path);
+    EXPECT_EQ(cli.Finish(), 0) << cli.Errors();
+    EXPECT_EQ(cli.Output(), "1\t01-02\t03:04:05.678\tE\t1\tNet\tconnection refused\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CliDevices, ADeviceThatIsNotReadyHasItsStateInWords) {
+    const TempDir dir;
+    const StandInAdb adb(dir);
+    adb.SetDevices(
+        "List of devices attached\nR58M40ABCDE\tunauthorized\nemulator-5554\tdevice\n"
+        "R58M40FGHIJ\toffline\n0123456789ABCDEF\tno permissions (user in plugdev group; are "
+        "your udev rules wrong?); see [http://developer.android.com/tools/device.html]\n\n");
+    CliRun cli(dir, "--devices");
+    EXPECT_EQ(cli.Finish(), 0);
+    EXPECT_EQ(cli.Output(),
+              "R58M40ABCDE\tunauthorized: accept the prompt on the device\nemulator-5554\n"
+              "R58M40FGHIJ\toffline\n0123456789ABCDEF\tno permissions: see the udev rules\n");
+}
+
+TEST(CliCapture, AReadOnlyProgramFolderCapturesIntoTheUsersDataFolder) {
+    const TempDir dir;
+    const ProcessTag tag;
+    StandInAdb adb(dir);
+    // A folder the tool's user may write, which it makes its captures folder in.
+    const std::string data = dir.Path("data");
+    std::filesystem::create_directory(data);
+    std::filesystem::permissions(data, std::filesystem::perms::all);
+    const ScopedEnv dataHome("XDG_DATA_HOME", data);
+    const bool root = ::geteuid() == 0;
+    if (!root) std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0555));
+    CliRun cli(dir, "--capture", root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "");
+    const std::string folder = data + "/pellucor/captures/";
+    const bool shown = WaitUntil([&] { return cli.Errors().find('\n') != std::string::npos; });
+    cli.Signal(SIGTERM);
+    cli.Finish();
+    if (!root) std::filesystem::permissions(dir.Path(""), std::filesystem::perms(0755));
+    ASSERT_TRUE(shown);
+    const std::string errors = cli.Errors();
+    const std::string path = errors.substr(0, errors.find('\n'));
+    EXPECT_TRUE(path.starts_with(folder + "Nimbrel_ADB_") && path.ends_with(".txt")) << errors;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    ExpectNoneLeft(tag);
+}
+
+TEST(CliCapture, ADeviceThatGoesAndComesBackGoesOnWithADividerRecord) {
+    const TempDir dir;
+    const ProcessTag tag;
+    FakeAdbServer server({"R58M123"});
+    CliRun cli(dir, "--capture --serial R58M123");
+    server.DeviceLog(TimeLine(1, "one"));
+    ASSERT_TRUE(cli.ReadUntil(Printed(1, 1, "one")));
+    const auto devicesAsked = [&] {
+        const std::vector<std::string> requests = server.Requests();
+        return std::count(requests.begin(), requests.end(), "host:devices");
+    };
+    const auto asked = devicesAsked();
+    server.Unplug();
+    // The tool asks after the device once adb has ended.
+    ASSERT_TRUE(WaitUntil([&] { return devicesAsked() > asked; }));
+    server.DeviceLog(TimeLine(2, "two"));
+    server.Replug();
+    ASSERT_TRUE(cli.ReadUntil(Printed(3, 2, "two")));
+    cli.Signal(SIGINT);
+    EXPECT_EQ(cli.Finish(), 0);
+    const std::string divider = "2\t\t\t\t\t\t--------- device R58M123 gone ";
+    EXPECT_TRUE(cli.Output().starts_with(Printed(1, 1, "one") + divider)) << cli.Output();
+    const std::string errors = cli.Errors();
+    const size_t back = errors.find("\npellucor-cli: device R58M123 gone ");
+    ASSERT_NE(back, std::string::npos) << errors;
+    EXPECT_NE(errors.find(", back ", back), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+    ExpectNoneLeft(tag);
 }
 
 }  // namespace

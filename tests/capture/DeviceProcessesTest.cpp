@@ -44,18 +44,19 @@ Strings Args(const std::vector<StandInAdb::Run>& runs) {
 class DeviceProcessesTest : public testing::Test {
 protected:
     DeviceProcessesTest() {
-        m_capture.m_strCaptureDir = m_dir.Path("");
+        m_capture.Settings().strCaptureDir = m_dir.Path("");
         // A test need not wait seconds for the next question.
-        m_capture.m_deviceProcesses.m_askInterval = 0ms;
+        m_capture.Settings().processAskInterval = 0ms;
         m_engine.StartRefilterThread();
     }
     ~DeviceProcessesTest() override {
-        m_capture.StopCapture();
-        m_capture.StopFollowing();
+        m_capture.EndCapture();
         m_engine.StopRefilterThread();
     }
 
-    void Start(const WStr& serial = WStr()) { ASSERT_EQ(m_capture.StartCapture(serial), 0); }
+    void Start(const WStr& serial = WStr()) {
+        ASSERT_EQ(m_capture.StartCapture(serial), StartFailure::None);
+    }
     testing::AssertionResult WaitForShown(const Strings& messages) {
         if (WaitUntil([&] { return ShownMessages(m_engine) == messages; }))
             return testing::AssertionSuccess();
@@ -100,6 +101,7 @@ TEST_F(DeviceProcessesTest, AnOldDeviceIsAskedWithPlainPsFromItsFirstEmptyAnswer
     adb.SetOldProcessList(
         "USER     PID   PPID  VSIZE  RSS     WCHAN    PC         NAME\r\n"
         "u0_a55    1234  180   512000 40000 ffffffff 00000000 S com.whatsapp\r\n");
+    adb.SetDevices("List of devices attached\n0123456789ABCDEF\tdevice\n\n");
     Start(u"0123456789ABCDEF");
     ASSERT_TRUE(WaitUntil([&] { return m_engine.IsProcessNamed(1234); }));
     EXPECT_EQ(m_engine.KnownProcessNames(), std::vector<std::u16string>{u"com.whatsapp"});
@@ -117,7 +119,7 @@ TEST_F(DeviceProcessesTest, APsThatHangsOrFailsLeavesTheCaptureAsItWas) {
         SCOPED_TRACE(end);
         StandInAdb adb(m_dir);
         const ScopedEnv psEnd("PELLUCOR_ADB_PS_END", end);
-        m_capture.m_deviceProcesses.m_answerLimit = 200ms;
+        m_capture.Settings().processAnswerLimit = 200ms;
         m_view.Forget();
         const size_t runsBefore = adb.ShellRuns().size();
         Start();
@@ -130,7 +132,7 @@ TEST_F(DeviceProcessesTest, APsThatHangsOrFailsLeavesTheCaptureAsItWas) {
         ASSERT_TRUE(WaitForRows(m_view, 3));
         EXPECT_EQ(ShownMessages(m_engine), (Strings{"one", "two", "three"}));
         EXPECT_FALSE(m_engine.IsProcessNamed(2155));
-        EXPECT_TRUE(m_capture.m_bCapturing);
+        EXPECT_TRUE(m_capture.IsCapturing());
         m_capture.StopCapture();
         EXPECT_EQ(m_tag.Living(), std::vector<pid_t>{});
     }

@@ -75,6 +75,38 @@ void FakeAdbServer::EndStream() {
     Signal(m_streamFd);
 }
 
+void FakeAdbServer::DeviceLog(const std::string& lines) {
+    {
+        std::lock_guard lock(m_lock);
+        for (size_t start = 0; start < lines.size();) {
+            const size_t end = lines.find('\n', start);
+            m_buffer.push_back(lines.substr(start, end + 1 - start));
+            start = end + 1;
+        }
+        if (!m_bGone) m_queue.push_back(lines);
+    }
+    Signal(m_streamFd);
+}
+
+void FakeAdbServer::Unplug() {
+    {
+        std::lock_guard lock(m_lock);
+        m_bGone = true;
+        m_queue.clear();
+    }
+    Signal(m_streamFd);
+}
+
+void FakeAdbServer::Replug() {
+    std::lock_guard lock(m_lock);
+    m_bGone = false;
+}
+
+void FakeAdbServer::SetState(DeviceState state) {
+    std::lock_guard lock(m_lock);
+    m_state = state;
+}
+
 void FakeAdbServer::SetProcessList(std::string answer) {
     std::lock_guard lock(m_lock);
     m_processList = std::move(answer);
@@ -136,7 +168,14 @@ void FakeAdbServer::Serve(int connection) {
         }
         if (request == "host:devices") {
             std::string list;
-            for (const std::string& serial : m_serials) list += serial + "\tdevice\n";
+            {
+                std::lock_guard lock(m_lock);
+                const char* state = m_state == DeviceState::Ready          ? "device"
+                                    : m_state == DeviceState::Unauthorized ? "unauthorized"
+                                                                           : "offline";
+                for (const std::string& serial : m_serials)
+                    if (!m_bGone) list += serial + "\t" + state + "\n";
+            }
             SendAll(connection, "OKAY" + Hex4(list.size()) + list);
             return;
         }
@@ -164,6 +203,15 @@ void FakeAdbServer::Serve(int connection) {
         }
         if (request.starts_with("shell:") && request.find("logcat") != std::string::npos) {
             SendAll(connection, "OKAY");
+            if (const size_t option = request.find("-T"); option != std::string::npos) {
+                // adb's client puts each argument in single quotes: '-T' '12-15 08:00:11.000'.
+                const size_t start = request.find_first_not_of("' ", option + 2);
+                const std::string time = request.substr(start, request.find('\'', start) - start);
+                std::lock_guard lock(m_lock);
+                m_queue.clear();
+                for (const std::string& line : m_buffer)
+                    if (line.substr(0, time.size()) >= time) m_queue.push_back(line);
+            }
             StreamLog(connection);
             return;
         }
@@ -179,10 +227,13 @@ void FakeAdbServer::Serve(int connection) {
     }
 }
 
-std::optional<std::string> FakeAdbServer::TransportError(const std::string& request) const {
+std::optional<std::string> FakeAdbServer::TransportError(const std::string& request) {
     const bool forDevice = request.starts_with("host:tport:") || request.ends_with(":features") ||
                            request.find(":wait-for-") != std::string::npos;
     if (!forDevice) return std::nullopt;
+    std::lock_guard lock(m_lock);
+    if (m_bGone) return "no devices/emulators found";
+    if (m_state == DeviceState::Offline) return "device offline";
     if (m_state == DeviceState::Unauthorized)
         return "device unauthorized.\nThis adb server's $ADB_VENDOR_KEYS is not set\n"
                "Try 'adb kill-server' if that seems wrong.\n"
@@ -201,6 +252,7 @@ void FakeAdbServer::StreamLog(int connection) {
         bool ended;
         {
             std::lock_guard lock(m_lock);
+            if (m_bGone) return;
             chunks.swap(m_queue);
             ended = m_bStreamEnded;
         }

@@ -15,8 +15,9 @@
 
 class FakeAdbServer {
 public:
-    // How the devices answer: ready, or waiting for the user to accept the computer's key.
-    enum class DeviceState { Ready, Unauthorized };
+    // How the devices answer: ready, waiting for the user to accept the computer's key, or
+    // listed but not answering.
+    enum class DeviceState { Ready, Unauthorized, Offline };
 
     // Requests that name no device fail as adb's server fails them when there is none
     // (a wait for a device then waits) or more than one.
@@ -30,6 +31,14 @@ public:
     void Stream(std::string bytes);
     // Ends the log: the stream's connection closes after what was queued, ending adb.
     void EndStream();
+    // Lines the device logs, in logcat's time format: kept in its buffer, and streamed while
+    // it is plugged in. A stream asked for with "-T TIME" first gets the buffer's lines from
+    // that time on.
+    void DeviceLog(const std::string& lines);
+    // The device goes away, ending the stream's connection and so adb, and comes back.
+    void Unplug();
+    void Replug();
+    void SetState(DeviceState state);
     // What a shell command other than logcat answers ("adb shell ps"); nothing at first.
     void SetProcessList(std::string answer);
     // The requests received so far, in order.
@@ -45,7 +54,7 @@ private:
     bool WaitReadable(int fd, int wakeFd);
     bool ReadExact(int connection, std::string& bytes, size_t count);
     // Why a request for a device fails; nullopt when it does not, or is not for a device.
-    std::optional<std::string> TransportError(const std::string& request) const;
+    std::optional<std::string> TransportError(const std::string& request);
 
     std::vector<std::string> m_serials;
     DeviceState m_state;
@@ -57,6 +66,8 @@ private:
     std::deque<std::string> m_queue;
     std::string m_processList;
     bool m_bStreamEnded = false;
+    bool m_bGone = false;
+    std::vector<std::string> m_buffer;  // the device's lines
     bool m_bLeftByClient = false;
     std::vector<std::string> m_requests;
     std::vector<std::thread> m_threads;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LogFormatFixture.h"
 #include "TestSupport.h"
 #include "capture/FollowReader.h"
 #include "log/CStdioFileEx.h"
@@ -127,6 +128,51 @@ TEST(LoadFollowParity, EveryWriteBoundaryGivesTheLoadsRecords) {
             const std::string path = dir.Path("capture-" + std::to_string(writeSize) + ".log");
             ExpectSameRecords(loaded, Follow(path, file.bytes, writeSize, file.codePage));
         }
+    }
+}
+
+// The formats and modifiers `adb logcat -v` writes, each read to the records logcat wrote,
+// whatever the writes of a capture cut.
+const FixtureStyle kStyles[] = {
+    {"threadtime", FixtureFormat::ThreadTime},
+    {"threadtime uid year usec", FixtureFormat::ThreadTime, true, true, false, false, 6},
+    {"threadtime zone nsec color", FixtureFormat::ThreadTime, false, false, true, true, 9},
+    {"threadtime epoch", FixtureFormat::ThreadTime, false, false, false, false, 3, 1},
+    {"threadtime monotonic uid", FixtureFormat::ThreadTime, true, false, false, false, 3, 2},
+    {"time", FixtureFormat::Time},
+    {"time uid usec", FixtureFormat::Time, true, false, false, false, 6},
+    {"time year zone", FixtureFormat::Time, false, true, true},
+    {"brief", FixtureFormat::Brief},
+    {"brief uid color", FixtureFormat::Brief, true, false, false, true},
+    {"process", FixtureFormat::Process},
+    {"thread", FixtureFormat::Thread},
+    {"thread uid", FixtureFormat::Thread, true},
+    {"tag", FixtureFormat::Tag},
+    {"tag color", FixtureFormat::Tag, false, false, false, true},
+    {"long", FixtureFormat::Long},
+    {"long uid year nsec", FixtureFormat::Long, true, true, false, false, 9},
+    {"long epoch color", FixtureFormat::Long, false, false, false, true, 3, 1},
+    {"long monotonic zone", FixtureFormat::Long, false, false, true, false, 6, 2},
+    {"raw", FixtureFormat::Raw},
+};
+
+TEST(LoadFollowParity, EveryFormatReadsAsLogcatWroteIt) {
+    for (const FixtureStyle& style : kStyles) {
+        SCOPED_TRACE(style.name);
+        const TempDir dir;
+        const FixtureLog log = WriteFixtureLog(style, 1000);
+        const std::vector<LogInfo> loaded = Load(dir.Write("saved.log", log.text), kCodePageUtf8);
+        ExpectSameRecords(log.records, loaded);
+        for (const size_t writeSize : {size_t(13), size_t(4096)}) {
+            SCOPED_TRACE("writes of " + std::to_string(writeSize));
+            ExpectSameRecords(loaded, Follow(dir.Path("capture-" + std::to_string(writeSize)),
+                                             log.text, writeSize, kCodePageUtf8));
+        }
+        // A byte at a time cuts every line at every place.
+        const FixtureLog small = WriteFixtureLog(style, 30);
+        ExpectSameRecords(small.records,
+                          Follow(dir.Path("capture-1"), small.text, 1, kCodePageUtf8));
+        if (HasFailure()) break;
     }
 }
 

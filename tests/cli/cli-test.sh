@@ -25,6 +25,45 @@ run() {  # run ARGS...: sets status, out, err
 }
 
 printf 'I/Tag( 1): one\nE/Tag( 2): two\n' >"$dir/a.log"
+
+# The crashes of a file, one a line or one signature a line with its count.
+cat >"$dir/crash.log" <<'LOG'
+12-15 08:00:01.000 E/AndroidRuntime( 4500): FATAL EXCEPTION: main
+12-15 08:00:01.000 E/AndroidRuntime( 4500): Process: com.example.app, PID: 4500
+12-15 08:00:01.000 E/AndroidRuntime( 4500): java.lang.NullPointerException: x
+12-15 08:00:01.000 E/AndroidRuntime( 4500): 	at com.example.app.Main.go(Main.java:5)
+12-15 08:00:02.000 I/Tag( 100): between
+12-15 08:00:03.000 E/ActivityManager(  500): ANR in com.example.other
+12-15 08:00:03.000 E/ActivityManager(  500): PID: 4600
+12-15 08:00:03.000 E/ActivityManager(  500): Reason: executing service x
+12-15 08:00:04.000 E/AndroidRuntime( 4700): FATAL EXCEPTION: main
+12-15 08:00:04.000 E/AndroidRuntime( 4700): Process: com.example.app, PID: 4700
+12-15 08:00:04.000 E/AndroidRuntime( 4700): java.lang.NullPointerException: y
+LOG
+tab=$'\t'
+npe="java.lang.NullPointerException com.example.app.Main.go"
+run "$cli" --crashes "$dir/crash.log"
+check "crashes" "0
+1${tab}12-15 08:00:01.000${tab}4500${tab}com.example.app${tab}Java${tab}${npe}${tab}java.lang.NullPointerException: x
+6${tab}12-15 08:00:03.000${tab}4600${tab}com.example.other${tab}ANR${tab}ANR com.example.other executing service x${tab}executing service x
+9${tab}12-15 08:00:04.000${tab}4700${tab}com.example.app${tab}Java${tab}java.lang.NullPointerException${tab}java.lang.NullPointerException: y" "$status
+$out"
+printf '12-15 08:00:05.000 E/AndroidRuntime( 4800): FATAL EXCEPTION: main\n12-15 08:00:05.000 E/AndroidRuntime( 4800): java.lang.NullPointerException: z\n12-15 08:00:05.000 E/AndroidRuntime( 4800): \tat com.example.app.Main.go(Main.java:7)\n' >>"$dir/crash.log"
+run "$cli" --crashes --group "$dir/crash.log"
+check "crashes grouped" "0
+2${tab}Java${tab}${tab}12-15 08:00:05.000${tab}${npe}${tab}java.lang.NullPointerException: z
+1${tab}Java${tab}com.example.app${tab}12-15 08:00:04.000${tab}java.lang.NullPointerException${tab}java.lang.NullPointerException: y
+1${tab}ANR${tab}com.example.other${tab}12-15 08:00:03.000${tab}ANR com.example.other executing service x${tab}executing service x" "$status
+$out"
+run "$cli" --crashes "$dir/a.log"
+check "no crashes" "0 " "$status $out"
+run "$cli" --crashes "$dir/missing.log"
+check "crashes of a missing file" 1 "$status"
+run "$cli" --crashes --find x "$dir/crash.log"
+check "crashes with a filter" 2 "$status"
+run "$cli" --group "$dir/crash.log"
+check "group without crashes" 2 "$status"
+
 run "$cli" --count "$dir/a.log"
 check "plain load" "0 2" "$status $out"
 

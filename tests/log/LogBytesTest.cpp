@@ -167,4 +167,58 @@ TEST(WrappedLines, ContinueTheIdesRecordWhereverTheBatchesAreCut) {
     }
 }
 
+// The message lines of a long entry take its header's fields wherever a batch is cut, its
+// blank lines stay rows without fields and do not end it, and logcat's divider or a line with
+// a level of its own does.
+TEST(LongEntries, GiveTheirHeadersFieldsWhereverTheBatchesAreCut) {
+    std::string text;
+    struct Row {
+        std::string tag;  // empty for a row without fields
+        std::string message;
+    };
+    std::vector<Row> rows;
+    for (int block = 0; text.size() < (size_t(9) << 20); ++block) {
+        const std::string tag = "Tag " + std::to_string(block);
+        const std::string header = "[ 01-02 03:04:05.678  1234:0x" + std::to_string(block % 97) +
+                                   (block % 2 ? " E/" : " W/") + tag + " ]";
+        text += header + "\n";
+        rows.push_back({"", header});
+        for (int k = 0; k < 40; ++k) {
+            const std::string line = k % 9 == 4 ? "" : "line " + std::to_string(k) + " of " + tag;
+            text += line + "\n";
+            rows.push_back({line.empty() ? "" : tag, line});
+        }
+        text += "\n";
+        rows.push_back({"", ""});
+        if (block % 5 == 0) {
+            text +=
+                "--------- beginning of main\nloose\n01-02 03:04:05.678  1  2 I Own: x\nloose\n";
+            rows.push_back({"", "--------- beginning of main"});
+            rows.push_back({"", "loose"});
+            rows.push_back({"Own", "x"});
+            rows.push_back({"", "loose"});
+        }
+    }
+    const TempDir dir;
+    const std::string path = dir.Write("long.log", text);
+    for (const int threads : {0, 2}) {
+        size_t storeErrors = 0;
+        const std::vector<LogInfo> records = Load(path, threads, storeErrors);
+        ASSERT_EQ(records.size(), rows.size()) << threads;
+        size_t errors = 0;
+        for (size_t i = 0; i < records.size(); ++i) {
+            SCOPED_TRACE("threads " + std::to_string(threads) + ", record " + std::to_string(i));
+            const LogInfo& r = records[i];
+            ASSERT_EQ(r.m_strTag.ToUtf8(), rows[i].tag);
+            ASSERT_EQ(r.m_strMessage.ToUtf8(), rows[i].message);
+            if (rows[i].tag.empty() || rows[i].tag == "Own") continue;
+            ASSERT_EQ(r.m_strPid, u"1234");
+            ASSERT_EQ(r.m_strTime, u"03:04:05.678");
+            errors += r.m_strLevel == u"E" ? 1 : 0;
+        }
+        EXPECT_GT(errors, 0u);
+        EXPECT_EQ(storeErrors, errors);
+    }
+}
+
 }  // namespace

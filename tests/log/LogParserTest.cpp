@@ -63,8 +63,8 @@ const Expected kCases[] = {
      u"chatty", u"x"},
     {u"04-14 05:50:41.019 I/QTI PowerHAL(  727): hint", T, u"04-14", u"05:50:41.019", u"I",
      u"PowerHAL", u"QTI", u"  727): hint"},
-    {u"04-14 05:50:41.019 I/a/b(1:2): (3)", T, u"04-14", u"05:50:41.019", u"I", u"2", u"a/b",
-     u"(3)"},
+    // a uid fills five columns: "(1:2)" holds none, and the token rules read the line
+    {u"04-14 05:50:41.019 I/a/b(1:2): (3)", T, u"04-14", u"05:50:41.019", u"I", u"3", u"a", u""},
     {u"04-14 05:50:41.019 I/)x( 12): x", T, u"04-14", u"05:50:41.019", u"I", u"12", u"x", u"x"},
     {u"04-14 05:50:41.019 F/tag(  12):  two", T, u"04-14", u"05:50:41.019", u"F", u"12", u"tag",
      u" two"},
@@ -111,9 +111,9 @@ const Expected kCases[] = {
     {u"D/Tag\t( 1): a\tb", B, u"", u"", u"D", u"1", u"Tag\t", u"a\tb"},
 
     // a year before the month, a longer fraction and a zone, which stays with the time
-    {u"2025-01-24 11:39:16.533  1249  1321 E Tag: msg", T, u"2025-01-24", u"11:39:16.533", u"E",
+    {u"2025-01-24 11:39:16.533  1249  1321 E Tag: msg", O, u"2025-01-24", u"11:39:16.533", u"E",
      u"1249", u"Tag", u"msg"},
-    {u"2025-01-24 11:39:16.533 W/Tag( 123): msg", T, u"2025-01-24", u"11:39:16.533", u"W", u"123",
+    {u"2025-01-24 11:39:16.533 W/Tag( 123): msg", O, u"2025-01-24", u"11:39:16.533", u"W", u"123",
      u"Tag", u"msg"},
     {u"01-02 03:04:05.678901234  1234  5678 D Tag: msg", T, u"01-02", u"03:04:05.678901234", u"D",
      u"1234", u"Tag", u"msg"},
@@ -126,7 +126,7 @@ const Expected kCases[] = {
      u"1234", u"Tag", u"msg"},
     {u"01-02 03:04:05.678 10123  4321  4330 W Tag: msg", T, u"01-02", u"03:04:05.678", u"W",
      u"4321", u"Tag", u"msg"},
-    {u"2025-01-24 11:39:16.533 +0900  root   123   124 I Tag : a: b", T, u"2025-01-24",
+    {u"2025-01-24 11:39:16.533 +0900  root   123   124 I Tag : a: b", O, u"2025-01-24",
      u"11:39:16.533 +0900", u"I", u"123", u"Tag", u"a: b"},
     {u"01-02 03:04:05.678 D/Tag     ( 1000:  123): msg", T, u"01-02", u"03:04:05.678", u"D", u"123",
      u"Tag", u"msg"},
@@ -145,19 +145,19 @@ const Expected kCases[] = {
     // the IDE's newer log window; the message keeps the spaces after the level's two
     {u"2025-01-24 11:39:16.533  1249-1321  BufferQueueDebug        surfaceflinger       "
      u"                E  [id]: x",
-     T, u"2025-01-24", u"11:39:16.533", u"E", u"1249", u"BufferQueueDebug", u"[id]: x"},
+     O, u"2025-01-24", u"11:39:16.533", u"E", u"1249", u"BufferQueueDebug", u"[id]: x"},
     {u"2025-01-24 11:39:19.129  2155-2201  libMEOW                 br.com.ohmybread     "
      u"                D    plugin 1",
-     T, u"2025-01-24", u"11:39:19.129", u"D", u"2155", u"libMEOW", u"  plugin 1"},
-    {u"2025-01-24 11:39:19.129  2155-2201  Tag                                          I  x", T,
+     O, u"2025-01-24", u"11:39:19.129", u"D", u"2155", u"libMEOW", u"  plugin 1"},
+    {u"2025-01-24 11:39:19.129  2155-2201  Tag                                          I  x", O,
      u"2025-01-24", u"11:39:19.129", u"I", u"2155", u"Tag", u"x"},
-    {u"2025-01-24 11:39:19.129  2155-2201  Tag  proc  I", T, u"2025-01-24", u"11:39:19.129", u"I",
+    {u"2025-01-24 11:39:19.129  2155-2201  Tag  proc  I", O, u"2025-01-24", u"11:39:19.129", u"I",
      u"2155", u"Tag", u""},
     // a year needs its four digits, and the IDE's level a letter of a level
     {u"025-01-24 11:39:16.533  1249  1321 E Tag: msg", O, u"", u"", u"", u"", u"",
      u"025-01-24 11:39:16.533  1249  1321 E Tag: msg"},
-    {u"2025-01-24 11:39:19.129  2155-2201  Tag  proc  X  x", T, u"2025-01-24", u"11:39:19.129",
-     u"2155-2201", u"Tag", u"proc", u" X  x"},
+    {u"2025-01-24 11:39:19.129  2155-2201  Tag  proc  X  x", O, u"", u"", u"", u"", u"",
+     u"2025-01-24 11:39:19.129  2155-2201  Tag  proc  X  x"},
     // a wrapped line is whole on its own; only its place in a file continues a record
     {u"      at a.b(C.java:1)", O, u"", u"", u"", u"", u"", u"      at a.b(C.java:1)"},
 };
