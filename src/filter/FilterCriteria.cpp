@@ -32,13 +32,16 @@ bool FilterSnapshot::IsFilterActive() const {
            !m_process->empty() || m_query;
 }
 
-void FilterSnapshot::BindQuery(const ProcessNames& names, const LogRows* all, int32_t count) {
+void FilterSnapshot::BindQuery(const ProcessNames& names, const CrashLog* crashes,
+                               const LogRows* all, int32_t count) {
     if (m_query)
-        m_queryFacts = std::make_shared<const QueryFacts>(m_query->Bind(names, all, count));
+        m_queryFacts =
+            std::make_shared<const QueryFacts>(m_query->Bind(names, crashes, all, count));
 }
 
 bool FilterSnapshot::QueryNeedsLog() const {
-    return m_query && (m_query->NeedsProcessNames() || m_query->NeedsLastStamp());
+    return m_query &&
+           (m_query->NeedsProcessNames() || m_query->NeedsLastStamp() || m_query->NeedsCrashes());
 }
 
 void FilterSnapshot::ResolveProcesses(const ProcessNames& names) {

@@ -47,8 +47,10 @@ public:
     bool HasProcessTerms() const { return !m_process->empty(); }
     // Binds the query to the names known now and the last timestamp of the first `count`
     // records of `all`; without `all`, each record is taken as the newest.
-    void BindQuery(const ProcessNames& names, const LogRows* all, int32_t count);
-    // Whether the query needs what only the whole log tells: names or the last timestamp.
+    void BindQuery(const ProcessNames& names, const CrashLog* crashes, const LogRows* all,
+                   int32_t count);
+    // Whether the query needs what only the whole log tells: names, crashes or the last
+    // timestamp.
     bool QueryNeedsLog() const;
     // Whether a Process term other than digits occurs in `name`.
     bool NamesProcess(std::u16string_view name) const;

@@ -29,6 +29,29 @@ bool LineMatches(const LogInfo& record, const TermMatcher& text) {
     return text.Matches(std::u16string_view(line));
 }
 
+bool InCrash(const std::vector<LineSpan>& spans, int32_t line) {
+    const auto after =
+        std::upper_bound(spans.begin(), spans.end(), line,
+                         [](int32_t l, const LineSpan& span) { return l < span.first; });
+    return after != spans.begin() && line <= (after - 1)->last;
+}
+
+// Every block of every crash, sorted and merged, for a look per line.
+std::vector<LineSpan> CrashLines(const CrashLog& crashes) {
+    std::vector<LineSpan> spans;
+    for (const Crash& crash : crashes.CopyFrom())
+        spans.insert(spans.end(), crash.blocks.begin(), crash.blocks.end());
+    std::sort(spans.begin(), spans.end(),
+              [](const LineSpan& a, const LineSpan& b) { return a.first < b.first; });
+    std::vector<LineSpan> merged;
+    for (const LineSpan& span : spans)
+        if (!merged.empty() && span.first <= merged.back().last + 1)
+            merged.back().last = std::max(merged.back().last, span.last);
+        else
+            merged.push_back(span);
+    return merged;
+}
+
 bool TermHolds(const QueryTerm& term, const LogInfo& record, int32_t line,
                const QueryFacts& facts) {
     switch (term.key) {
@@ -52,7 +75,8 @@ bool TermHolds(const QueryTerm& term, const LogInfo& record, int32_t line,
         case QueryKey::Level:
             return SeverityOf(record.m_strLevel) >= term.number;
         case QueryKey::Is:
-            return IsStackFrame(record.m_strMessage);
+            return term.number == 1 ? InCrash(facts.crashLines, line)
+                                    : IsStackFrame(record.m_strMessage);
         case QueryKey::Age: {
             const std::optional<LogStamp> stamp = StampOf(record);
             return stamp && (!facts.last || WithinAge(*stamp, *facts.last, term.ageMs));
@@ -90,8 +114,10 @@ std::optional<LogStamp> LastStamp(const LogRows& rows, int32_t count) {
     return {};
 }
 
-QueryFacts Query::Bind(const ProcessNames& names, const LogRows* all, int32_t count) const {
+QueryFacts Query::Bind(const ProcessNames& names, const CrashLog* crashes, const LogRows* all,
+                       int32_t count) const {
     QueryFacts facts;
+    if (m_bCrash && crashes) facts.crashLines = CrashLines(*crashes);
     for (const auto& text : m_processTerms) {
         ProcessTerms terms;
         terms.names = text;

@@ -16,6 +16,7 @@
 #include "filter/LogStamp.h"
 #include "filter/ProcessMatch.h"
 #include "filter/TermMatcher.h"
+#include "log/CrashLog.h"
 #include "log/LogInfo.h"
 #include "log/LogStore.h"
 
@@ -31,7 +32,7 @@ struct QueryTerm {
     QueryKey key = QueryKey::Word;
     bool bNegated = false;
     std::shared_ptr<const TermMatcher> text;  // the text keys' value
-    int32_t number = 0;                       // pid: the PID; level: the least severity
+    int32_t number = 0;  // pid: the PID; level: the least severity; is: 1 for crash
     int64_t ageMs = 0;
     StampRange range{};
     size_t processSlot = 0;  // package: and process: terms, in the bound facts
@@ -47,7 +48,8 @@ struct QueryNode {
 // What a pass binds a query to.
 struct QueryFacts {
     std::vector<std::shared_ptr<const ProcessMatch>> processes;
-    std::optional<LogStamp> last;  // none: each record is taken as the newest
+    std::optional<LogStamp> last;      // none: each record is taken as the newest
+    std::vector<LineSpan> crashLines;  // the crashes' blocks, sorted, none overlapping
 };
 
 class Query {
@@ -64,8 +66,12 @@ public:
     // Whether a term needs the process names or the last timestamp.
     bool NeedsProcessNames() const { return !m_processTerms.empty(); }
     bool NeedsLastStamp() const { return m_bAge; }
+    bool NeedsCrashes() const { return m_bCrash; }
 
-    QueryFacts Bind(const ProcessNames& names, const LogRows* all, int32_t count) const;
+    // `crashes` and `all` may be null: no line is then in a crash, and each record is the
+    // newest.
+    QueryFacts Bind(const ProcessNames& names, const CrashLog* crashes, const LogRows* all,
+                    int32_t count) const;
     // `record` is the one at `line` of m_allLogs.
     bool Matches(const LogInfo& record, int32_t line, const QueryFacts& facts) const;
     // Where the terms that look in the message match it, for the highlight.
@@ -84,6 +90,7 @@ private:
     std::vector<std::shared_ptr<const TermMatcher>> m_processTerms;
     std::vector<std::shared_ptr<const TermMatcher>> m_messageTerms, m_patterns;
     bool m_bAge = false;
+    bool m_bCrash = false;
 };
 
 // The last timestamp among the first `count` records.

@@ -290,8 +290,12 @@ private:
                 return;
             }
             case QueryKey::Is:
-                if (value == u"crash") Fail(u"is:crash: not available", offset);
-                if (value != u"stacktrace") Fail(u"is: takes crash or stacktrace", offset);
+                if (value == u"crash") {
+                    term.number = 1;
+                    m_query.m_bCrash = true;
+                } else if (value != u"stacktrace") {
+                    Fail(u"is: takes crash or stacktrace", offset);
+                }
                 return;
             case QueryKey::Age:
                 if (const std::optional<int64_t> age = ParseAge(value))
@@ -325,6 +329,7 @@ Query Query::Parse(std::u16string_view text, bool ignoreCase, bool wordPatterns)
         query.m_messageTerms.clear();
         query.m_patterns.clear();
         query.m_bAge = false;
+        query.m_bCrash = false;
     }
     return query;
 }

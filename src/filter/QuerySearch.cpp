@@ -97,7 +97,8 @@ void QuerySearch::Run() {
 bool QuerySearch::Search(uint64_t generation, const Query& query, const LogRows& rows) {
     QueryFacts facts;
     m_store.ReadRows([&] {
-        facts = query.Bind(m_store.m_processNames, &m_store.m_allLogs, m_store.m_allLogs.GetSize());
+        facts = query.Bind(m_store.m_processNames, &m_store.m_crashes, &m_store.m_allLogs,
+                           m_store.m_allLogs.GetSize());
     });
     auto told = std::chrono::steady_clock::now();
     std::vector<int32_t> found;

@@ -38,12 +38,14 @@ protected:
     TempDir dir;
 };
 
-TEST_F(QueryFilterTest, APassKnowsTheNamesAndTheLastTimestampOfTheWholeLog) {
+TEST_F(QueryFilterTest, APassKnowsTheNamesCrashesAndLastTimestampOfTheWholeLog) {
     // The old app is named only by its crash, after its first line.
     EXPECT_EQ(ShownAfterPass(u"package:org.old.app"), (std::vector<int>{4, 5, 6}));
     // The last line says 10:00:02.100; the banners have no time.
     EXPECT_EQ(ShownAfterPass(u"age:1s"), (std::vector<int>{13, 14, 15, 16, 18, 20}));
     EXPECT_EQ(ShownAfterPass(u"time:10:00:00.3..10:00:00.4 -level:E"), (std::vector<int>{4}));
+    // The crash detector's blocks, as the load found them.
+    EXPECT_EQ(ShownAfterPass(u"is:crash"), (std::vector<int>{5, 6}));
 }
 
 TEST_F(QueryFilterTest, TheQueryIsOneMoreCriterionBesideTheBoxes) {

@@ -58,7 +58,14 @@ std::string Passing(const Query& query) {
     ProcessNames names;
     names.Tell({0, 10802, ProcessEvent::Mention, u"com.whatsapp"});
     names.Tell({4, 77, ProcessEvent::Mention, u"/system/bin/surfaceflinger"});
-    const QueryFacts facts = query.Bind(names, &records, records.GetSize());
+    // The Java crash's two lines, and the native crash's signal and first frame.
+    CrashLog crashes;
+    Crash java, native;
+    java.blocks = {{0, 1}};
+    native.blocks = {{6, 6}, {7, 7}};
+    crashes.Add(java);
+    crashes.Add(native);
+    const QueryFacts facts = query.Bind(names, &crashes, &records, records.GetSize());
     std::string lines;
     for (int32_t i = 0; i < records.GetSize(); ++i)
         if (query.Matches(records.At(i), i, facts))
@@ -100,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{u"package~:\"^/system\"", "4,6,7,8"}, Case{u"pid:77", "4,6,7,8"}, Case{u"pid:7", "-"},
         Case{u"level:W", "0,1,2,6,7,8"}, Case{u"level:error", "0,1,6,7,8"}, Case{u"level:F", "6,7"},
         Case{u"level:assert", "6,7"}, Case{u"level:v", "0,1,2,3,4,6,7,8"}, Case{u"-level:i", "4,5"},
-        Case{u"is:stacktrace", "1,7,8"},
+        Case{u"is:stacktrace", "1,7,8"}, Case{u"is:crash", "0,1,6,7"},
+        Case{u"is:crash -is:stacktrace", "0,6"}, Case{u"is:crash is:stacktrace", "0,1,6,7,8"},
         // Time keys count back from the log's last timestamp, not the clock.
         Case{u"age:2s", "4,6,7,8"}, Case{u"age:1s", "6,7,8"}, Case{u"age:1d", "0,1,2,3,4,6,7,8"},
         Case{u"time:12:46:37..12:46:38", "0,1,2"}, Case{u"time:12:46:37.309..12:46:37.999", "0,1"},
@@ -150,7 +158,6 @@ INSTANTIATE_TEST_SUITE_P(Table, QueryErrors,
                                          ErrorCase{u"level:loud", u"level: takes", 6},
                                          ErrorCase{u"pid:12a", u"pid: takes a number", 4},
                                          ErrorCase{u"is:slow", u"is: takes", 3},
-                                         ErrorCase{u"is:crash", u"is:crash: not available", 3},
                                          ErrorCase{u"level~:E", u"only tag, message", 5},
                                          ErrorCase{u"tag:a | ", u"a term is missing", 8},
                                          ErrorCase{u"-(tag:a)", u"a group cannot be negated", 1},
