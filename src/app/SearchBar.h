@@ -78,8 +78,9 @@ private:
     QLabel* m_reminder;
     std::shared_ptr<const Query> m_query;  // null when empty or invalid
     bool m_bInvalid = false;
-    // Whether the bar lies over the list's bottom edge rather than its top.
-    bool m_bAtBottom = false;
+    // Whether the bar lies over the list's bottom edge rather than its top: at first it does,
+    // where a filtered view's first rows are not.
+    bool m_bAtBottom = true;
     QString m_wrapNote;
     // The queries of this run, oldest first, and the one Up and Down recalled last.
     std::vector<QString> m_history;

@@ -67,13 +67,13 @@ TEST_F(SearchBarTest, EnterAndShiftEnterGoThroughTheMatchesCountedAndWrap) {
 TEST_F(SearchBarTest, TheBarMovesOffTheMatchItGoesTo) {
     Key(Qt::Key_F, Qt::ControlModifier);
     const int top = Bar().geometry().top();
-    Type("\"start proc\"");
+    Type("\"line 999\"");
     ASSERT_TRUE(CountBecomes("1 of 1"));
-    // Row 0 lies at the top of the list, where the bar is.
+    // The last row comes into view at the bottom of the list, where the bar is.
     Key(Qt::Key_Return);
-    ASSERT_EQ(Focused(), 0);
-    EXPECT_GT(Bar().geometry().top(), list.geometry().center().y());
-    EXPECT_LT(top, list.geometry().center().y());
+    ASSERT_EQ(Focused(), 999);
+    EXPECT_LT(Bar().geometry().top(), list.geometry().center().y());
+    EXPECT_GT(top, list.geometry().center().y());
 }
 
 TEST_F(SearchBarTest, MatchesGetABackgroundOfTheirOwn) {
