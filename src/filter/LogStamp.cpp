@@ -1,6 +1,8 @@
 #include "filter/LogStamp.h"
 
 #include <array>
+#include <initializer_list>
+#include <type_traits>
 
 namespace {
 
@@ -95,8 +97,6 @@ std::optional<Endpoint> ParseEndpoint(std::u16string_view text) {
     return end;
 }
 
-}  // namespace
-
 // A field read in its own units: nearly every field keeps one byte per unit, read without
 // a test per unit of which storage it has.
 template <class Read>
@@ -105,19 +105,54 @@ auto InUnits(const WStr& field, const Read& read) {
     return read(field.Wide());
 }
 
+// The digits at `at` of "HH:MM:SS.mmm" and "MM-DD", as nearly every log writes them; -1
+// when one is no digit.
+int64_t FixedDigits(std::string_view text, std::initializer_list<size_t> at) {
+    int64_t value = 0;
+    for (const size_t pos : at) {
+        const unsigned digit = static_cast<unsigned char>(text[pos]) - unsigned('0');
+        if (digit > 9) return -1;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+// "HH:MM:SS.mmm" read without a loop, as a time search reads millions of them.
+std::optional<int64_t> FixedTime(const WStr& field) {
+    if (!field.IsNarrow() || field.size() != 12) return {};
+    const std::string_view text = field.Narrow();
+    if (text[2] != ':' || text[5] != ':' || text[8] != '.') return {};
+    const int64_t h = FixedDigits(text, {0, 1}), m = FixedDigits(text, {3, 4}),
+                  sec = FixedDigits(text, {6, 7}), ms = FixedDigits(text, {9, 10, 11});
+    if (h < 0 || m < 0 || sec < 0 || ms < 0 || h > 23 || m > 59 || sec > 60) return {};
+    return ((h * 60 + m) * 60 + sec) * 1000 + ms;
+}
+
+}  // namespace
+
 std::optional<LogStamp> StampOf(const LogInfo& record) {
-    const std::optional<int64_t> time = InUnits(record.m_strTime, [](auto text) {
-        size_t pos = 0;
-        return ReadTime(text, pos, nullptr);
-    });
+    std::optional<int64_t> time = FixedTime(record.m_strTime);
+    if (!time)
+        time = InUnits(record.m_strTime, [](auto text) {
+            size_t pos = 0;
+            return ReadTime(text, pos, nullptr);
+        });
     if (!time) return {};
     LogStamp stamp;
     stamp.ms = *time;
-    const std::optional<int64_t> day = InUnits(record.m_strDate, [](auto text) {
-        size_t pos = 0;
-        const std::optional<int64_t> read = ReadDate(text, pos);
-        return pos == text.size() ? read : std::nullopt;
-    });
+    const std::optional<int64_t> day =
+        InUnits(record.m_strDate, [](auto text) -> std::optional<int64_t> {
+            if constexpr (std::is_same_v<decltype(text), std::string_view>)
+                if (text.size() == 5 && text[2] == '-') {
+                    const int64_t month = FixedDigits(text, {0, 1}),
+                                  date = FixedDigits(text, {3, 4});
+                    if (month < 1 || month > 12 || date < 1 || date > 31) return {};
+                    return kMonthStarts[static_cast<size_t>(month - 1)] + date - 1;
+                }
+            size_t pos = 0;
+            const std::optional<int64_t> read = ReadDate(text, pos);
+            return pos == text.size() ? read : std::nullopt;
+        });
     if (day) {
         stamp.bDated = true;
         stamp.ms += *day * LogStamp::kDayMs;
