@@ -102,6 +102,10 @@ void CNimbrelDlg::OnOpenFile() {
     OpenLogFile(PathFromBytes(std::string_view(path.constData(), size_t(path.size()))));
 }
 
+void CNimbrelDlg::OnOpenSearchBar() {
+    if (m_searchBar) m_searchBar->Open();
+}
+
 void CNimbrelDlg::OnFocusFind() {
     m_editWordFind->setFocus(Qt::ShortcutFocusReason);
     m_editWordFind->selectAll();
@@ -112,6 +116,8 @@ bool CNimbrelDlg::OnWindowShortcut(QObject* target, const QKeyEvent& key) {
     if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_O)
         command = &CNimbrelDlg::OnOpenFile;
     else if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_F)
+        command = &CNimbrelDlg::OnOpenSearchBar;
+    else if (key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && key.key() == Qt::Key_F)
         command = &CNimbrelDlg::OnFocusFind;
     else if (key.modifiers() == Qt::ControlModifier && key.key() == Qt::Key_K)
         command = &CNimbrelDlg::OnShowCrashes;

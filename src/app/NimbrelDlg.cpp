@@ -166,9 +166,14 @@ bool CNimbrelDlg::OnInitDialog() {
     new ProcessCompleter(*m_editProcess, [this] { return m_engine.KnownProcessNames(); });
     m_termBoxes =
         std::make_unique<TermBoxes>(*this, m_engine.m_criteria, [this] { RequestRefilter(); });
-    // A pass tells the boxes how many lines their patterns gave up on.
+    m_searchBar = std::make_unique<SearchBar>(
+        *m_list, m_engine, [this] { RequestRefilter(); },
+        [this](int row) { m_markerBars.OnGotoLine(WStr::FromUtf8(std::to_string(row + 1))); });
+    // A pass tells the boxes how many lines their patterns gave up on, and the search bar
+    // what it shows now.
     m_logView.OnPassFinished([this] {
         if (m_termBoxes) m_termBoxes->ShowFeedback();
+        if (m_searchBar) m_searchBar->OnPassFinished();
     });
     m_editFontSize->setText(QStringLiteral("8"));
     m_tab->insertTab(0, QStringLiteral("Log"));
@@ -216,6 +221,7 @@ void CNimbrelDlg::OnDestroy() {
     // A load in progress holds the store's lock that the worker may be waiting for.
     m_engine.StopLoad();
     m_engine.StopRefilterThread();
+    if (m_searchBar) m_searchBar->StopSearch();
     StopCapture();
 }
 

@@ -11,6 +11,7 @@
 #include "app/MarkerBars.h"
 #include "app/PostedLogView.h"
 #include "app/SaveCommands.h"
+#include "app/SearchBar.h"
 #include "app/TermBoxes.h"
 #include "app/WindowMessages.h"
 #include "capture/AdbCapture.h"
@@ -74,6 +75,8 @@ public:
     AdbCapture m_capture;
     // The toggles and feedback of the term boxes, once the controls exist.
     std::unique_ptr<TermBoxes> m_termBoxes;
+    // The search bar over the list (Ctrl+F), once the list exists.
+    std::unique_ptr<SearchBar> m_searchBar;
     // The Crashes window, once opened; a child of this window, gone with it.
     CrashWindow* GetCrashWindow() const { return m_pCrashWindow; }
 
@@ -113,14 +116,16 @@ private:
     void OnOpenFilter();
     // Sets the filter controls from a filter file; a file with a wrong line changes nothing.
     void ApplyFilterFile(const std::string& path);
-    // Ctrl+F: the focus goes to the word-find edit, its text selected.
+    // Ctrl+Shift+F: the focus goes to the word-find edit, its text selected.
     void OnFocusFind();
+    // Ctrl+F: the search bar over the list, its query selected.
+    void OnOpenSearchBar();
     // Ends a live capture, then loads `path`.
     void OpenLogFile(const WStr& path);
     // Ctrl+K and the window menu: the Crashes window, opened beside this one.
     void OnShowCrashes();
-    // The window's keys (Ctrl+O, Ctrl+F, Ctrl+K, the saves), from any control of the window
-    // but a memo being edited.
+    // The window's keys (Ctrl+O, Ctrl+F for the search bar, Ctrl+Shift+F, Ctrl+K, the saves),
+    // from any control of the window but a memo being edited.
     bool OnWindowShortcut(QObject* target, const QKeyEvent& key);
     bool OnHelpInfo();
     void OnDestroy();
@@ -167,6 +172,9 @@ private:
         m_engine.SetBookmarkMemo(line, memo);
     }
     // A copy without memory says so after the caption, until a copy finds room.
+    bool IsSearchMatch(int nItem) const override {
+        return m_searchBar && m_searchBar->IsMatch(nItem);
+    }
     void CopyEnded(bool bOutOfMemory) override {
         m_logView.ShowCaptionNote(bOutOfMemory ? u"cannot copy: out of memory" : u"");
     }

@@ -59,7 +59,7 @@ std::u16string SaveNote(const SaveOutcome& outcome) {
 void CNimbrelDlg::OnSaveShownLines() {
     const std::optional<LogEngine::LoadedSource> loaded = m_engine.GetLoadedSource();
     // With no file read since the store was emptied, its lines are a capture's, if any.
-    const WStr source = loaded ? m_engine.GetFilePath() : m_capture.m_strCaptureFile;
+    const WStr source = loaded ? m_engine.GetFilePath() : m_capture.CaptureFile();
     if (source.empty()) return;
     SaveRequest request;
     request.source = PathToBytes(source.ToU16());

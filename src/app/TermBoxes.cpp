@@ -2,56 +2,14 @@
 
 #include <QAction>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
 
 #include "app/MainControls.h"
 #include "platform/qt/QtText.h"
 
 namespace {
 
-constexpr int kIconSize = 16;
 // An invalid pattern's box: a pale red behind its text.
 const QColor kFaultTint(255, 214, 214);
-
-// The toggle's mark, on a sunken frame while it is on: the edit draws its icons in one state
-// only, so the pressed look is in the picture itself.
-QIcon ToggleIcon(const QString& mark, bool on, const QPalette& palette) {
-    QPixmap pixmap(kIconSize, kIconSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (on) {
-        painter.setPen(palette.color(QPalette::Dark));
-        painter.setBrush(palette.color(QPalette::Midlight));
-        painter.drawRoundedRect(QRectF(0.5, 0.5, kIconSize - 1, kIconSize - 1), 3, 3);
-    }
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    font.setBold(on);
-    painter.setFont(font);
-    painter.setPen(palette.color(on ? QPalette::Highlight : QPalette::PlaceholderText));
-    painter.drawText(QRect(0, 0, kIconSize, kIconSize), Qt::AlignCenter, mark);
-    return QIcon(pixmap);
-}
-
-QAction* AddToggle(QLineEdit& edit, const char* tip, const QKeySequence& keys) {
-    auto* action = new QAction(&edit);
-    action->setCheckable(true);
-    action->setToolTip(QString::fromLatin1(tip));
-    action->setShortcut(keys);
-    // Only the box that has the focus toggles.
-    action->setShortcutContext(Qt::WidgetShortcut);
-    edit.addAction(action, QLineEdit::TrailingPosition);
-    return action;
-}
-
-void ShowToggle(QAction& action, const QString& mark, const QLineEdit& edit) {
-    action.setIcon(ToggleIcon(mark, action.isChecked(), edit.palette()));
-}
-
-const QString kIgnoreCaseMark = QStringLiteral("Aa");
-const QString kRegexMark = QStringLiteral(".*");
 
 }  // namespace
 
@@ -66,13 +24,15 @@ TermBoxes::TermBoxes(const MainControls& controls, FilterCriteria& criteria,
         {TermBox::Process, controls.m_editProcess},
     }};
     for (Box& box : m_boxes) {
-        box.ignoreCase = AddToggle(*box.edit, kIgnoreCaseTip, QKeySequence(Qt::ALT | Qt::Key_C));
-        box.regex = AddToggle(*box.edit, kRegexTip, QKeySequence(Qt::ALT | Qt::Key_R));
-        ShowToggle(*box.ignoreCase, kIgnoreCaseMark, *box.edit);
-        ShowToggle(*box.regex, kRegexMark, *box.edit);
+        box.ignoreCase =
+            AddEditToggle(*box.edit, kIgnoreCaseTip, QKeySequence(Qt::ALT | Qt::Key_C));
+        box.regex = AddEditToggle(*box.edit, kRegexTip, QKeySequence(Qt::ALT | Qt::Key_R));
+        ShowEditToggle(*box.ignoreCase, kIgnoreCaseMark, *box.edit);
+        ShowEditToggle(*box.regex, kRegexMark, *box.edit);
         for (QAction* action : {box.ignoreCase, box.regex})
             connect(action, &QAction::toggled, this, [this, &box] { OnToggle(box); });
     }
+    ShowFeedback();
 }
 
 const TermBoxes::Box& TermBoxes::Of(TermBox box) const {
@@ -80,8 +40,8 @@ const TermBoxes::Box& TermBoxes::Of(TermBox box) const {
 }
 
 void TermBoxes::OnToggle(const Box& box) {
-    ShowToggle(*box.ignoreCase, kIgnoreCaseMark, *box.edit);
-    ShowToggle(*box.regex, kRegexMark, *box.edit);
+    ShowEditToggle(*box.ignoreCase, kIgnoreCaseMark, *box.edit);
+    ShowEditToggle(*box.regex, kRegexMark, *box.edit);
     m_criteria.SetMode(box.box, {box.ignoreCase->isChecked(), box.regex->isChecked()});
     ShowFeedback(box);
     m_toggled();
@@ -102,6 +62,9 @@ void TermBoxes::ShowFeedback(const Box& box) {
     else if (const int64_t costly = matcher->CostlyCount(); costly > 0)
         tip = QStringLiteral("The pattern was too costly for %1 lines; they count as not matching")
                   .arg(costly);
+    if (box.box == TermBox::WordFind)
+        tip = tip.isEmpty() ? QString::fromLatin1(kFindTip)
+                            : QString::fromLatin1(kFindTip) + QLatin1Char('\n') + tip;
     if (box.edit->toolTip() != tip) box.edit->setToolTip(tip);
     QPalette palette = box.edit->parentWidget()->palette();
     if (fault) palette.setColor(QPalette::Base, kFaultTint);

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+#include "app/EditToggles.h"
 #include "filter/FilterCriteria.h"
 
 class QAction;
@@ -19,8 +20,10 @@ class TermBoxes : public QObject {
 
 public:
     // Tooltips of the toggles.
-    static constexpr const char* kIgnoreCaseTip = "Ignore case (Alt+C)";
-    static constexpr const char* kRegexTip = "Regular expression (Alt+R)";
+    static constexpr const char* kIgnoreCaseTip = ::kIgnoreCaseTip;
+    static constexpr const char* kRegexTip = ::kRegexTip;
+    // The Find box's own tooltip: Ctrl+F opens the search bar.
+    static constexpr const char* kFindTip = "Find (Ctrl+Shift+F)";
 
     // `toggled` runs after a toggle changed the criteria of a box.
     TermBoxes(const MainControls& controls, FilterCriteria& criteria,

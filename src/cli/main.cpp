@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ constexpr const char* kOptionHelp =
     "  --regex            every TEXT is one regular expression (PCRE2 syntax), \"|\" included;\n"
     "                     with --tag-remove it must match a whole tag. A pattern that does\n"
     "                     not compile is an error\n"
+    "  --query QUERY      show only records that pass QUERY as well (see below)\n"
+    "  --match-case       QUERY matches case-sensitively; it ignores case otherwise\n"
     "  --count            print the number of rows instead of the rows\n"
     "  --crashes          print the crashes and ANRs instead of the rows, one a line: first\n"
     "                     line, time, PID, process, kind, signature and headline; with\n"
@@ -79,7 +82,19 @@ constexpr const char* kOptionHelp =
     "--ignore-case is given.\n"
     "A capture's file goes beside the program, or, for an installed program or one that may\n"
     "not write there, into $XDG_DATA_HOME/pellucor/captures (~/.local/share/pellucor/captures\n"
-    "when XDG_DATA_HOME is not set); its path is printed on standard error as it starts.\n";
+    "when XDG_DATA_HOME is not set); its path is printed on standard error as it starts.\n"
+    "\n"
+    "QUERY is terms separated by spaces; a value with spaces is quoted (message:\"two words\"):\n"
+    "  word, \"two words\"      any field contains it     tag:T message:T line:T  field contains "
+    "T\n"
+    "  package:P process:P    the process name at that line contains P    pid:N  PID is N\n"
+    "  level:L                L or more severe (V D I W E F A, or names: level:error)\n"
+    "  is:crash               a line of a crash or ANR block  is:stacktrace  a stack frame\n"
+    "  age:30s age:5m age:2h age:1d      within that span before the log's last timestamp\n"
+    "  time:14:53:00..14:53:05, time:\"06-20 14:53:00..06-20 14:53:05.500\"   from A to B\n"
+    "-key: negates, key~: takes a PCRE2 pattern, key=: compares the whole field. Terms of one\n"
+    "key are alternatives; other keys, negated terms and words must all hold; &, | and\n"
+    "parentheses take precedence. An invalid query is an error naming its offset.\n";
 
 // Answers a lone --help or --version; false when the command line asks for work.
 bool AnswerInfoRequest(int argc, char** argv) {
@@ -100,9 +115,10 @@ struct Options {
     Mode mode = Mode::Load;
     int codePage = kCodePageUtf8;
     int levels = kAllLevels;
-    std::string tagShow, tagRemove, find, remove, process, file, serial, filterFile;
+    std::string tagShow, tagRemove, find, remove, process, file, serial, filterFile, query;
     MatchMode termMode;
     bool count = false;
+    bool matchCase = false;
     bool crashes = false, group = false;
     bool raw = false;
 };
@@ -128,6 +144,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.termMode.bIgnoreCase = true;
         else if (arg == "--regex")
             options.termMode.bRegex = true;
+        else if (arg == "--match-case")
+            options.matchCase = true;
         else if (arg == "--crashes")
             options.crashes = true;
         else if (arg == "--group")
@@ -163,6 +181,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--process") {
             if (!(v = value())) return false;
             options.process = v;
+        } else if (arg == "--query") {
+            if (!(v = value())) return false;
+            options.query = v;
         } else if (arg.size() > 1 && arg[0] == '-')
             return false;
         else if (options.file.empty())
@@ -244,6 +265,20 @@ bool ApplyFilterFile(const Options& options, FilterCriteria& criteria) {
         return false;
     }
     ApplySettings(*parsed.settings, criteria);
+    return true;
+}
+
+// Gives the criteria the query; false, after one line that says where it failed, when it
+// does not parse.
+bool SetQuery(const Options& options, FilterCriteria& criteria) {
+    auto query = std::make_shared<const Query>(
+        Query::Parse(WStr::FromUtf8(options.query).ToU16(), !options.matchCase));
+    if (const std::optional<QueryError>& error = query->Error()) {
+        std::fprintf(stderr, "pellucor-cli: --query: %s at offset %zu\n",
+                     WStr(error->message).ToUtf8().c_str(), error->offset);
+        return false;
+    }
+    criteria.SetQuery(std::move(query));
     return true;
 }
 
@@ -359,7 +394,7 @@ int main(int argc, char** argv) {
     engine.m_nCodePage = options.codePage;
     if (!ApplyFilterFile(options, engine.m_criteria)) return 2;
     engine.m_criteria.m_nLevelMask &= options.levels;
-    if (!SetTerms(options, engine.m_criteria)) return 2;
+    if (!SetTerms(options, engine.m_criteria) || !SetQuery(options, engine.m_criteria)) return 2;
     // The capture's rows are printed as they come: a line that a name from the device shows
     // later has been passed over for good.
     engine.m_bRefilterOnNaming = false;
@@ -367,10 +402,11 @@ int main(int argc, char** argv) {
         return RunCapture(engine, view, options.serial, options.crashes);
     if (options.mode == Mode::Follow) return RunFollow(engine, view, options.file, options.crashes);
     // A process may be named only by a later line, so the Process terms need the whole log
-    // in the store, as do the lines printed raw; every other filter, and a count, streams.
+    // in the store, as do the lines printed raw and a query's age, counted from the last
+    // line; every other filter, and a count, streams.
     if (const FilterSnapshot criteria = engine.m_criteria.Snapshot();
         !options.crashes && !options.raw && (options.count || criteria.IsFilterActive()) &&
-        !criteria.HasProcessTerms())
+        !criteria.HasProcessTerms() && !criteria.QueryNeedsLog())
         return PrintStreamed(options, criteria);
     return PrintLoaded(options, engine, view);
 }

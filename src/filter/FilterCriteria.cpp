@@ -23,12 +23,25 @@ FilterSnapshot::Box FilterSnapshot::*FilterSnapshot::Member(TermBox box) {
 
 void FilterSnapshot::ForgetCostly() const {
     for (const TermBox box : kTermBoxes) Matcher(box).ForgetCostly();
+    if (m_query) m_query->ForgetCostly();
 }
 
 bool FilterSnapshot::IsFilterActive() const {
     return m_bBookmarkOnly || m_nLevelMask != kAllLevels || !m_tagShow->empty() ||
            !m_tagRemove->empty() || !m_wordFind->empty() || !m_wordRemove->empty() ||
-           !m_process->empty();
+           !m_process->empty() || m_query;
+}
+
+void FilterSnapshot::BindQuery(const ProcessNames& names, const CrashLog* crashes,
+                               const LogRows* all, int32_t count) {
+    if (m_query)
+        m_queryFacts =
+            std::make_shared<const QueryFacts>(m_query->Bind(names, crashes, all, count));
+}
+
+bool FilterSnapshot::QueryNeedsLog() const {
+    return m_query &&
+           (m_query->NeedsProcessNames() || m_query->NeedsLastStamp() || m_query->NeedsCrashes());
 }
 
 void FilterSnapshot::ResolveProcesses(const ProcessNames& names) {
@@ -45,7 +58,7 @@ bool FilterSnapshot::FindsNoProcess() const {
 }
 
 bool FilterSnapshot::ReadsMessages() const {
-    return !m_bBookmarkOnly && (!m_wordFind->empty() || !m_wordRemove->empty());
+    return !m_bBookmarkOnly && (!m_wordFind->empty() || !m_wordRemove->empty() || m_query);
 }
 
 WStr FilterCriteria::Get(TermBox box) const {
@@ -69,6 +82,21 @@ void FilterCriteria::Set(TermBox box, const WStr& text, MatchMode mode) {
 std::shared_ptr<const TermMatcher> FilterCriteria::Matcher(TermBox box) const {
     std::lock_guard lock(m_textLock);
     return (*m_prepared).*FilterSnapshot::Member(box);
+}
+
+void FilterCriteria::SetQuery(std::shared_ptr<const Query> query) {
+    if (query && !query->IsActive()) query = nullptr;
+    std::lock_guard lock(m_textLock);
+    if (query == m_prepared->m_query) return;
+    auto next = std::make_shared<FilterSnapshot>(*m_prepared);
+    next->m_query = std::move(query);
+    next->m_queryFacts = std::make_shared<const QueryFacts>();
+    m_prepared = std::move(next);
+}
+
+std::shared_ptr<const Query> FilterCriteria::GetQuery() const {
+    std::lock_guard lock(m_textLock);
+    return m_prepared->m_query;
 }
 
 MatchMode FilterCriteria::GetMode(TermBox box) const {

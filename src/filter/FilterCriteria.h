@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "filter/ProcessMatch.h"
+#include "filter/Query.h"
 #include "filter/TermMatcher.h"
 #include "log/LogInfo.h"
 #include "log/LogLevel.h"
@@ -39,6 +40,8 @@ public:
     // Whether the record at `line` belongs to a process of the Process terms, as the names
     // resolved last know it; nothing matches a name before they are resolved.
     bool MatchProcess(const LogInfo& record, int32_t line) const;
+    // Whether the record passes the query of the search bar when its Filter is on.
+    bool MatchQuery(const LogInfo& record, int32_t line) const;
     // `record` is the one at `line` of m_allLogs.
     bool PassesFilter(const LogInfo& record, int32_t line) const;
     // The same for a record of the store, whose level it gives as its bit: a pass that tests
@@ -50,6 +53,13 @@ public:
     // Whether Process terms other than digits are set and no known name matched one.
     bool FindsNoProcess() const;
     bool HasProcessTerms() const { return !m_process->empty(); }
+    // Binds the query to the names known now and the last timestamp of the first `count`
+    // records of `all`; without `all`, each record is taken as the newest.
+    void BindQuery(const ProcessNames& names, const CrashLog* crashes, const LogRows* all,
+                   int32_t count);
+    // Whether the query needs what only the whole log tells: names, crashes or the last
+    // timestamp.
+    bool QueryNeedsLog() const;
     // Whether a Process term other than digits occurs in `name`.
     bool NamesProcess(std::u16string_view name) const;
     // Whether a record's message may decide it: only then is it worth fetching ahead.
@@ -73,6 +83,8 @@ private:
         m_wordRemove = NoTerms(), m_process = NoTerms();
     std::shared_ptr<const ProcessTerms> m_processTerms = std::make_shared<const ProcessTerms>();
     std::shared_ptr<const ProcessMatch> m_processMatch;
+    std::shared_ptr<const Query> m_query;  // null or active
+    std::shared_ptr<const QueryFacts> m_queryFacts = std::make_shared<const QueryFacts>();
 };
 
 // Inline, as a pass applies them to each of millions of records.
@@ -104,6 +116,10 @@ inline bool FilterSnapshot::MatchProcess(const LogInfo& record, int32_t line) co
     return m_process->empty() || (m_processMatch && m_processMatch->Matches(record.m_strPid, line));
 }
 
+inline bool FilterSnapshot::MatchQuery(const LogInfo& record, int32_t line) const {
+    return !m_query || m_query->Matches(record, line, *m_queryFacts);
+}
+
 inline bool FilterSnapshot::PassesFilter(const LogInfo& record, int32_t line) const {
     if (m_bBookmarkOnly) return record.m_bBookmark;
     return MatchLevel(record) && PassesTerms(record, line);
@@ -117,7 +133,7 @@ inline bool FilterSnapshot::PassesFilter(const LogInfo& record, int32_t line,
 
 inline bool FilterSnapshot::PassesTerms(const LogInfo& record, int32_t line) const {
     return MatchTagShow(record) && MatchTagRemove(record) && MatchProcess(record, line) &&
-           MatchWordFind(record) && MatchWordRemove(record);
+           MatchWordFind(record) && MatchWordRemove(record) && MatchQuery(record, line);
 }
 
 class FilterCriteria {
@@ -140,6 +156,9 @@ public:
     void SetMode(TermBox box, MatchMode mode);
     // The box's text as it is compiled now, for the painter and the box's own feedback.
     std::shared_ptr<const TermMatcher> Matcher(TermBox box) const;
+    // The query every record must pass as well; an empty or invalid one applies nothing.
+    void SetQuery(std::shared_ptr<const Query> query);
+    std::shared_ptr<const Query> GetQuery() const;
 
     // Mirrors the check state of the bookmarked-lines-only box.
     bool IsBookmarkOnly() const { return m_bBookmarkOnly.load(std::memory_order_acquire); }

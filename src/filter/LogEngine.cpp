@@ -110,6 +110,7 @@ void LogEngine::RunPass() {
         // The boxes' feedback counts the lines of this pass that their patterns gave up on.
         criteria.ForgetCostly();
         criteria.ResolveProcesses(m_processNames);
+        criteria.BindQuery(m_processNames, &m_crashes, &m_allLogs, n);
         noSuchProcess = criteria.FindsNoProcess();
         const bool filtered = criteria.IsFilterActive();
         const LogRows& rows = DisplayedRows(filtered);
@@ -276,16 +277,21 @@ void LogEngine::EndFollowShort(LoadEnd end) {
 
 std::shared_ptr<const FilterSnapshot> LogEngine::AppendCriteria() {
     std::shared_ptr<const FilterSnapshot> prepared = m_criteria.Prepared();
-    if (!prepared->HasProcessTerms()) return prepared;
-    // Names change seldom beside the lines that arrive, so the terms are resolved again only
-    // when they or the names did.
+    if (!prepared->HasProcessTerms() && !prepared->QueryNeedsLog()) return prepared;
+    // Names and crashes change seldom beside the lines that arrive, so the terms are resolved
+    // again only when they, the names or the crashes did.
     const uint64_t version = m_processNames.Version();
-    if (prepared != m_appendSource || version != m_nAppendNamesVersion || !m_appendCriteria) {
+    const uint64_t crashes = m_crashes.Version();
+    if (prepared != m_appendSource || version != m_nAppendNamesVersion ||
+        crashes != m_nAppendCrashesVersion || !m_appendCriteria) {
         auto resolved = std::make_shared<FilterSnapshot>(*prepared);
         resolved->ResolveProcesses(m_processNames);
+        // A line that arrives is the newest: its age is none.
+        resolved->BindQuery(m_processNames, &m_crashes, nullptr, 0);
         m_appendCriteria = std::move(resolved);
         m_appendSource = std::move(prepared);
         m_nAppendNamesVersion = version;
+        m_nAppendCrashesVersion = crashes;
     }
     return m_appendCriteria;
 }

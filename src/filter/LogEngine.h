@@ -170,6 +170,7 @@ private:
     // process names they resolved. Guarded by m_logLock.
     std::shared_ptr<const FilterSnapshot> m_appendCriteria, m_appendSource;
     uint64_t m_nAppendNamesVersion = 0;
+    uint64_t m_nAppendCrashesVersion = 0;
     AutoResetEvent m_refilterEvent;
     std::thread m_hRefilterThread;
 };

@@ -31,6 +31,8 @@ public:
     // After a copy of the selected rows: whether its text found no memory, which leaves the
     // clipboard as it was.
     virtual void CopyEnded(bool bOutOfMemory) = 0;
+    // Whether row `nItem` is a match of the search bar, which the row's background shows.
+    virtual bool IsSearchMatch(int /*nItem*/) const { return false; }
 
 protected:
     ~IListOwner() = default;

@@ -364,8 +364,10 @@ void NimbrelList::DrawItem(Surface& surface, int nItem, const RowColors& colors,
         QRect label;
         if (GetSubItemRect(nItem, i, LVIR_LABEL, label)) labels[size_t(i)] = ToRect(label);
     }
-    DrawRow(surface, {row, line, m_cursor.IsSelected(nItem), ToRect(rcItem), labels}, colors,
-            wordFind);
+    DrawRow(surface,
+            {row, line, m_cursor.IsSelected(nItem), ToRect(rcItem), labels,
+             m_pMainDlg->IsSearchMatch(nItem)},
+            colors, wordFind);
 }
 
 // Layout

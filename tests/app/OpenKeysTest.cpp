@@ -1,5 +1,5 @@
-// The window's own keys: Ctrl+O opens the file dialog and the file chosen there, Ctrl+F goes
-// to the word-find edit; both from any control, but not while a memo is typed.
+// The window's own keys: Ctrl+O opens the file dialog and the file chosen there, Ctrl+Shift+F
+// goes to the word-find edit; both from any control, but not while a memo is typed.
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -74,11 +74,12 @@ TEST_F(OpenKeys, CancellingTheDialogChangesNothing) {
     EXPECT_EQ(dlg.m_staticStatus->text(), "Complete");
 }
 
-TEST_F(OpenKeys, CtrlFSelectsTheFindTextFromAnyControl) {
+TEST_F(OpenKeys, CtrlShiftFSelectsTheFindTextFromAnyControl) {
     dlg.m_editWordFind->setText("Start");
+    EXPECT_TRUE(dlg.m_editWordFind->toolTip().contains("Ctrl+Shift+F"));
     for (QWidget* control : Controls()) {
         control->setFocus();
-        QTest::keyClick(control, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(control, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), dlg.m_editWordFind);
         EXPECT_EQ(dlg.m_editWordFind->selectedText(), "Start");
         dlg.m_editWordFind->deselect();
@@ -95,8 +96,10 @@ TEST_F(OpenKeys, AMemoBeingTypedKeepsCtrlOAndCtrlF) {
     answer = QString::fromStdString(dir.Write("other.log", "I/Other(  1): x\n"));
     Key(Qt::Key_O, Qt::ControlModifier);
     Key(Qt::Key_F, Qt::ControlModifier);
+    Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QApplication::sendPostedEvents();
     EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(dlg.m_searchBar->isHidden());
     EXPECT_EQ(QApplication::focusWidget(), editor);
     EXPECT_EQ(list.GetItemCount(), kRows);
     Key(Qt::Key_Escape);

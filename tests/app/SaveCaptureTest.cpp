@@ -25,7 +25,7 @@ TEST(SaveCapture, TheShownLinesComeFromTheCaptureFile) {
     const TempDir dir;
     ShownDialog shown;
     CNimbrelDlg& dlg = shown.dlg;
-    dlg.m_capture.m_strCaptureDir = dir.Path("");
+    dlg.m_capture.Settings().strCaptureDir = dir.Path("");
     const std::string target = dir.Path("saved.txt");
     dlg.SetSaveChooser([&](QWidget*, const QString&, SaveKind) {
         return SaveChoice{QString::fromStdString(target), SaveEncoding::AsSource};
@@ -38,7 +38,7 @@ TEST(SaveCapture, TheShownLinesComeFromTheCaptureFile) {
         QTest::mouseClick(dlg.m_btnStopCapture, Qt::LeftButton);
         dlg.m_capture.WaitForFollower();
     }
-    const std::string capture = PathToBytes(dlg.m_capture.m_strCaptureFile.ToU16());
+    const std::string capture = PathToBytes(dlg.m_capture.CaptureFile().ToU16());
     const std::string bytes = ReadBytes(capture);
     ASSERT_FALSE(bytes.empty());
     // The follower holds back a last line without its end.

@@ -115,8 +115,9 @@ TEST_F(TermToggles, InvalidPatternTintsItsBoxAndSaysWhy) {
     });
     EXPECT_EQ(Rows(), 0);
     EXPECT_NE(dlg.m_editWordFind->palette().color(QPalette::Base), base);
+    // After the Find box's own line, which names its focus key.
     EXPECT_EQ(dlg.m_editWordFind->toolTip().toStdString(),
-              "Invalid pattern at offset 5: missing closing parenthesis");
+              "Find (Ctrl+Shift+F)\nInvalid pattern at offset 5: missing closing parenthesis");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // The same in Remove removes nothing.
     AndSettle(dlg, [&] {
@@ -126,7 +127,7 @@ TEST_F(TermToggles, InvalidPatternTintsItsBoxAndSaysWhy) {
     });
     EXPECT_EQ(Rows(), 100);
     EXPECT_EQ(dlg.m_editWordFind->palette().color(QPalette::Base), base);
-    EXPECT_TRUE(dlg.m_editWordFind->toolTip().isEmpty());
+    EXPECT_EQ(dlg.m_editWordFind->toolTip(), "Find (Ctrl+Shift+F)");
     EXPECT_TRUE(dlg.m_editWordRemove->toolTip().startsWith("Invalid pattern at offset 1: "));
 }
 
@@ -143,7 +144,8 @@ TEST(TermTogglesCost, PatternThatGaveUpOnLinesSaysHowMany) {
     });
     EXPECT_EQ(dlg.m_list->GetItemCount(), 0);
     EXPECT_EQ(dlg.m_editWordFind->toolTip().toStdString(),
-              "The pattern was too costly for 10 lines; they count as not matching");
+              "Find (Ctrl+Shift+F)\nThe pattern was too costly for 10 lines; they count as not "
+              "matching");
 }
 
 }  // namespace

@@ -166,6 +166,19 @@ run "$cli" --regex --remove 'a(' "$dir/a.log"
 check "invalid pattern" "2 1 1" "$status $(wc -l <<<"$err") $(grep -c -- '--remove' <<<"$err")"
 check "invalid pattern output" "" "$out"
 
+# A query filters beside the term options, ignoring case unless --match-case; one that does not
+# parse is one line that says where, and no rows.
+printf '01-01 10:00:00.000 I/Tag( 1): one\n01-01 10:00:05.000 E/Tag( 2): two\n01-01 10:00:09.000 W/Other( 2): three\n' >"$dir/q.log"
+check "query" "$(printf '2\t01-01\t10:00:05.000\tE\t2\tTag\ttwo')" \
+    "$("$cli" --query 'tag:tag level:W' --find t "$dir/q.log")"
+check "query match case" "0 1" \
+    "$("$cli" --query 'tag:tag' --match-case --count "$dir/q.log") $("$cli" --query 'tag=:Other' --match-case --count "$dir/q.log")"
+check "query age and operators" "2 2" \
+    "$("$cli" --query 'age:5s' --count "$dir/q.log") $("$cli" --query 'pid:1 | -tag:tag' --count "$dir/q.log")"
+run "$cli" --query 'level:E (tag:x' "$dir/q.log"
+check "invalid query" "2 1 1" "$status $(wc -l <<<"$err") $(grep -c -- '--query: unclosed parenthesis at offset 8' <<<"$err")"
+check "invalid query output" "" "$out"
+
 # The IDE's wrapped lines take the fields of the line they continue, in a stream as in a load,
 # and across batches: stack traces of many lengths, so that batches end inside them.
 perl -e '

@@ -2,14 +2,18 @@
 
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTimerEvent>
+#include <QToolButton>
 #include <QUrl>
 #include <QWindow>
 #include <utility>
 
 #include "app/NimbrelDlg.h"
+#include "app/SearchBar.h"
 
 namespace {
 
@@ -50,10 +54,33 @@ void ScreenshotHook::timerEvent(QTimerEvent* event) {
     }
     if (!IsReady()) return;
     if (!m_strFind.isEmpty() && !m_bFound) {
+        m_bFound = true;
+        // "?QUERY" searches in the search bar and goes to the first match; "?!QUERY" filters.
+        if (m_strFind.startsWith(QLatin1Char('?'))) {
+            SearchBar& bar = *m_dlg.m_searchBar;
+            bar.Open();
+            const bool filter = m_strFind.startsWith(QStringLiteral("?!"));
+            if (filter) m_pass.emplace(m_dlg);
+            bar.Edit()->setText(m_strFind.mid(filter ? 2 : 1));
+            if (filter) bar.FilterButton()->setChecked(true);
+            m_bSearching = !filter;
+            return;
+        }
         // The change handler asks for a pass at once; the picture waits for its end.
         m_pass.emplace(m_dlg);
         m_dlg.m_editWordFind->setText(m_strFind);
-        m_bFound = true;
+        return;
+    }
+    if (m_bSearching) {
+        // The count is done once it stops changing between two looks.
+        const QString count = m_dlg.m_searchBar->CountLabel()->text();
+        if (count.isEmpty() || count != m_strLastCount) {
+            m_strLastCount = count;
+            return;
+        }
+        m_bSearching = false;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_dlg.m_searchBar->Edit(), &enter);
         return;
     }
     killTimer(m_nTimer);

@@ -32,6 +32,9 @@ private:
     // The end of the pass that the last step (the drop or the Find text) caused.
     std::optional<PassWatch> m_pass;
     bool m_bFound = false;
+    // A search of the search bar is counting; its count as the last look saw it.
+    bool m_bSearching = false;
+    QString m_strLastCount;
     bool m_bSaved = false;
     int m_nTimer = 0;
 };

@@ -13,6 +13,8 @@ constexpr int kCellIndentLeft = 5;
 constexpr int kCellIndentRight = 1;
 
 constexpr Color kBookmarkShade{221, 221, 221};
+// Apart from the selection, the bookmark shade and the red of found words.
+constexpr Color kSearchMatchShade{255, 236, 150};
 
 struct LevelColor {
     LogLevel level;
@@ -69,7 +71,9 @@ void DrawRow(Surface& surface, const RowDrawRequest& request, const RowColors& c
         surface.SetTextColor(Complement(colors.windowText));
         surface.FillRect(request.rcItem, colors.highlight);
     } else {
-        surface.FillRect(request.rcItem, row.m_bBookmark ? kBookmarkShade : colors.window);
+        surface.FillRect(request.rcItem, request.bSearchMatch ? kSearchMatchShade
+                                         : row.m_bBookmark    ? kBookmarkShade
+                                                              : colors.window);
         std::u16string level;
         surface.SetTextColor(LevelTextColor(row.m_strLevel.View(level), colors.windowText));
     }

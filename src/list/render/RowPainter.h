@@ -30,6 +30,8 @@ struct RowDrawRequest {
     // The label rectangle of each cell by column index (0 "Line" ... 7 "Message"); a cell
     // without one is not drawn. Hidden columns come with width 0.
     std::span<const std::optional<Rect>> labels;
+    // A match of the search bar, unless selected: a background of its own.
+    bool bSearchMatch = false;
 };
 
 // Paints the row. wordFind is the Find box; while it holds text the Message cell shows what it
