@@ -6,21 +6,9 @@
 #include <cstdint>
 
 #include "filter/CaseFold.h"
+#include "filter/SseLanes.h"
 
 namespace {
-
-__m128i Splat(char unit) {
-    return _mm_set1_epi8(unit);
-}
-__m128i Splat(char16_t unit) {
-    return _mm_set1_epi16(static_cast<short>(unit));
-}
-__m128i Equal(__m128i a, __m128i b, char) {
-    return _mm_cmpeq_epi8(a, b);
-}
-__m128i Equal(__m128i a, __m128i b, char16_t) {
-    return _mm_cmpeq_epi16(a, b);
-}
 
 // Where the lanes hold one of a unit's case variants. Most are an ASCII letter's two cases,
 // which differ in bit 0x20 alone: one OR and one compare tell them, as fast as a plain search.

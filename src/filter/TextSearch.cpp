@@ -5,21 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+#include "filter/SseLanes.h"
 
-// The SSE2 compare of one unit type: sixteen lanes of bytes or eight of UTF-16 units.
-__m128i Splat(char unit) {
-    return _mm_set1_epi8(unit);
-}
-__m128i Splat(char16_t unit) {
-    return _mm_set1_epi16(static_cast<short>(unit));
-}
-__m128i Equal(__m128i a, __m128i b, char) {
-    return _mm_cmpeq_epi8(a, b);
-}
-__m128i Equal(__m128i a, __m128i b, char16_t) {
-    return _mm_cmpeq_epi16(a, b);
-}
+namespace {
 
 // The candidates among the lane's worth of positions from `at`, one bit per byte: those
 // with the term's first and last units in place.
