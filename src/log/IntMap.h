@@ -43,6 +43,7 @@ public:
         return true;
     }
     void RemoveAll() { m_entries.clear(); }
+    void RemoveBefore(LineIndex key) { m_entries.erase(m_entries.begin(), Find(key)); }
 
     // Sets (when `set`) or removes one key, as one step of ApplyChanges.
     struct Change {
