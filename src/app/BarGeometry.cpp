@@ -9,7 +9,7 @@ void BarMarks::Reset(int barHeight, int32_t rowCount) {
 }
 
 void BarMarks::Add(int32_t position) {
-    const int64_t top = static_cast<int64_t>(static_cast<float>(position) * m_scale);
+    const int64_t top = MarkTop(position);
     const int64_t n = static_cast<int64_t>(m_rows.size());
     if (top < 0 || top >= n) return;
     const int64_t bottom = std::min(top + m_nMarkHeight, n);

@@ -2,6 +2,7 @@
 // The arithmetic of the marker bars' contents and of the jumps to a row: where a row's mark
 // falls, which stretch the viewport strips cover, which row a press on the bars means, and
 // which row a jump makes visible. Where the bars lie is the window's layout.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,25 @@ public:
     // 32-bit float and truncated, one pixel high, or bar height / row count + 1 when the bar
     // has more pixels than the list has rows; cut at the bar's bottom.
     void Add(int32_t position);
+    // Marks the positions that `position` reads from the entries first to last, which do not
+    // decrease, as Add would one by one; but it steps from one marked pixel row straight to
+    // the first entry below it by a binary search, so that a walk costs the bar's height and
+    // not the number of entries: a capture's batch costs no more as the error lines pile up.
+    // Returns false when `stopped` ended the walk, which it asks before each step.
+    template <typename It, typename Position, typename Stopped>
+    bool AddSorted(It first, It last, Position position, Stopped stopped) {
+        const int64_t n = static_cast<int64_t>(m_rows.size());
+        while (first != last) {
+            if (stopped()) return false;
+            const int32_t at = position(*first);
+            const int64_t top = MarkTop(at);
+            if (top >= n) break;
+            Add(at);
+            first = std::partition_point(
+                first, last, [&](const auto& entry) { return MarkTop(position(entry)) <= top; });
+        }
+        return true;
+    }
     bool IsEmpty() const;
     // Runs of marked pixel rows, as [first, last) offsets from the bar's top.
     template <typename Fn>
@@ -36,6 +56,10 @@ public:
     }
 
 private:
+    int64_t MarkTop(int32_t position) const {
+        return static_cast<int64_t>(static_cast<float>(position) * m_scale);
+    }
+
     std::vector<uint8_t> m_rows;
     float m_scale = 0;
     int m_nMarkHeight = 1;

@@ -60,7 +60,7 @@ void MarkerBars::ForgetMarks() {
 
 void MarkerBars::WalkMarkerMaps() {
     // A pass or a capture line may change the maps meanwhile; the store keeps them still
-    // for the walk, which takes milliseconds even for millions of entries.
+    // for the walk, which takes one search per marked pixel row, however many entries.
     m_engine.ReadMaps([&] {
         const LogRows& rows = MarkedRows();
         const bool filtered = &rows == &m_engine.m_shownLogs;
@@ -68,22 +68,20 @@ void MarkerBars::WalkMarkerMaps() {
         m_bookmarkMarks.Reset(m_bars.bookmark.Height(), n);
         m_errorMarks.Reset(m_bars.error.Height(), n);
         if (n <= 0) return;
-        const auto stopped = [&] {
-            if (!PassPending()) return false;
-            m_bookmarkMarks.Clear();
-            m_errorMarks.Clear();
-            return true;
+        const auto stopped = [&] { return PassPending(); };
+        // Rows are in line order, so the rows of the entries rise with their lines.
+        const auto bookmarkAt = [filtered](const IntMap::Entry& entry) {
+            return filtered ? entry.second.value : entry.first.value;
         };
+        const auto errorAt = [](const IntMap::Entry& entry) { return entry.second.value; };
         const IntMap& bookmarks = filtered ? m_engine.m_shownBookmarks : m_engine.m_allBookmarks;
-        for (const auto& [line, row] : bookmarks) {
-            if (stopped()) return;
-            m_bookmarkMarks.Add(filtered ? row.value : line.value);
-        }
         const IntMap& errors = filtered ? m_engine.m_shownErrors : m_engine.m_allErrors;
-        for (const auto& [line, row] : errors) {
-            if (stopped()) return;
-            m_errorMarks.Add(row.value);
-        }
+        const bool walked =
+            m_bookmarkMarks.AddSorted(bookmarks.begin(), bookmarks.end(), bookmarkAt, stopped) &&
+            m_errorMarks.AddSorted(errors.begin(), errors.end(), errorAt, stopped);
+        if (walked) return;
+        m_bookmarkMarks.Clear();
+        m_errorMarks.Clear();
     });
 }
 

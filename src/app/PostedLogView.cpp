@@ -11,6 +11,13 @@
 #include "list/NimbrelList.h"
 #include "platform/qt/QtText.h"
 
+namespace {
+
+// The capture's rows come on while the view stays where the user put it.
+constexpr std::u16string_view kFollowPausedNote = u"following paused \u2014 End to follow";
+
+}  // namespace
+
 template <typename Call>
 void PostedLogView::Post(Call&& call) {
     // Calls queued to one receiver run in the order they were queued. Calls still queued
@@ -25,6 +32,11 @@ void PostedLogView::Attach(NimbrelList& list, QLabel& status, MarkerBars& bars) 
     // The store takes its row lock to empty an array, after the deletion was counted: under
     // that lock, no deletion pending means the rows the list shows are still the store's.
     list.SetRowsGoing([this] { return m_nDeletionsPending.load() > 0; });
+    // The note goes as soon as the user is back at the end; it comes only with a batch of
+    // rows, for without a capture there is nothing to follow.
+    QObject::connect(&list, &NimbrelList::userMoved, &m_window, [this] {
+        if (m_list->FollowsEnd()) ShowFollowPaused(false);
+    });
 }
 
 void PostedLogView::DeleteAllItems() {
@@ -65,6 +77,12 @@ void PostedLogView::SetDisplayedLogs(const LogRows* rows) {
 void PostedLogView::SelectLastRow() {
     Post([this] {
         NimbrelList& list = *m_list;
+        // The pass was asked for while the capture ran; a user who scrolled away from the
+        // end stays where the pass keeps the place.
+        if (list.IsScrolledAwayFromEnd()) {
+            list.RestorePlace();
+            return;
+        }
         list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         const int nLast = list.GetItemCount() - 1;
         if (nLast < 0) return;
@@ -78,15 +96,14 @@ void PostedLogView::SetItemCountFollow(int32_t count) {
         NimbrelList& list = *m_list;
         const int nOld = list.GetItemCount();
         if (count == nOld) return;
-        const int nSelected = list.GetNextItem(-1, LVNI_SELECTED);
-        const bool bFollow = nSelected < 0 || nSelected == nOld - 1;
+        const bool bFollow = list.FollowsEnd();
         list.SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
         if (bFollow && count > 0) {
-            list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-            list.SetItemState(count - 1, LVIS_SELECTED, LVIS_SELECTED);
+            list.SelectFollowedRow(count - 1);
             const QScopedValueRollback following(m_bFollowingEnd, true);
             list.EnsureVisible(count - 1, false);
         }
+        ShowFollowPaused(!bFollow);
         // The whole bar area, viewport strips included, is repainted for every batch.
         PostMessage(m_window, WM_REDRAW_MARKERS);
     });
@@ -99,6 +116,7 @@ void PostedLogView::SetStatusText(const WStr& text) {
 void PostedLogView::SetCaption(const WStr& text) {
     Post([this, text] {
         m_strCaption = text;
+        m_bFollowPausedShown = false;
         m_window.setWindowTitle(ToQString(text));
     });
 }
@@ -108,6 +126,12 @@ void PostedLogView::ShowCaptionNote(std::u16string_view note) {
     if (m_strCaption.empty()) m_strCaption = WStr(m_window.windowTitle().toStdU16String());
     m_window.setWindowTitle(
         ToQString(note.empty() ? m_strCaption : CaptionWithNote(m_strCaption, note)));
+}
+
+void PostedLogView::ShowFollowPaused(bool bPaused) {
+    if (bPaused == m_bFollowPausedShown) return;
+    m_bFollowPausedShown = bPaused;
+    ShowCaptionNote(bPaused ? kFollowPausedNote : u"");
 }
 
 void PostedLogView::SetWaitCursor(bool show) {

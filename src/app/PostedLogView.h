@@ -59,6 +59,8 @@ private:
     // posted until the list has carried it out, the store may already hold other rows than
     // those the list shows.
     void PostDeletion(bool bKeepPlace);
+    // The caption says whether a capture's rows carry the view along, or wait for End.
+    void ShowFollowPaused(bool bPaused);
 
     QWidget& m_window;
     NimbrelList* m_list = nullptr;
@@ -72,5 +74,6 @@ private:
     int m_nPassesFinished = 0;             // user-interface thread only
     std::function<void()> m_passFinished;  // user-interface thread only
     bool m_bFollowingEnd = false;          // user-interface thread only
+    bool m_bFollowPausedShown = false;     // user-interface thread only
     WStr m_strCaption;                     // user-interface thread only
 };

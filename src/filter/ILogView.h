@@ -33,12 +33,14 @@ public:
     virtual void SetItemCountEx(int32_t count, int flags) = 0;
     // Which array the list shows (m_pDisplayedLogs).
     virtual void SetDisplayedLogs(const LogRows* rows) = 0;
-    // Clears the selection, then selects, focuses and scrolls to the last row, if any.
+    // Clears the selection, then selects, focuses and scrolls to the last row, if any; a
+    // view the user scrolled away from the end keeps its place instead (RestorePlace).
     virtual void SelectLastRow() = 0;
     // The capture follower's update after rows were appended: sets the row count as
     // SetItemCountEx(count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL) does. When that changes
     // the count, and just before it no row was selected or the first selected row was the
-    // last one, the new last row becomes the only selected row (not focused) and is scrolled
+    // last one or still the follower's own, and the user had not scrolled the last row out of
+    // view, the new last row becomes the only selected row (not focused) and is scrolled
     // fully into view; a changed count also redraws the marker bars. Deciding where the
     // selection lives keeps the follow right however far the window lags behind.
     virtual void SetItemCountFollow(int32_t count) = 0;

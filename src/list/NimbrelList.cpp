@@ -123,6 +123,7 @@ unsigned NimbrelList::GetItemState(int nItem, unsigned nMask) const {
 bool NimbrelList::SetItemState(int nItem, unsigned nState, unsigned nMask) {
     // Whoever sets a state moves the place: a jump to a row or to the newest row.
     m_bPlaceKept = false;
+    m_endFollow.Selected();
     const bool bSelect = nState & nMask & LVIS_SELECTED;
     const bool bFocus = nState & nMask & LVIS_FOCUSED;
     if (nItem == -1) {
@@ -144,6 +145,12 @@ bool NimbrelList::SetItemState(int nItem, unsigned nState, unsigned nMask) {
     if (GetItemRect(nItem, rect, LVIR_BOUNDS))
         viewport()->update(0, rect.top() - HeaderHeight(), viewport()->width(), rect.height());
     return true;
+}
+
+void NimbrelList::SelectFollowedRow(int nItem) {
+    SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    SetItemState(nItem, LVIS_SELECTED, LVIS_SELECTED);
+    m_endFollow.Followed();
 }
 
 int NimbrelList::GetNextItem(int nItem, unsigned nFlags) const {
@@ -273,6 +280,7 @@ void NimbrelList::OnLButtonDown(Qt::KeyboardModifiers flags, const QPoint& point
     if (nItem < 0) return;
     setFocus(Qt::MouseFocusReason);
     m_cursor.Click(nItem, flags & Qt::ShiftModifier, flags & Qt::ControlModifier);
+    m_endFollow.Selected();
     ShowFocus(nItem);
     OnUserMove();
     if (hit.iSubItem != kColumnBookmark || !(hit.flags & LVHT_ONITEM)) return;
@@ -294,6 +302,7 @@ void NimbrelList::DefRButtonDown(const QPoint& point) {
     const int nItem = SubItemHitTest(hit);
     if (nItem < 0) return;
     m_cursor.RightClick(nItem);
+    m_endFollow.Selected();
     OnUserMove();
     emit itemsChanged();
     viewport()->update();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "list/ColumnOrder.h"
+#include "list/EndFollow.h"
 #include "list/ListCursor.h"
 #include "list/ListPlace.h"
 #include "list/ListViewDefs.h"
@@ -77,6 +78,13 @@ public:
     // is on its way); the list then notes no place from them. Asked under the store's row
     // lock, so the answer holds while the list reads.
     void SetRowsGoing(std::function<bool()> going) { m_rowsGoing = std::move(going); }
+    // Whether a capture's next rows carry the view to the end (see EndFollow.h).
+    bool FollowsEnd() const {
+        return m_endFollow.Follows(GetNextItem(-1, LVNI_SELECTED), GetItemCount());
+    }
+    bool IsScrolledAwayFromEnd() const { return m_endFollow.ScrolledAway(); }
+    // The follower's selection of the newest row, nItem: selected alone, not focused.
+    void SelectFollowedRow(int nItem);
     // The text of cell (iItem, iSubItem) of the displayed array; false when there is none.
     bool OnGetDispInfo(int iItem, int iSubItem, WStr& text) const;
 
@@ -131,6 +139,8 @@ public:
 signals:
     // The row count or the selection may have changed.
     void itemsChanged();
+    // The user moved the focus, the selection or the view.
+    void userMoved();
     // A double click on a row (after the click has selected it).
     void itemDoubleClicked();
     // A right click in the rows' area (after the click has selected, if it did).
@@ -204,6 +214,8 @@ private:
     // After the user moved the focus, the selection or the view: that is the place now, and
     // a pass that deleted the rows meanwhile leaves the view alone.
     void OnUserMove();
+    // After the user scrolled the view to top row nTop, or is about to.
+    void OnUserScroll(int nTop);
     // Runs `read` on the displayed rows while they are still the store's; false when they
     // may be gone, or there are none to read.
     bool ReadPlaceRows(const std::function<void(const LogRows&)>& read) const;
@@ -240,6 +252,7 @@ private:
     int m_nRowHeight = 1;
     ListCursor m_cursor;
     ListPlace m_place;
+    EndFollow m_endFollow;
     // Set from a pass's deletion of the rows until the place is restored or the user moves.
     bool m_bPlaceKept = false;
     std::function<bool()> m_rowsGoing = [] { return false; };

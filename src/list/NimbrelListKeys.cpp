@@ -79,18 +79,24 @@ void NimbrelList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     ShowFocus(nItem);
-    OnUserMove();
+    m_endFollow.Selected();
+    OnUserScroll(GetTopIndex());
 }
 
-void NimbrelList::OnVScroll(int /*nSBCode*/, int /*nPos*/, QScrollBar* /*pScrollBar*/) {
-    // The view the scroll bar's move leaves is noted as it scrolls.
-    OnUserMove();
+void NimbrelList::OnVScroll(int /*nSBCode*/, int nPos, QScrollBar* /*pScrollBar*/) {
+    // The view the scroll bar's move leaves is noted as it scrolls; where it goes is nPos.
+    OnUserScroll(nPos);
     RedrawViewportMarks();
+}
+
+void NimbrelList::OnUserScroll(int nTop) {
+    m_endFollow.Scrolled(nTop + GetCountPerPage() >= GetItemCount());
+    OnUserMove();
 }
 
 void NimbrelList::wheelEvent(QWheelEvent* event) {
     QAbstractScrollArea::wheelEvent(event);
-    OnUserMove();
+    OnUserScroll(GetTopIndex());
     OnMouseWheel(event->modifiers(), event->angleDelta().y(), event->position().toPoint());
 }
 

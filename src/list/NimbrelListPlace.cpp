@@ -7,6 +7,7 @@
 #include "log/LogStore.h"
 
 void NimbrelList::DeleteAllItems() {
+    m_endFollow.Reset();
     m_bPlaceKept = false;
     m_place.Forget();
     DeleteRows();
@@ -40,6 +41,7 @@ void NimbrelList::OnUserMove() {
     if (GetItemCount() <= 0) return;
     m_bPlaceKept = false;
     NotePlace();
+    emit userMoved();
 }
 
 bool NimbrelList::ReadPlaceRows(const std::function<void(const LogRows&)>& read) const {

@@ -11,10 +11,12 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWheelEvent>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,68 @@ TEST_F(CaptureWindow, StopThenDropShowsOnlyTheDroppedFile) {
         QTest::qWaitFor([&] { return loaded.HasEnded() && dlg.m_btnStartCapture->isEnabled(); }));
     QApplication::sendPostedEvents();
     EXPECT_EQ(ShownRows(dlg), (Strings{"1|dropped one", "2|dropped two"}));
+    EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
+}
+
+// Wheel notches upward (negative: downward) over the list's rows, as a mouse sends them.
+void TurnWheel(NimbrelList& list, int notches) {
+    const QPointF point(50, 50);
+    QWheelEvent wheel(point, list.viewport()->mapToGlobal(point), {}, QPoint(0, 120 * notches),
+                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list.viewport(), &wheel);
+}
+
+TEST_F(CaptureWindow, ScrollingUpUnderAFastCaptureHoldsTheViewUntilEndOrTheLastRow) {
+    const StandInAdb adb(dir);
+    const ScopedEnv flood("PELLUCOR_ADB_FLOOD", "1");
+    NimbrelList& list = *dlg.m_list;
+    const auto grows = [&](int by) {
+        const int count = list.GetItemCount();
+        return QTest::qWaitFor([&] { return list.GetItemCount() > count + by; }, 20000);
+    };
+    const auto atEnd = [&] {
+        return QTest::qWaitFor([&] {
+            return list.GetItemCount() > 0 &&
+                   list.GetTopIndex() + list.GetCountPerPage() == list.GetItemCount() &&
+                   list.GetNextItem(-1, LVNI_SELECTED) == list.GetItemCount() - 1;
+        });
+    };
+    const auto title = [&] { return dlg.windowTitle().toStdString(); };
+    Click(dlg.m_btnStartCapture);
+    ASSERT_TRUE(grows(2000));
+    const std::string path = dlg.m_capture.CaptureFile().ToUtf8();
+    const std::string paused = path + " (following paused \u2014 End to follow)";
+    ASSERT_TRUE(atEnd());
+    const struct {
+        const char* name;
+        std::function<void()> resume;
+    } resumes[] = {
+        {"End", [&] { QTest::keyClick(&list, Qt::Key_End); }},
+        {"the wheel back down",
+         [&] {
+             // Qt scrolls a page at most per event, as many notches as the way back takes.
+             while (list.GetTopIndex() + list.GetCountPerPage() < list.GetItemCount())
+                 TurnWheel(list, -1);
+         }},
+    };
+    for (const auto& resume : resumes) {
+        SCOPED_TRACE(resume.name);
+        for (int notch = 0; notch < 20; ++notch) TurnWheel(list, 1);
+        const int top = list.GetTopIndex();
+        ASSERT_LT(top + list.GetCountPerPage(), list.GetItemCount());
+        const std::string topLine = Cell(dlg, top, 0);
+        ASSERT_TRUE(grows(5000));
+        EXPECT_EQ(list.GetTopIndex(), top);
+        EXPECT_EQ(Cell(dlg, top, 0), topLine);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return title() == paused; })) << title();
+
+        resume.resume();
+        EXPECT_EQ(title(), path) << "the note goes at once";
+        ASSERT_TRUE(grows(5000));
+        EXPECT_TRUE(atEnd()) << "rows that came since carry the view again";
+        EXPECT_EQ(title(), path);
+    }
+    Click(dlg.m_btnStopCapture);
     EXPECT_EQ(tag.Living(), std::vector<pid_t>{});
 }
 

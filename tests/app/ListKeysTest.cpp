@@ -183,7 +183,10 @@ TEST_F(ListKeys, ViewportStripsFollowKeysWheelAndScrollBar) {
         {"a capture batch that follows the end",
          [&] {
              list.SetItemCountEx(kRows - 100, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+             // Scrolled away, the view would stay: the selection goes, and the view is
+             // brought back as End brings it.
              list.SetItemState(-1, 0, LVIS_SELECTED);
+             list.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
              dlg.m_logView.SetItemCountFollow(kRows);
              // The batch, then the repaint of the bars it asked for.
              QApplication::sendPostedEvents();

@@ -48,6 +48,50 @@ TEST(BarGeometry, MarksScaleRowsToTheBarsHeight) {
     EXPECT_TRUE(marks.IsEmpty());
 }
 
+// A capture's error lines as its batches bring them, against bars of every shape: after each
+// batch, the walk that steps by pixel rows marks what a mark per entry does.
+TEST(BarGeometry, AWalkBySearchesMarksWhatEveryEntryDoes) {
+    const struct {
+        int barHeight;
+        int32_t batch;  // rows per batch
+        int32_t every;  // one error line in so many rows
+    } cases[] = {
+        {500, 3, 2},         // fewer rows than pixels for a while: tall, overlapping marks
+        {500, 997, 7},       // crowded: many entries to a pixel row
+        {480, 50'000, 1},    // every row an error line
+        {501, 20'011, 977},  // sparse
+        {1, 100, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.barHeight << " " << c.batch << " " << c.every);
+        std::vector<int32_t> errors;
+        int32_t rows = 0;
+        for (int batch = 0; batch < 60; ++batch) {
+            for (int32_t i = 0; i < c.batch; ++i, ++rows)
+                if ((rows * 7 + batch) % c.every == 0) errors.push_back(rows);
+            BarMarks each, searched;
+            each.Reset(c.barHeight, rows);
+            searched.Reset(c.barHeight, rows);
+            for (const int32_t row : errors) each.Add(row);
+            int steps = 0;
+            ASSERT_TRUE(searched.AddSorted(
+                errors.begin(), errors.end(), [](int32_t row) { return row; },
+                [&] { return ++steps > c.barHeight; }));
+            ASSERT_EQ(Runs(searched), Runs(each)) << "after batch " << batch;
+        }
+    }
+}
+
+TEST(BarGeometry, AWalkBySearchesStopsWhenAsked) {
+    const std::vector<int32_t> rows{0, 500, 999};
+    BarMarks marks;
+    marks.Reset(500, 1000);
+    int asked = 0;
+    EXPECT_FALSE(marks.AddSorted(
+        rows.begin(), rows.end(), [](int32_t row) { return row; }, [&] { return ++asked == 2; }));
+    EXPECT_EQ(Runs(marks), (std::vector<std::pair<int, int>>{{0, 1}}));
+}
+
 TEST(WindowLayout, PressesMapToRowsInsideTheBarsOnly) {
     EXPECT_TRUE(IsOnBars(kBars, 10, 193));
     EXPECT_EQ(RowAtBarHeight(kBars.bookmark, 193, 1000), 2);
