@@ -120,9 +120,6 @@ void DeviceProcesses::LookAtNewLines() {
                 m_nResets = resets;
                 m_nLooked = 0;
             }
-            // Lines a printing caller freed already went unnamed or not; the later lines of
-            // their PIDs ask in turn.
-            m_nLooked = std::max(m_nLooked, m_engine.FirstKeptLine());
             const int32_t end = std::min(all.GetSize(), m_nLooked + kLookBatch);
             // Read as the Process filter reads a record's PID.
             for (; m_nLooked < end; ++m_nLooked)

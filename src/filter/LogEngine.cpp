@@ -186,16 +186,6 @@ void LogEngine::PublishFollowedRows() {
     m_view.SetItemCountFollow(rows.GetSize());
 }
 
-void LogEngine::ReleasePrinted(int32_t printed) {
-    // Under the writers' lock every record appended has been matched already: those before
-    // the first row still to print will never be shown.
-    std::lock_guard lock(m_logLock);
-    const LogRows& rows = DisplayedRows();
-    const bool filtered = &rows == &m_shownLogs;
-    const int32_t line = printed < rows.GetSize() ? rows.LineIndexAt(printed) : m_allLogs.GetSize();
-    ReleaseBefore(LineIndex(line), filtered ? printed : 0);
-}
-
 namespace {
 
 // The caption while a load runs: the path, then the share of the file read so far, shown at

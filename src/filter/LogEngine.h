@@ -101,10 +101,6 @@ public:
     // After it appended rows: points the view at DisplayedRows() and brings its count up to
     // date (SetItemCountFollow), excluding a pass that starts meanwhile.
     void PublishFollowedRows();
-    // For a caller that prints the rows DisplayedRows() shows as they come and reads none of
-    // the first `printed` again: frees what no later row needs, the records the filter has
-    // already turned away included, so that memory stays bounded however long the capture.
-    void ReleasePrinted(int32_t printed);
     // The follower lost lines (`end` OutOfMemory or ReadError): the status text says so now,
     // and every pass's last one until the store is emptied, as after a load that lost lines.
     void EndFollowShort(LoadEnd end);

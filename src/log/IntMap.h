@@ -51,7 +51,6 @@ public:
         if (needed > m_entries.capacity())
             m_entries.reserve(std::max(needed, m_entries.capacity() * 3 / 2));
     }
-    void RemoveBefore(LineIndex key) { m_entries.erase(m_entries.begin(), Find(key)); }
 
     // Sets (when `set`) or removes one key, as one step of ApplyChanges.
     struct Change {

@@ -34,18 +34,6 @@ void LogStore::ResetLogStore() {
     m_crashDetector.Reset();
 }
 
-void LogStore::ReleaseBefore(LineIndex line, int32_t shownRow) {
-    std::lock_guard rows(m_rowLock);
-    m_allLogs.m_records.ReleaseBefore(line.value, DestroyRecords);
-    m_shownLogs.m_indexes.ReleaseBefore(shownRow);
-    // The entries of the records freed; a shown row kept whose record went is printed.
-    const LineIndex kept(m_allLogs.m_records.FirstKept());
-    m_allBookmarks.RemoveBefore(kept);
-    m_allErrors.RemoveBefore(kept);
-    m_shownBookmarks.RemoveBefore(kept);
-    m_shownErrors.RemoveBefore(kept);
-}
-
 void LogStore::ResetShown() {
     std::lock_guard rows(m_rowLock);
     ++m_nShownResets;

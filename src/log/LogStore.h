@@ -128,13 +128,6 @@ public:
     void PublishAll(int32_t size, const std::vector<int32_t>& errorLines, int32_t maxTagLength);
     // Frees `count` records filled into slots from `first` on that will never be published.
     void DiscardSlots(int32_t first, int32_t count) noexcept;
-    // For a store whose rows are printed as they come and never read again: frees the
-    // records below line index `line` and the shown rows below `shownRow`, a whole segment
-    // of each at a time, with their map entries. The indexes of the rest stay; no reader
-    // may look at what was freed, nor a pass run.
-    void ReleaseBefore(LineIndex line, int32_t shownRow);
-    // The first line index ReleaseBefore has not freed; read inside ReadRows.
-    int32_t FirstKeptLine() const noexcept { return m_allLogs.m_records.FirstKept(); }
     // Empties m_shownLogs and its two maps, as a refilter pass starts.
     void ResetShown();
     // Sets the bookmark flag of the record at `lineIndex` and its entry in m_allBookmarks,

@@ -2,7 +2,6 @@
 // A growable array whose elements never move: storage comes in segments of a fixed number
 // of elements, so appending never copies the array and a reader may keep reading the
 // elements below the published size while a writer appends above it.
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -76,34 +75,16 @@ public:
     void Clear(Destroy destroy) noexcept {
         const int32_t n = m_nSize.load(std::memory_order_relaxed);
         m_nSize.store(0, std::memory_order_release);
-        for (int32_t s = m_nReleased; s < m_nSegments; ++s) {
+        for (int32_t s = 0; s < m_nSegments; ++s) {
             const int32_t first = s * kStep;
             if (first < n) destroy(m_segments[s], std::min(kStep, n - first));
             HugeFree(m_segments[s], kSegmentBytes);
             m_segments[s] = nullptr;
         }
         m_nSegments = 0;
-        m_nReleased = 0;
     }
     void Clear() noexcept {
         Clear([](T* first, int32_t count) { std::destroy_n(first, count); });
-    }
-    // Destroys and frees every whole segment of elements below `index` (at most the
-    // published size); the indexes of the others stay. No reader may be inside the segments
-    // freed, nor look at them again.
-    template <typename Destroy>
-    void ReleaseBefore(int32_t index, Destroy destroy) noexcept {
-        const int32_t end = std::min(index, GetSize()) / kStep;
-        for (; m_nReleased < end; ++m_nReleased) {
-            destroy(m_segments[m_nReleased], kStep);
-            HugeFree(m_segments[m_nReleased], kSegmentBytes);
-            m_segments[m_nReleased] = nullptr;
-        }
-    }
-    // The first element ReleaseBefore has not freed.
-    int32_t FirstKept() const noexcept { return m_nReleased * kStep; }
-    void ReleaseBefore(int32_t index) noexcept {
-        ReleaseBefore(index, [](T* first, int32_t count) { std::destroy_n(first, count); });
     }
 
 private:
@@ -112,7 +93,5 @@ private:
 
     std::unique_ptr<T*[]> m_segments;
     int32_t m_nSegments = 0;
-    // Segments freed from the front by ReleaseBefore.
-    int32_t m_nReleased = 0;
     std::atomic<int32_t> m_nSize{0};
 };

@@ -206,52 +206,6 @@ TEST_F(EngineTest, AppendLogShowsPassingRecordsWhenFiltered) {
     EXPECT_EQ(engine.m_allLogs.GetSize(), 4);
 }
 
-// A caller that prints rows as they come lets the engine free them: whole segments go, the
-// records the filter turned away with them, while the rows still to print read as before,
-// numbered on, and the store empties and fills again as ever.
-TEST_F(EngineTest, ReleasingPrintedRowsFreesWholeSegmentsAndKeepsTheRest) {
-    constexpr int32_t kStep = LOG_GROW_STEP;
-    const struct {
-        const char16_t* find;
-        int32_t printed;    // rows of DisplayedRows()
-        int32_t firstKept;  // line index
-    } cases[] = {
-        {u"", kStep * 5 / 2, 2 * kStep},
-        {u"keep", kStep, 3 * kStep},      // shown row kStep is line 3 * kStep
-        {u"keep", kStep + 7, 3 * kStep},  // row kStep + 7 is line 3 * kStep + 21
-        {u"nothing", 0, 3 * kStep},       // none shown: every record turned away goes
-    };
-    const int32_t total = 3 * kStep + 50;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::u16string_view(c.find).size() << " " << c.printed);
-        engine.ClearLogs();
-        engine.m_criteria.SetWordFind(WStr(c.find));
-        for (int32_t i = 0; i < total; ++i)
-            engine.AppendLog(Record(i % 7 == 0 ? u"E" : u"I", i % 3 == 0 ? u"keep" : u"drop"));
-        engine.ReleasePrinted(c.printed);
-        EXPECT_EQ(engine.FirstKeptLine(), c.firstKept);
-        ASSERT_FALSE(engine.m_allErrors.IsEmpty());
-        EXPECT_GE(engine.m_allErrors.begin()->first.value, c.firstKept);
-        if (!engine.m_shownErrors.IsEmpty()) {
-            EXPECT_GE(engine.m_shownErrors.begin()->first.value, c.firstKept);
-        }
-        engine.AppendLog(Record(u"I", u"keep last"));
-        const LogRows& rows = engine.DisplayedRows();
-        for (int32_t row = c.printed; row < rows.GetSize(); ++row) {
-            LogInfo record;
-            LineIndex line(0);
-            ASSERT_TRUE(engine.GetRow(rows, row, record, line));
-            const bool last = line.value == total;
-            EXPECT_EQ(record.m_strMessage.ToU16(), last                  ? u"keep last"
-                                                   : line.value % 3 == 0 ? u"keep"
-                                                                         : u"drop");
-        }
-    }
-    engine.ClearLogs();
-    EXPECT_EQ(engine.FirstKeptLine(), 0);
-    EXPECT_EQ(engine.m_allLogs.GetSize(), 0);
-}
-
 TEST_F(EngineTest, ClearEmptiesViewAndStore) {
     Fill(10, u"x");
     engine.SetBookmarkFlag(LineIndex(1), true, RowIndex(1));
