@@ -2,7 +2,6 @@
 // row, a jump to the next match from its results, and query filter passes on two threads
 // beside a Find pass; bench/run-benchmarks prints them beside rg's counts of the same.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -12,55 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "TimingView.h"
 #include "filter/LogEngine.h"
 #include "filter/QuerySearch.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// A window that counts the passes that ended.
-class PassView : public ILogView {
-public:
-    void DeleteAllItems() override {}
-    void DeleteAllItemsKeepingPlace() override {}
-    void RestorePlace() override {}
-    void SetItemCountEx(int32_t count, int) override { m_nCount = count; }
-    void SetDisplayedLogs(const LogRows*) override {}
-    void SelectLastRow() override {}
-    void SetItemCountFollow(int32_t) override {}
-    void SetStatusText(const WStr&) override {}
-    void SetCaption(const WStr&) override {}
-    void SetWaitCursor(bool) override {}
-    void PostRedrawMarkers() override {}
-    void PassFinished() override {
-        std::lock_guard lock(m_mutex);
-        ++m_nPasses;
-        m_changed.notify_all();
-    }
-    int GetRowHeight() const override { return 16; }
-    int GetListHeight() const override { return 40 * 16; }
-    int Passes() {
-        std::lock_guard lock(m_mutex);
-        return m_nPasses;
-    }
-    void WaitPasses(int count) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_nPasses >= count; });
-    }
-    std::atomic<int32_t> m_nCount{0};
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_nPasses = 0;
-};
-
-double Pass(LogEngine& engine, PassView& view) {
+double Pass(LogEngine& engine, TimingView& view) {
     const int passes = view.Passes();
     const auto start = Clock::now();
     engine.RequestRefilter();
@@ -90,7 +47,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pellucor-bench-query FILE\n");
         return 2;
     }
-    PassView view;
+    TimingView view;
     LogEngine engine(view);
     engine.m_nHelperThreads = 1;  // two threads match: the worker and one helper
     engine.StartRefilterThread();
@@ -139,7 +96,7 @@ int main(int argc, char** argv) {
     });
     engine.m_criteria.SetWordFind(WStr());
     std::printf("median Find \"timeout\" pass, 2 threads: %.1f ms, %d rows\n", findMs,
-                view.m_nCount.load());
+                view.Count());
 
     const std::u16string last = LastTime(engine);
     const std::u16string range = u"time:\"" + last.substr(0, 5) + u".." + last.substr(0, 5) + u"\"";
@@ -153,7 +110,7 @@ int main(int argc, char** argv) {
         engine.m_criteria.SetQuery(std::make_shared<const Query>(Query::Parse(text, false)));
         const double ms = MedianOf3([&] { return Pass(engine, view); });
         std::printf("median query %s pass, 2 threads: %.1f ms, %d rows, %.2f x the Find pass\n",
-                    name.c_str(), ms, view.m_nCount.load(), ms / findMs);
+                    name.c_str(), ms, view.Count(), ms / findMs);
     }
     return 0;
 }
