@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "FeedStandIn.h"
 #include "app/NimbrelDlg.h"
 #include "app/PassWatch.h"
 #include "cli/HeadlessView.h"
@@ -224,20 +225,9 @@ int main(int argc, char** argv) {
     const std::string rate = argc == 4 ? argv[2] : "20000";
     const std::string seconds = argc == 4 ? argv[3] : "60";
 
-    // The stand-in: "adb" first on PATH runs the feeder, and lists no device.
-    char dirTemplate[] = "/tmp/pellucor-capture-bench-XXXXXX";
-    const std::string dir = mkdtemp(dirTemplate);
-    {
-        std::ofstream script(dir + "/adb");
-        script << "#!/bin/sh\n[ \"$1\" = devices ] && exit 0\nexec '"
-               << std::filesystem::absolute(argv[1]).string() << "'\n";
-    }
-    std::filesystem::permissions(dir + "/adb", std::filesystem::perms::owner_all);
+    const std::string dir =
+        InstallFeedStandIn("/tmp/pellucor-capture-bench-XXXXXX", argv[1], rate, seconds);
     const std::string done = dir + "/done";
-    setenv("PATH", (dir + ":" + getenv("PATH")).c_str(), 1);
-    setenv("PELLUCOR_FEED_RATE", rate.c_str(), 1);
-    setenv("PELLUCOR_FEED_SECONDS", seconds.c_str(), 1);
-    setenv("PELLUCOR_FEED_DONE", done.c_str(), 1);
 
     CNimbrelDlg dlg;
     dlg.Create();

@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "FeedStandIn.h"
 #include "app/NimbrelDlg.h"
 #include "list/NimbrelList.h"
 
@@ -48,19 +48,9 @@ int main(int argc, char** argv) {
     const std::string rate = argc == 4 ? argv[2] : "50000";
     const int minutes = argc == 4 ? std::atoi(argv[3]) : 10;
 
-    // The stand-in: "adb" first on PATH runs the feeder, which writes a little longer than
-    // the soak lasts.
-    char dirTemplate[] = "/tmp/pellucor-soak-bench-XXXXXX";
-    const std::string dir = mkdtemp(dirTemplate);
-    {
-        std::ofstream script(dir + "/adb");
-        script << "#!/bin/sh\nexec '" << std::filesystem::absolute(argv[1]).string() << "'\n";
-    }
-    std::filesystem::permissions(dir + "/adb", std::filesystem::perms::owner_all);
-    setenv("PATH", (dir + ":" + getenv("PATH")).c_str(), 1);
-    setenv("PELLUCOR_FEED_RATE", rate.c_str(), 1);
-    setenv("PELLUCOR_FEED_SECONDS", std::to_string(minutes * 60 + 10).c_str(), 1);
-    setenv("PELLUCOR_FEED_DONE", (dir + "/done").c_str(), 1);
+    // The feeder writes a little longer than the soak lasts.
+    const std::string dir = InstallFeedStandIn("/tmp/pellucor-soak-bench-XXXXXX", argv[1], rate,
+                                               std::to_string(minutes * 60 + 10));
 
     CNimbrelDlg dlg;
     dlg.Create();
